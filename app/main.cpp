@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "UnidadMenuPrincipal.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    TformMenuPrincipal formMenuPrincipal;
+    formMenuPrincipal.show();
+    return app.exec();
+}

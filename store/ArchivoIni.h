@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The settings file's path for an executable path: cut at the last "." when no "/" follows
+// it, then append ".INI" ("/a/horas.exe" -> "/a/horas.INI", "/mis.datos/horas" ->
+// "/mis.datos/horas.INI").
+std::string rutaIniDeEjecutable(const std::string& rutaEjecutable);
+
+// The settings file's path for the running executable, computed afresh at every call.
+std::string rutaArchivoIni();
+
+// One locked read of the file at `ruta`: the value of `clave` in `seccion` as it reads back
+// (one pair of enclosing quotes removed, cut to 2,047 characters), or std::nullopt when the
+// file, the section or the key is missing. Never creates the file.
+std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const std::string& seccion,
+                                               const std::string& clave);
+
+// One locked, atomic read-modify-write of the file at `ruta`. Throws EIniFileException
+// ("Unable to write to <ruta>") when it cannot be written; the old file then stays whole.
+void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
+                             const std::string& valor);

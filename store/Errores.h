@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The errors that the store raises. what() is the text the user reads in the error box.
+
+// A settings-file write that could not be carried out: "Unable to write to <path>".
+class EIniFileException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that does not conform to its text form (a number or a time of day).
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A conforming number beyond the range of a double: "Desbordamiento de coma flotante".
+class EOverflow : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failure to open, read or close a text file, worded after the system's error code.
+class EInOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A list that cannot take another entry: "Incapaz de insertar una línea".
+class EOutOfResources : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

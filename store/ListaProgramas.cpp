@@ -1,0 +1,3 @@
+#include "ListaProgramas.h"
+
+void leerListaProgramas(const std::string&, const std::function<void(const std::string&)>&) {}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// The settings-file routines. Each call is one complete access of the settings file (the
+// executable's path with its extension replaced by ".INI"): locate, lock, read or replace,
+// unlock. Text is UTF-8; a date-time value is days since 1899-12-30.
+
+// The value of `clave` in section `seccion` (sections match without regard to case), without
+// one pair of enclosing quotes and cut to 2,047 characters. A missing file, section or key
+// gives `porDefecto` with its trailing blanks removed. Never creates the file.
+std::string leerCadenaIni(const std::string& seccion, const std::string& clave, const std::string& porDefecto);
+
+// Stores `valor` unchanged under `seccion`/`clave`, creating the file, the section or the key
+// as needed; every other line of the file stays byte for byte. Throws EIniFileException
+// ("Unable to write to <path>") when the file cannot be written, leaving the old file whole,
+// and also when the section or key holds a line break or NUL.
+void escribirCadenaIni(const std::string& seccion, const std::string& clave, const std::string& valor);
+
+// Stores the value in the floating-point text form. Throws as escribirCadenaIni.
+void escribirRealIni(const std::string& seccion, const std::string& clave, double valor);
+
+// Stores the date of the date-time value in the date text form. Throws as escribirCadenaIni.
+void escribirFechaIni(const std::string& seccion, const std::string& clave, double valor);
+
+// Stores the time of day of the date-time value in the time-of-day text form. Throws as
+// escribirCadenaIni.
+void escribirHoraIni(const std::string& seccion, const std::string& clave, double valor);
+
+// The stored time of day (whole part 0). A missing, empty or non-conforming text gives
+// `porDefecto`.
+double leerHoraIni(const std::string& seccion, const std::string& clave, double porDefecto);
+
+// The stored number. A missing, empty or non-conforming text gives `porDefecto`; a
+// conforming number beyond the range of a double throws EOverflow.
+double leerRealIni(const std::string& seccion, const std::string& clave, double porDefecto);
