@@ -1,7 +1,367 @@
 #include "UnidadMenuPrincipal.h"
 
-TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
-    setObjectName("formMenuPrincipal");
-    setWindowTitle("Velora 1.0.2");
-    resize(263, 68);
+#include <QAction>
+#include <QCollator>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "ArchivoIni.h"
+#include "DialogoGuardar.h"
+#include "FormatoFechaHora.h"
+#include "FormatoReal.h"
+#include "ListaProgramas.h"
+#include "Reloj.h"
+#include "UnidadProcedimientos.h"
+
+namespace {
+
+const QString kDireccionWeb = QStringLiteral("https://www.norbatec.es");
+
+// The push buttons in their tab order, which is also the order of the whole window's tab chain
+// with the combo box before them and the memo between "P&recio" and "&Ocultar informe".
+struct Boton {
+    QPushButton* TformMenuPrincipal::*campo;
+    const char* nombre;
+    int x, y, ancho, alto;
+    const char* texto;
+    const char* pista;
+};
+
+constexpr Boton kBotones[] = {
+    {&TformMenuPrincipal::BNuevo, "BNuevo", 138, 1, 44, 23, "&Añadir", "Añade el programa a la lista"},
+    {&TformMenuPrincipal::BIniciar, "BIniciar", 181, 1, 40, 23, "&Iniciar", "Inicia el contador de tiempo"},
+    {&TformMenuPrincipal::BParar, "BParar", 181, 23, 40, 23, "&Parar", "Para el contador del programa seleccionado"},
+    {&TformMenuPrincipal::BInforme, "BInforme", 220, 1, 42, 23, "I&nforme", "Muestra los datos del programa seleccionado"},
+    {&TformMenuPrincipal::BEliminar, "BEliminar", 138, 23, 44, 23, "&Eliminar", "Elimina el programa actual"},
+    {&TformMenuPrincipal::BCerrar, "BCerrar", 220, 23, 42, 23, "&Salir", "Cierra esta aplicación y los contadores"},
+    {&TformMenuPrincipal::BPrecio, "BPrecio", 95, 23, 44, 23, "P&recio", "Modifica/Añade el precio del programa actual"},
+    {&TformMenuPrincipal::BOcultar, "BOcultar", 178, 150, 84, 23, "&Ocultar informe", "Oculta el informe"},
+    {&TformMenuPrincipal::BGuardar, "BGuardar", 0, 150, 84, 23, "&Guardar", "Guarda el informe en un fichero"},
+};
+
+// A sans-serif whose letters are 11 pixels high, the 8 points of a 96-dpi screen. Families
+// with narrow metrics come first so that "&Ocultar informe" fits its 84-pixel button.
+QFont fuente(int pixeles) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("Arimo"),
+                   QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans Condensed")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixeles);
+    return f;
 }
+
+void colorear(QWidget* w, const QColor& color) {
+    QPalette paleta = w->palette();
+    paleta.setColor(QPalette::WindowText, color);
+    w->setPalette(paleta);
+}
+
+QLabel* nuevaEtiqueta(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* etiqueta = new QLabel(texto, padre);
+    etiqueta->setObjectName(QString::fromLatin1(nombre));
+    etiqueta->setTextFormat(Qt::PlainText);
+    return etiqueta;
+}
+
+// The width that a label sized to its text takes.
+int anchoDeTexto(const QLabel* etiqueta) {
+    return etiqueta->fontMetrics().horizontalAdvance(etiqueta->text()) + 1;
+}
+
+}  // namespace
+
+TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("formMenuPrincipal"));
+    setWindowTitle(QStringLiteral("Velora 1.0.2"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(fuente(11));
+    crearComponentes();
+    conectarManejadores();
+    move(232, 239);
+    fijarAlturaCliente(kAlturaDisenada);
+    txtProgramas->setFocus();
+    guarded(&TformMenuPrincipal::FormCreate);
+}
+
+void TformMenuPrincipal::crearComponentes() {
+    LHora = nuevaEtiqueta(this, "LHora", QString());
+    LHora->setGeometry(1, 27, 3, 13);
+    LHora->setFont(fuente(9));
+    colorear(LHora, QColor(0x80, 0x00, 0x00));
+
+    Label1 = nuevaEtiqueta(this, "Label1", QStringLiteral("Por Norbatec"));
+    Label1->setGeometry(0, 52, std::max(59, anchoDeTexto(Label1)), 13);
+
+    // Right-aligned and ending at 258 whatever the font: a wider text grows to the left.
+    LWEB = nuevaEtiqueta(this, "LWEB", kDireccionWeb);
+    LWEB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LWEB->setCursor(Qt::PointingHandCursor);
+    colorear(LWEB, QColor(0x00, 0x00, 0xFF));
+    const int anchoWeb = std::max(118, anchoDeTexto(LWEB));
+    LWEB->setGeometry(140 + 118 - anchoWeb, 51, anchoWeb, 13);
+    LWEB->installEventFilter(this);
+
+    txtProgramas = new QComboBox(this);
+    txtProgramas->setObjectName(QStringLiteral("txtProgramas"));
+    txtProgramas->setEditable(true);
+    txtProgramas->setInsertPolicy(QComboBox::NoInsert);
+    txtProgramas->setMaxVisibleItems(8);
+    // The size is fixed; measuring every entry for a size hint would only cost time.
+    txtProgramas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    txtProgramas->setGeometry(0, 1, 136, 21);
+
+    for (const Boton& b : kBotones) {
+        auto* boton = new QPushButton(QString::fromUtf8(b.texto), this);
+        boton->setObjectName(QString::fromLatin1(b.nombre));
+        boton->setGeometry(b.x, b.y, b.ancho, b.alto);
+        boton->setToolTip(QString::fromUtf8(b.pista));
+        boton->setAutoDefault(false);
+        boton->setDefault(false);
+        this->*b.campo = boton;
+    }
+
+    txtInforme = new QPlainTextEdit(this);
+    txtInforme->setObjectName(QStringLiteral("txtInforme"));
+    txtInforme->setGeometry(0, 72, 262, 76);
+    txtInforme->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtInforme->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtInforme->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    QWidget* orden[] = {txtProgramas, BNuevo, BIniciar, BParar, BInforme, BEliminar,
+                        BCerrar, BPrecio, txtInforme, BOcultar, BGuardar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    THora = new QTimer(this);
+    THora->setObjectName(QStringLiteral("THora"));
+    THora->setInterval(1000);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mnuPonerEncima = PopupMenu1->addAction(QStringLiteral("Poner por encima"));
+    mnuPonerEncima->setObjectName(QStringLiteral("mnuPonerEncima"));
+    mnuPonerEncima->setCheckable(true);
+    mnuOcultar = PopupMenu1->addAction(QStringLiteral("Ocultar en B.T."));
+    mnuOcultar->setObjectName(QStringLiteral("mnuOcultar"));
+    mnuMostrar = PopupMenu1->addAction(QStringLiteral("Mostrar"));
+    mnuMostrar->setObjectName(QStringLiteral("mnuMostrar"));
+    mnuMostrar->setVisible(false);
+
+    dlgGuardar = new DialogoGuardar(this);
+    dlgGuardar->setObjectName(QStringLiteral("dlgGuardar"));
+    dlgGuardar->titulo = QStringLiteral("Guardar informe...");
+    dlgGuardar->nombreArchivo = QStringLiteral("informe");
+    dlgGuardar->extensionPorDefecto = QStringLiteral("txt");
+    dlgGuardar->filtro = QStringLiteral("Ficheros de texto|*.txt|Todos los ficheros|*.*");
+    dlgGuardar->indiceFiltro = 1;
+    dlgGuardar->preguntarSiExiste = true;
+}
+
+void TformMenuPrincipal::conectarManejadores() {
+    const auto conectar = [this](QPushButton* boton, void (TformMenuPrincipal::*manejador)()) {
+        connect(boton, &QPushButton::clicked, this, [this, manejador] { guarded(manejador); });
+    };
+    conectar(BNuevo, &TformMenuPrincipal::BNuevoClick);
+    conectar(BIniciar, &TformMenuPrincipal::BIniciarClick);
+    conectar(BParar, &TformMenuPrincipal::BPararClick);
+    conectar(BInforme, &TformMenuPrincipal::BInformeClick);
+    conectar(BEliminar, &TformMenuPrincipal::BEliminarClick);
+    conectar(BCerrar, &TformMenuPrincipal::BCerrarClick);
+    conectar(BPrecio, &TformMenuPrincipal::BPrecioClick);
+    conectar(BOcultar, &TformMenuPrincipal::BOcultarClick);
+    conectar(BGuardar, &TformMenuPrincipal::BGuardarClick);
+
+    const auto conectarMenu = [this](QAction* item, void (TformMenuPrincipal::*manejador)()) {
+        connect(item, &QAction::triggered, this, [this, manejador] { guarded(manejador); });
+    };
+    conectarMenu(mnuPonerEncima, &TformMenuPrincipal::mnuPonerEncimaClick);
+    conectarMenu(mnuOcultar, &TformMenuPrincipal::mnuOcultarClick);
+    conectarMenu(mnuMostrar, &TformMenuPrincipal::mnuMostrarClick);
+
+    connect(THora, &QTimer::timeout, this, [this] { guarded(&TformMenuPrincipal::THoraTimer); });
+    THora->start();
+}
+
+void TformMenuPrincipal::guarded(void (TformMenuPrincipal::*manejador)()) {
+    try {
+        (this->*manejador)();
+    } catch (const std::exception& e) {
+        dialogos_.error(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TformMenuPrincipal::fijarAlturaCliente(int alto) { setFixedSize(kAncho, alto); }
+
+std::string TformMenuPrincipal::nombrePrograma() const { return txtProgramas->currentText().toStdString(); }
+
+void TformMenuPrincipal::mensaje(const char* texto) { dialogos_.mensaje(this, QString::fromUtf8(texto)); }
+
+void TformMenuPrincipal::insertarElementosLista() {
+    txtProgramas->setEditText(QString());
+    txtProgramas->clear();
+
+    QStringList nombres;
+    // The names are gathered first and go into the list sorted in one step; on a failure of
+    // the scan those read so far are still listed.
+    const auto listar = [this, &nombres] {
+        QCollator orden;
+        orden.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(nombres.begin(), nombres.end(),
+                         [&orden](const QString& a, const QString& b) { return orden.compare(a, b) < 0; });
+        txtProgramas->addItems(nombres);
+        // A combo box that gains its first entries selects the first one; the list starts
+        // with nothing selected and the text empty.
+        txtProgramas->setCurrentIndex(-1);
+        txtProgramas->setEditText(QString());
+    };
+    try {
+        leerListaProgramas(rutaArchivoIni(),
+                           [&nombres](const std::string& nombre) { nombres << QString::fromStdString(nombre); });
+    } catch (...) {
+        listar();
+        throw;
+    }
+    listar();
+}
+
+bool TformMenuPrincipal::eliminado(const std::string& nombre) const {
+    return leerCadenaIni(nombre, "Activo", "").empty();
+}
+
+bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == LWEB && evento->type() == QEvent::MouseButtonRelease) {
+        const auto* raton = static_cast<QMouseEvent*>(evento);
+        if (raton->button() == Qt::LeftButton && LWEB->rect().contains(raton->position().toPoint())) {
+            guarded(&TformMenuPrincipal::LWEBClick2);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+// While a push button has the focus, its access letter alone presses a button, as Alt with the
+// letter does anywhere in the window. A focused button hands letters it does not use up to here.
+void TformMenuPrincipal::keyPressEvent(QKeyEvent* evento) {
+    const auto modificadores = evento->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modificadores == Qt::NoModifier && qobject_cast<QPushButton*>(focusWidget())) {
+        for (const Boton& b : kBotones) {
+            QPushButton* boton = this->*b.campo;
+            if (QKeySequence::mnemonic(boton->text())[0].key() == Qt::Key(evento->key())) {
+                evento->accept();
+                boton->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+void TformMenuPrincipal::contextMenuEvent(QContextMenuEvent* evento) {
+    PopupMenu1->popup(evento->globalPos());
+    evento->accept();
+}
+
+void TformMenuPrincipal::FormCreate() {
+    insertarElementosLista();
+    fijarAlturaCliente(kAlturaCompacta);
+}
+
+void TformMenuPrincipal::THoraTimer() {
+    LHora->setText(QString::fromStdString(horaATexto(ahoraFechaHora())));
+    LHora->resize(anchoDeTexto(LHora), LHora->height());
+}
+
+void TformMenuPrincipal::LWEBClick2() { QDesktopServices::openUrl(QUrl(LWEB->text())); }
+
+void TformMenuPrincipal::BCerrarClick() { close(); }
+
+void TformMenuPrincipal::BNuevoClick() {
+    if (nombrePrograma().empty()) {
+        mensaje("Debe introducir un nombre para el programa.");
+        txtProgramas->setFocus();
+        return;
+    }
+    if (!leerCadenaIni(nombrePrograma(), "Activo", "").empty()) {
+        mensaje("El programa ya existe en la lista.");
+        txtProgramas->setFocus();
+    } else {
+        escribirCadenaIni(nombrePrograma(), "Activo", "N");
+        escribirFechaIni(nombrePrograma(), "Fecha inicio", std::trunc(ahoraFechaHora()));
+        const QString respuesta =
+            dialogos_.entrada(this, QStringLiteral("Precio hora..."),
+                              QStringLiteral("Introduce el precio hora para el nuevo programa:"), QStringLiteral("20"));
+        double precio = 0;
+        if (!respuesta.isEmpty()) {
+            try {
+                precio = textoAReal(respuesta.toStdString());
+            } catch (const std::exception&) {
+                mensaje("El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.");
+                precio = 0;
+            }
+        }
+        escribirRealIni(nombrePrograma(), "Precio Hora", precio);
+    }
+    insertarElementosLista();
+}
+
+void TformMenuPrincipal::BPrecioClick() {
+    if (nombrePrograma().empty()) {
+        mensaje("Debe seleccionar un programa.");
+        txtProgramas->setFocus();
+        return;
+    }
+    if (leerCadenaIni(nombrePrograma(), "Activo", "").empty()) {
+        mensaje("El programa no existe o ya ha sido eliminado.");
+        return;
+    }
+    const QString actual = QString::fromStdString(realATexto(leerRealIni(nombrePrograma(), "Precio Hora", 0)));
+    const QString respuesta = dialogos_.entrada(this, QStringLiteral("Precio hora..."),
+                                                QStringLiteral("Introduce el precio hora para el programa:"), actual);
+    double precio = 0;
+    if (!respuesta.isEmpty()) {
+        try {
+            precio = textoAReal(respuesta.toStdString());
+        } catch (const std::exception&) {
+            mensaje("El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.");
+            return;
+        }
+    }
+    escribirRealIni(nombrePrograma(), "Precio Hora", precio);
+}
+
+void TformMenuPrincipal::BEliminarClick() {
+    if (nombrePrograma().empty()) {
+        mensaje("Debe seleccionar un programa.");
+        return;
+    }
+    if (leerCadenaIni(nombrePrograma(), "Activo", "").empty()) {
+        mensaje("El programa no existe o ya ha sido eliminado.");
+        return;
+    }
+    escribirCadenaIni(nombrePrograma(), "Activo", "");
+}
+
+// The meter, the report, the notification-area icon and the stay-on-top mode are added to
+// these handlers by their own work; until then a click on them does nothing.
+void TformMenuPrincipal::BIniciarClick() {}
+void TformMenuPrincipal::BPararClick() {}
+void TformMenuPrincipal::BInformeClick() {}
+void TformMenuPrincipal::BOcultarClick() {}
+void TformMenuPrincipal::BGuardarClick() {}
+void TformMenuPrincipal::mnuPonerEncimaClick() {}
+void TformMenuPrincipal::mnuOcultarClick() {}
+void TformMenuPrincipal::mnuMostrarClick() {}

@@ -1,0 +1,163 @@
+#include "Dialogos.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "DialogoGuardar.h"
+
+namespace {
+
+QScreen* pantallaDe(QWidget* padre) {
+    if (padre && padre->screen()) return padre->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+// Runs a dialog modally, centred on the screen rather than over its parent.
+int ejecutarCentrado(QDialog& dialogo, QWidget* padre) {
+    dialogo.adjustSize();
+    if (QScreen* pantalla = pantallaDe(padre)) {
+        QRect marco = dialogo.frameGeometry();
+        marco.moveCenter(pantalla->availableGeometry().center());
+        dialogo.move(marco.topLeft());
+    }
+    return dialogo.exec();
+}
+
+}  // namespace
+
+Dialogos::Turno Dialogos::siguienteRespuesta(QString& texto) {
+    if (!respuestas_.empty()) {
+        const Respuesta respuesta = respuestas_.front();
+        respuestas_.pop_front();
+        texto = respuesta.texto;
+        return respuesta.aceptada ? Turno::Aceptada : Turno::Cancelada;
+    }
+    return sinVentanas_ ? Turno::Cancelada : Turno::Abrir;
+}
+
+void Dialogos::encolarRespuesta(const QString& texto) { respuestas_.push_back({true, texto}); }
+void Dialogos::encolarCancelar() { respuestas_.push_back({false, QString()}); }
+
+void Dialogos::mensaje(QWidget* padre, const QString& texto) {
+    mostrados_.push_back({Clase::Mensaje, kTituloAplicacion, texto, {}});
+    QString respuesta;
+    if (siguienteRespuesta(respuesta) != Turno::Abrir) return;
+
+    QDialog caja(padre);
+    caja.setObjectName(QStringLiteral("cajaMensaje"));
+    caja.setWindowTitle(kTituloAplicacion);
+    auto* etiqueta = new QLabel(texto, &caja);
+    etiqueta->setObjectName(QStringLiteral("texto"));
+    etiqueta->setTextFormat(Qt::PlainText);
+    etiqueta->setWordWrap(true);
+    // Lines longer than half the screen wrap; shorter texts keep their own width.
+    int mitad = 400;
+    if (QScreen* pantalla = pantallaDe(padre)) mitad = pantalla->availableGeometry().width() / 2;
+    const QRect necesario = etiqueta->fontMetrics().boundingRect(QRect(0, 0, mitad, 0), Qt::TextWordWrap, texto);
+    etiqueta->setFixedWidth(qMin(mitad, necesario.width() + 1));
+
+    auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
+    botones->setCenterButtons(true);
+    QPushButton* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    aceptar->setDefault(true);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
+
+    auto* disposicion = new QVBoxLayout(&caja);
+    disposicion->addWidget(etiqueta);
+    disposicion->addWidget(botones);
+    disposicion->setSizeConstraint(QLayout::SetFixedSize);
+    ejecutarCentrado(caja, padre);
+}
+
+QString Dialogos::entrada(QWidget* padre, const QString& titulo, const QString& indicacion,
+                          const QString& predeterminado) {
+    mostrados_.push_back({Clase::Entrada, titulo, indicacion, predeterminado});
+    QString respuesta;
+    switch (siguienteRespuesta(respuesta)) {
+    case Turno::Aceptada: return respuesta;
+    case Turno::Cancelada: return predeterminado;
+    case Turno::Abrir: break;
+    }
+
+    QDialog caja(padre);
+    caja.setObjectName(QStringLiteral("cajaEntrada"));
+    caja.setWindowTitle(titulo);
+    auto* etiqueta = new QLabel(indicacion, &caja);
+    etiqueta->setTextFormat(Qt::PlainText);
+    auto* campo = new QLineEdit(&caja);
+    campo->setObjectName(QStringLiteral("campo"));
+    campo->setMaxLength(255);
+    campo->setText(predeterminado);
+    campo->selectAll();
+    campo->setMinimumWidth(260);
+    etiqueta->setBuddy(campo);
+
+    auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
+    QPushButton* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    aceptar->setDefault(true);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &caja, &QDialog::reject);
+
+    auto* disposicion = new QVBoxLayout(&caja);
+    disposicion->addWidget(etiqueta);
+    disposicion->addWidget(campo);
+    disposicion->addWidget(botones);
+    disposicion->setSizeConstraint(QLayout::SetFixedSize);
+    campo->setFocus();
+    if (ejecutarCentrado(caja, padre) == QDialog::Accepted) return campo->text();
+    return predeterminado;
+}
+
+QString Dialogos::conPuntoFinal(const QString& mensaje) {
+    if (!mensaje.isEmpty() && mensaje.back().unicode() > u'.') return mensaje + u'.';
+    return mensaje;
+}
+
+void Dialogos::error(QWidget* padre, const QString& mensaje) {
+    const QString texto = conPuntoFinal(mensaje);
+    mostrados_.push_back({Clase::Error, kTituloAplicacion, texto, {}});
+    QString respuesta;
+    if (siguienteRespuesta(respuesta) != Turno::Abrir) return;
+
+    QMessageBox caja(QMessageBox::Critical, kTituloAplicacion, texto, QMessageBox::Ok, padre);
+    caja.setObjectName(QStringLiteral("cajaError"));
+    caja.setTextFormat(Qt::PlainText);
+    caja.exec();
+}
+
+std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo) {
+    mostrados_.push_back({Clase::Guardar, dialogo.titulo, dialogo.titulo, dialogo.nombreArchivo});
+    const QStringList filtros = dialogo.filtrosQt();
+    QString respuesta;
+    switch (siguienteRespuesta(respuesta)) {
+    case Turno::Aceptada: dialogo.nombreArchivo = respuesta; return respuesta;
+    case Turno::Cancelada: return std::nullopt;
+    case Turno::Abrir: break;
+    }
+
+    QFileDialog selector(padre, dialogo.titulo);
+    selector.setObjectName(QStringLiteral("selectorGuardar"));
+    selector.setAcceptMode(QFileDialog::AcceptSave);
+    selector.setFileMode(QFileDialog::AnyFile);
+    selector.setDefaultSuffix(dialogo.extensionPorDefecto);
+    selector.setNameFilters(filtros);
+    if (dialogo.indiceFiltro >= 1 && dialogo.indiceFiltro <= filtros.size())
+        selector.selectNameFilter(filtros[dialogo.indiceFiltro - 1]);
+    selector.setOption(QFileDialog::DontConfirmOverwrite, !dialogo.preguntarSiExiste);
+    selector.selectFile(dialogo.nombreArchivo);
+    if (selector.exec() != QDialog::Accepted || selector.selectedFiles().isEmpty()) return std::nullopt;
+
+    dialogo.nombreArchivo = selector.selectedFiles().constFirst();
+    const qsizetype indice = filtros.indexOf(selector.selectedNameFilter());
+    if (indice >= 0) dialogo.indiceFiltro = static_cast<int>(indice) + 1;
+    return dialogo.nombreArchivo;
+}

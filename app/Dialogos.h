@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class DialogoGuardar;
+
+// The application's message box, input box, error box and save dialog. Every text shown is
+// recorded in `mostrados()`. Tests may queue answers (`encolar...`): a queued answer is used
+// instead of opening the dialog; without one the real dialog opens, unless `sinVentanas` is on,
+// in which case every dialog is answered as if closed with its close box.
+class Dialogos {
+public:
+    enum class Clase { Mensaje, Entrada, Error, Guardar };
+
+    struct Mostrado {
+        Clase clase;
+        QString titulo;
+        QString texto;           // message, prompt, or the save dialog's title
+        QString predeterminado;  // the input box's preset text
+    };
+
+    // The title of every message box and error box.
+    static inline const QString kTituloAplicacion = QStringLiteral("Velora");
+
+    // Modal message box centred on the screen: no icon, one "Aceptar" button that Enter, Esc
+    // and the close box all press; the text is wrapped at half the screen's width.
+    void mensaje(QWidget* padre, const QString& texto);
+
+    // Modal input box centred on the screen, with a field of at most 255 characters preset
+    // with `predeterminado`, all of it selected. Returns the edited text after "Aceptar", and
+    // `predeterminado` unchanged after "Cancelar", Esc or the close box.
+    QString entrada(QWidget* padre, const QString& titulo, const QString& indicacion, const QString& predeterminado);
+
+    // Error box: stop icon, the application title and an OK button. A full stop is appended
+    // when the message's last character has a code above that of the full stop.
+    void error(QWidget* padre, const QString& mensaje);
+
+    // Opens the save dialog with the settings of `dialogo`. Returns the confirmed path, or
+    // std::nullopt when the user cancels. A confirmed path and filter are stored back.
+    std::optional<QString> guardar(QWidget* padre, DialogoGuardar& dialogo);
+
+    // The message with the error box's full-stop rule applied ("Disco lleno" -> "Disco lleno.",
+    // "Error." stays, "(x)" stays since ")" comes before "." in the character table).
+    static QString conPuntoFinal(const QString& mensaje);
+
+    // Tests: the next dialog is answered with `texto` (an input box returns it, a save dialog
+    // takes it as the chosen path) or, for encolarCancelar, as if closed without accepting.
+    void encolarRespuesta(const QString& texto);
+    void encolarCancelar();
+    void sinVentanas(bool activo) { sinVentanas_ = activo; }
+
+    const std::vector<Mostrado>& mostrados() const { return mostrados_; }
+    void olvidarMostrados() { mostrados_.clear(); }
+
+private:
+    struct Respuesta {
+        bool aceptada;
+        QString texto;
+    };
+    enum class Turno { Abrir, Aceptada, Cancelada };
+
+    // Whether the next dialog is to open, or is answered by a queued answer (its text in
+    // `texto`) or by `sinVentanas`.
+    Turno siguienteRespuesta(QString& texto);
+
+    std::deque<Respuesta> respuestas_;
+    std::vector<Mostrado> mostrados_;
+    bool sinVentanas_ = false;
+};
