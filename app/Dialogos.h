@@ -53,6 +53,9 @@ public:
     void encolarRespuesta(const QString& texto);
     void encolarCancelar();
     void sinVentanas(bool activo) { sinVentanas_ = activo; }
+    // Tests: whether Dialogos objects made from now on start with `sinVentanas` on, so that a
+    // dialog during the window's creation does not open either.
+    static void sinVentanasPorDefecto(bool activo) { sinVentanasPorDefecto_ = activo; }
 
     const std::vector<Mostrado>& mostrados() const { return mostrados_; }
     void olvidarMostrados() { mostrados_.clear(); }
@@ -70,5 +73,6 @@ private:
 
     std::deque<Respuesta> respuestas_;
     std::vector<Mostrado> mostrados_;
-    bool sinVentanas_ = false;
+    static inline bool sinVentanasPorDefecto_ = false;
+    bool sinVentanas_ = sinVentanasPorDefecto_;
 };

@@ -132,6 +132,7 @@ void TformMenuPrincipal::crearComponentes() {
         boton->setToolTip(QString::fromUtf8(b.pista));
         boton->setAutoDefault(false);
         boton->setDefault(false);
+        boton->installEventFilter(this);
         this->*b.campo = boton;
     }
 
@@ -141,6 +142,7 @@ void TformMenuPrincipal::crearComponentes() {
     txtInforme->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtInforme->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtInforme->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtInforme->setTabChangesFocus(true);
 
     QWidget* orden[] = {txtProgramas, BNuevo, BIniciar, BParar, BInforme, BEliminar,
                         BCerrar, BPrecio, txtInforme, BOcultar, BGuardar};
@@ -243,6 +245,14 @@ bool TformMenuPrincipal::eliminado(const std::string& nombre) const {
 }
 
 bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    // Alt with a button's letter presses it at once and leaves the focus where it is (Qt would
+    // move the focus to the button and press it a tenth of a second later).
+    if (evento->type() == QEvent::Shortcut) {
+        if (auto* boton = qobject_cast<QPushButton*>(objeto); boton && boton->parent() == this) {
+            boton->click();
+            return true;
+        }
+    }
     if (objeto == LWEB && evento->type() == QEvent::MouseButtonRelease) {
         const auto* raton = static_cast<QMouseEvent*>(evento);
         if (raton->button() == Qt::LeftButton && LWEB->rect().contains(raton->position().toPoint())) {

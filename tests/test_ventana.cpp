@@ -1,0 +1,543 @@
+// The main window driven on the offscreen platform: its layout, the program list, and the add,
+// price and delete handlers checked on the dialogs they show and on the settings file's text.
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <optional>
+#include <vector>
+
+#include "DialogoGuardar.h"
+#include "FormatoFechaHora.h"
+#include "test_ventana_apoyo.h"
+
+namespace {
+
+const testing::Environment* const kEntorno = testing::AddGlobalTestEnvironment(new EntornoQt);
+
+const char* const kSinFichero = "<sin fichero>";
+
+// The dialogs shown, one line each: "mensaje: <text>", "error: <text>" or
+// "entrada: <caption>|<prompt>|<preset>".
+std::vector<std::string> mostrados(const Dialogos& dialogos) {
+    std::vector<std::string> lineas;
+    for (const Dialogos::Mostrado& m : dialogos.mostrados()) {
+        switch (m.clase) {
+        case Dialogos::Clase::Mensaje: lineas.push_back("mensaje: " + m.texto.toStdString()); break;
+        case Dialogos::Clase::Error: lineas.push_back("error: " + m.texto.toStdString()); break;
+        case Dialogos::Clase::Entrada:
+            lineas.push_back("entrada: " + m.titulo.toStdString() + "|" + m.texto.toStdString() + "|"
+                             + m.predeterminado.toStdString());
+            break;
+        case Dialogos::Clase::Guardar: lineas.push_back("guardar: " + m.titulo.toStdString()); break;
+        }
+    }
+    return lineas;
+}
+
+QStringList entradas(const QComboBox* combo) {
+    QStringList lista;
+    for (int i = 0; i < combo->count(); ++i) lista << combo->itemText(i);
+    return lista;
+}
+
+// Receives what the web link hands to the desktop.
+class Navegador : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> abiertas;
+public slots:
+    void abrir(const QUrl& direccion) { abiertas.push_back(direccion); }
+};
+
+const std::string kMensajeNoExiste = "mensaje: El programa no existe o ya ha sido eliminado.";
+const std::string kMensajeSeleccionar = "mensaje: Debe seleccionar un programa.";
+const std::string kMensajePrecio =
+    "mensaje: El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.";
+const std::string kEntradaNuevo = "entrada: Precio hora...|Introduce el precio hora para el nuevo programa:|20";
+
+std::string entradaPrecio(const std::string& predeterminado) {
+    return "entrada: Precio hora...|Introduce el precio hora para el programa:|" + predeterminado;
+}
+
+// One click of a handler: the settings file before it, the name in the combo box, the answers
+// given to the input box (std::nullopt: "Cancelar"), and what must follow.
+struct Caso {
+    const char* que;
+    std::string ini;
+    const char* nombre;
+    std::vector<std::optional<QString>> respuestas;
+    std::string iniEsperado;
+    std::vector<std::string> mostradosEsperados;
+};
+
+class Manejadores : public VentanaTest {
+protected:
+    // Runs each case in a fresh folder and window, clicking `boton` with the focus on `BInforme`.
+    void probar(const std::vector<Caso>& casos, QPushButton* TformMenuPrincipal::*boton,
+                const std::function<void(const Caso&, TformMenuPrincipal&)>& ademas = {}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.que);
+            QFile::remove(rutaIni());
+            if (caso.ini != kSinFichero) escribirIni(caso.ini);
+            TformMenuPrincipal& v = crearVentana();
+            v.txtProgramas->setEditText(QString::fromUtf8(caso.nombre));
+            v.BInforme->setFocus();
+            for (const auto& r : caso.respuestas) {
+                if (r) v.dialogos().encolarRespuesta(*r);
+                else v.dialogos().encolarCancelar();
+            }
+            (v.*boton)->click();
+            EXPECT_EQ(leerIni(), caso.iniEsperado);
+            EXPECT_EQ(mostrados(v.dialogos()), caso.mostradosEsperados);
+            if (ademas) ademas(caso, v);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
+    TformMenuPrincipal& v = crearVentana();
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Velora 1.0.2"));
+    EXPECT_EQ(v.pos(), QPoint(232, 239));
+    EXPECT_EQ(v.size(), QSize(263, 68));
+    EXPECT_EQ(v.minimumSize(), v.maximumSize()) << "the user cannot resize the window";
+    EXPECT_FALSE(v.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(v.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(v.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(v.font().pixelSize(), 11);
+    EXPECT_EQ(v.focusWidget(), v.txtProgramas);
+    EXPECT_TRUE(v.toolTip().isEmpty());
+
+    struct FilaBoton {
+        const char* nombre;
+        QRect geometria;
+        const char* texto;
+        const char* pista;
+    };
+    const FilaBoton botones[] = {
+        {"BPrecio", {95, 23, 44, 23}, "P&recio", "Modifica/Añade el precio del programa actual"},
+        {"BNuevo", {138, 1, 44, 23}, "&Añadir", "Añade el programa a la lista"},
+        {"BIniciar", {181, 1, 40, 23}, "&Iniciar", "Inicia el contador de tiempo"},
+        {"BInforme", {220, 1, 42, 23}, "I&nforme", "Muestra los datos del programa seleccionado"},
+        {"BEliminar", {138, 23, 44, 23}, "&Eliminar", "Elimina el programa actual"},
+        {"BParar", {181, 23, 40, 23}, "&Parar", "Para el contador del programa seleccionado"},
+        {"BCerrar", {220, 23, 42, 23}, "&Salir", "Cierra esta aplicación y los contadores"},
+        {"BOcultar", {178, 150, 84, 23}, "&Ocultar informe", "Oculta el informe"},
+        {"BGuardar", {0, 150, 84, 23}, "&Guardar", "Guarda el informe en un fichero"},
+    };
+    QSet<QWidget*> conPista;
+    for (const FilaBoton& f : botones) {
+        SCOPED_TRACE(f.nombre);
+        auto* b = v.findChild<QPushButton*>(QString::fromLatin1(f.nombre));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->geometry(), f.geometria);
+        EXPECT_EQ(b->text(), QString::fromUtf8(f.texto));
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(f.pista));
+        EXPECT_FALSE(b->isDefault());
+        EXPECT_FALSE(b->autoDefault());
+        // The caption, without its "&", inside the button's 2-pixel frame.
+        const QString rotulo = QString(b->text()).remove(u'&');
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(rotulo), b->width() - 4) << rotulo.toStdString();
+        conPista.insert(b);
+    }
+    for (QWidget* w : v.findChildren<QWidget*>()) {
+        if (!conPista.contains(w)) {
+            EXPECT_TRUE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+        }
+    }
+
+    auto* combo = v.findChild<QComboBox*>(QStringLiteral("txtProgramas"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->geometry(), QRect(0, 1, 136, 21));
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->insertPolicy(), QComboBox::NoInsert);
+    EXPECT_EQ(combo->maxVisibleItems(), 8);
+    EXPECT_TRUE(combo->currentText().isEmpty());
+
+    auto* memo = v.findChild<QPlainTextEdit*>(QStringLiteral("txtInforme"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->geometry(), QRect(0, 72, 262, 76));
+    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+
+    auto* hora = v.findChild<QLabel*>(QStringLiteral("LHora"));
+    ASSERT_NE(hora, nullptr);
+    EXPECT_EQ(hora->pos(), QPoint(1, 27));
+    EXPECT_EQ(hora->height(), 13);
+    EXPECT_TRUE(hora->text().isEmpty()) << "no tick at creation";
+    EXPECT_EQ(hora->font().pixelSize(), 9);
+    EXPECT_EQ(hora->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+
+    auto* por = v.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(por, nullptr);
+    EXPECT_EQ(por->pos(), QPoint(0, 52));
+    EXPECT_EQ(por->text(), QStringLiteral("Por Norbatec"));
+    EXPECT_GE(por->width(), por->fontMetrics().horizontalAdvance(por->text()));
+    EXPECT_LE(por->geometry().right(), 139) << "clear of the web link";
+
+    auto* web = v.findChild<QLabel*>(QStringLiteral("LWEB"));
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->text(), QStringLiteral("https://www.norbatec.es"));
+    EXPECT_EQ(web->geometry().right(), 257) << "ends at 140 + 118";
+    EXPECT_EQ(web->y(), 51);
+    EXPECT_GE(web->width(), std::max(118, web->fontMetrics().horizontalAdvance(web->text())));
+    EXPECT_TRUE(web->alignment() & Qt::AlignRight);
+    EXPECT_EQ(web->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(web->palette().color(QPalette::WindowText), QColor(0, 0, 0xFF));
+    EXPECT_FALSE(web->font().underline());
+
+    auto* reloj = v.findChild<QTimer*>(QStringLiteral("THora"));
+    ASSERT_NE(reloj, nullptr);
+    EXPECT_EQ(reloj->interval(), 1000);
+    EXPECT_TRUE(reloj->isActive());
+
+    auto* menu = v.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    const struct {
+        const char* nombre;
+        const char* texto;
+        bool visible;
+    } filasMenu[] = {{"mnuPonerEncima", "Poner por encima", true},
+                     {"mnuOcultar", "Ocultar en B.T.", true},
+                     {"mnuMostrar", "Mostrar", false}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(filasMenu[i].nombre);
+        EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(filasMenu[i].nombre));
+        EXPECT_EQ(items[i]->text(), QString::fromLatin1(filasMenu[i].texto));
+        EXPECT_EQ(items[i]->isVisible(), filasMenu[i].visible);
+        EXPECT_FALSE(items[i]->isChecked());
+    }
+    EXPECT_TRUE(v.mnuPonerEncima->isCheckable());
+
+    auto* guardar = v.findChild<DialogoGuardar*>(QStringLiteral("dlgGuardar"));
+    ASSERT_NE(guardar, nullptr);
+    EXPECT_EQ(guardar->titulo, QStringLiteral("Guardar informe..."));
+    EXPECT_EQ(guardar->nombreArchivo, QStringLiteral("informe"));
+    EXPECT_EQ(guardar->extensionPorDefecto, QStringLiteral("txt"));
+    EXPECT_EQ(guardar->filtrosQt(),
+              QStringList({QStringLiteral("Ficheros de texto (*.txt)"), QStringLiteral("Todos los ficheros (*)")}));
+    EXPECT_EQ(guardar->indiceFiltro, 1);
+    EXPECT_TRUE(guardar->preguntarSiExiste);
+}
+
+TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
+    TformMenuPrincipal& v = crearVentana();
+    for (int alto : {TformMenuPrincipal::kAlturaInforme, TformMenuPrincipal::kAlturaSinInforme,
+                     TformMenuPrincipal::kAlturaCompacta}) {
+        SCOPED_TRACE(alto);
+        v.fijarAlturaCliente(alto);
+        EXPECT_EQ(v.size(), QSize(263, alto));
+        EXPECT_EQ(v.minimumSize(), v.maximumSize());
+    }
+    // What each height uncovers: the links' bottom at 65, the memo's buttons' at 173, the
+    // second row of buttons' at 46.
+    EXPECT_LE(v.LWEB->geometry().bottom() + 1, TformMenuPrincipal::kAlturaCompacta);
+    EXPECT_GT(v.txtInforme->y(), TformMenuPrincipal::kAlturaCompacta);
+    EXPECT_LE(v.BGuardar->geometry().bottom() + 1, TformMenuPrincipal::kAlturaInforme);
+    EXPECT_LE(v.BParar->geometry().bottom() + 1, TformMenuPrincipal::kAlturaSinInforme);
+    EXPECT_GT(v.Label1->y(), TformMenuPrincipal::kAlturaSinInforme);
+}
+
+TEST_F(VentanaTest, TabRecorreLosControlesEnSuOrden) {
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.txtProgramas->setFocus();
+    QStringList recorrido;
+    for (int i = 0; i < 11; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        // The combo box's edit field stands for the combo box.
+        if (foco->parentWidget() == v.txtProgramas) foco = v.txtProgramas;
+        recorrido << foco->objectName();
+    }
+    EXPECT_EQ(recorrido.join(u' ').toStdString(),
+              "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio txtInforme BOcultar BGuardar txtProgramas");
+}
+
+TEST_F(VentanaTest, LaListaSeOrdenaSinDistinguirMayusculasYConservaLosIguales) {
+    escribirIni("[Beta]\nActivo=N\n[alfa]\nActivo=N\n[Web]\n[web]\n[Web]\n[Zeta]\n");
+    TformMenuPrincipal& v = crearVentana();
+    EXPECT_EQ(entradas(v.txtProgramas).join(u',').toStdString(), "alfa,Beta,Web,web,Web,Zeta");
+    EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
+    EXPECT_EQ(v.txtProgramas->currentIndex(), -1);
+    EXPECT_TRUE(mostrados(v.dialogos()).empty());
+}
+
+TEST_F(VentanaTest, EscribirCompletaConLaPrimeraEntradaDelPrefijo) {
+    escribirIni("[Beta]\nActivo=N\n[alfa]\nActivo=N\n[Web]\nActivo=S\n[web]\n");
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QLineEdit* campo = v.txtProgramas->lineEdit();
+
+    struct {
+        const char* tecleado;
+        const char* texto;
+        const char* seleccion;
+    } const casos[] = {
+        {"b", "beta", "eta"},     // the typed letter stays as typed, the rest comes from "Beta"
+        {"BE", "BEta", "ta"},
+        {"W", "Web", "eb"},       // the first of the two equal entries
+        {"we", "web", "b"},
+        {"al", "alfa", "fa"},
+        {"x", "x", ""},
+        {"betax", "betax", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        campo->clear();
+        QTest::keyClicks(campo, QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(campo->text().toStdString(), c.texto);
+        EXPECT_EQ(campo->selectedText().toStdString(), c.seleccion);
+    }
+
+    // A button acts on the completed text, and names match without regard to case.
+    campo->clear();
+    QTest::keyClicks(campo, QStringLiteral("b"));
+    v.BNuevo->click();
+    EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"mensaje: El programa ya existe en la lista."});
+}
+
+TEST_F(VentanaTest, RellenarLaListaVaciaElTextoAunqueNoHayaFichero) {
+    TformMenuPrincipal& v = crearVentana();
+    v.txtProgramas->setEditText(QStringLiteral("escrito"));
+    v.insertarElementosLista();
+    EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
+    EXPECT_EQ(v.txtProgramas->count(), 0);
+    EXPECT_EQ(leerIni(), kSinFichero);
+
+    escribirIni("[Uno]\nActivo=\n");  // a deleted program is still listed
+    v.txtProgramas->setEditText(QStringLiteral("escrito"));
+    v.insertarElementosLista();
+    EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
+    EXPECT_EQ(entradas(v.txtProgramas), QStringList{QStringLiteral("Uno")});
+}
+
+TEST_F(VentanaTest, UnErrorDelRecorridoAlCrearseSeMuestraYLaVentanaQuedaConSuTamanoDispuesto) {
+    // Reading a process's own memory from its start fails with an input/output error, even
+    // for root, which reads every ordinary file.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni()));
+    TformMenuPrincipal& v = crearVentana();
+    const auto& vistos = v.dialogos().mostrados();
+    ASSERT_EQ(vistos.size(), 1u);
+    EXPECT_EQ(vistos[0].clase, Dialogos::Clase::Error);
+    EXPECT_FALSE(vistos[0].texto.isEmpty());
+    EXPECT_EQ(v.size(), QSize(263, 174));
+    EXPECT_EQ(v.txtProgramas->count(), 0);
+}
+
+TEST_F(Manejadores, Anadir) {
+    const std::string creado = "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=";
+    probar(
+        {
+            {"sin nombre", kSinFichero, "", {}, kSinFichero, {"mensaje: Debe introducir un nombre para el programa."}},
+            {"precio tecleado", kSinFichero, "Web", {QStringLiteral("35")}, creado + "35\n", {kEntradaNuevo}},
+            {"cancelar es 20", kSinFichero, "Web", {std::nullopt}, creado + "20\n", {kEntradaNuevo}},
+            {"respuesta vacía es 0", kSinFichero, "Web", {QString()}, creado + "0\n", {kEntradaNuevo}},
+            {"letras", kSinFichero, "Web", {QStringLiteral("doce")}, creado + "0\n", {kEntradaNuevo, kMensajePrecio}},
+            {"con decimales", kSinFichero, "Web", {QStringLiteral("12.5")}, creado + "12.5\n", {kEntradaNuevo}},
+            {"parado", "[Web]\nActivo=N\n", "Web", {}, "[Web]\nActivo=N\n",
+             {"mensaje: El programa ya existe en la lista."}},
+            {"en marcha, otra caja", "[Web]\nActivo=S\n", "wEB", {}, "[Web]\nActivo=S\n",
+             {"mensaje: El programa ya existe en la lista."}},
+            {"irregular", "[Web]\nActivo=n\n", "Web", {}, "[Web]\nActivo=n\n",
+             {"mensaje: El programa ya existe en la lista."}},
+            {"eliminado vuelve con sus minutos", "[Web]\nActivo=\nMinutos=12\n", "Web", {std::nullopt},
+             "[Web]\nActivo=N\nMinutos=12\nFecha inicio=3/15/23\nPrecio Hora=20\n", {kEntradaNuevo}},
+            {"otro programa intacto", "[Otro]\nActivo=S\n", "Web", {QStringLiteral("1")},
+             "[Otro]\nActivo=S\n" + creado + "1\n", {kEntradaNuevo}},
+        },
+        &TformMenuPrincipal::BNuevo, [](const Caso& caso, TformMenuPrincipal& v) {
+            // After the name check the list is refilled and the text emptied; the messages move
+            // the focus to the combo box, the path that creates the record does not.
+            const bool conMensaje = caso.mostradosEsperados.front().starts_with("mensaje");
+            const bool sinNombre = std::string(caso.nombre).empty();
+            EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
+            if (!sinNombre) {
+                EXPECT_TRUE(entradas(v.txtProgramas).contains(QStringLiteral("Web"), Qt::CaseInsensitive));
+            }
+            EXPECT_EQ(v.focusWidget(), conMensaje ? static_cast<QWidget*>(v.txtProgramas) : v.BInforme);
+        });
+}
+
+TEST_F(Manejadores, PrecioConComaDecimal) {
+    ConfiguracionRegional coma;
+    coma.separadorDecimal = ",";
+    instalarConfiguracionRegional(coma);
+    probar(
+        {
+            {"sin nombre", kSinFichero, "", {}, kSinFichero, {kMensajeSeleccionar}},
+            {"nunca añadido", kSinFichero, "Web", {}, kSinFichero, {kMensajeNoExiste}},
+            {"eliminado", "[Web]\nActivo=\nPrecio Hora=20\n", "Web", {}, "[Web]\nActivo=\nPrecio Hora=20\n",
+             {kMensajeNoExiste}},
+            {"precio nuevo", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QStringLiteral("42,5")},
+             "[Web]\nActivo=N\nPrecio Hora=42,5\n", {entradaPrecio("20")}},
+            {"cancelar guarda lo mostrado", "[Web]\nActivo=S\nPrecio Hora=12,250\n", "web", {std::nullopt},
+             "[Web]\nActivo=S\nPrecio Hora=12,25\n", {entradaPrecio("12,25")}},
+            {"un precio con otro separador se lee 0", "[Web]\nActivo=N\nPrecio Hora=12.5\n", "Web", {std::nullopt},
+             "[Web]\nActivo=N\nPrecio Hora=0\n", {entradaPrecio("0")}},
+            {"el punto no sirve", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QStringLiteral("12.5")},
+             "[Web]\nActivo=N\nPrecio Hora=20\n", {entradaPrecio("20"), kMensajePrecio}},
+            {"letras", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QStringLiteral("mucho")},
+             "[Web]\nActivo=N\nPrecio Hora=20\n", {entradaPrecio("20"), kMensajePrecio}},
+            {"vacío es 0", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QString()},
+             "[Web]\nActivo=N\nPrecio Hora=0\n", {entradaPrecio("20")}},
+            {"irregular y sin precio", "[Web]\nActivo=x\n", "Web", {QStringLiteral("-3")},
+             "[Web]\nActivo=x\nPrecio Hora=-3\n", {entradaPrecio("0")}},
+        },
+        &TformMenuPrincipal::BPrecio, [](const Caso& caso, TformMenuPrincipal& v) {
+            // Only "Debe seleccionar un programa." moves the focus; the text and list stay.
+            const bool sinNombre = std::string(caso.nombre).empty();
+            EXPECT_EQ(v.focusWidget(), sinNombre ? static_cast<QWidget*>(v.txtProgramas) : v.BInforme);
+            EXPECT_EQ(v.txtProgramas->currentText().toStdString(), caso.nombre);
+        });
+}
+
+TEST_F(Manejadores, Eliminar) {
+    const std::string enMarcha = "[Web]\nActivo=S\nFecha inicio=3/1/23\nInicio temporizador=1000\nMinutos=3\n";
+    probar(
+        {
+            {"sin nombre", kSinFichero, "", {}, kSinFichero, {kMensajeSeleccionar}},
+            {"nunca añadido", "[Otro]\nActivo=N\n", "Web", {}, "[Otro]\nActivo=N\n", {kMensajeNoExiste}},
+            {"ya eliminado", "[Web]\nActivo=\n", "Web", {}, "[Web]\nActivo=\n", {kMensajeNoExiste}},
+            {"en marcha: sólo se vacía Activo", enMarcha, "WEB", {},
+             "[Web]\nActivo=\nFecha inicio=3/1/23\nInicio temporizador=1000\nMinutos=3\n", {}},
+            {"irregular", "[Web]\nActivo=no\n", "Web", {}, "[Web]\nActivo=\n", {}},
+        },
+        &TformMenuPrincipal::BEliminar, [](const Caso& caso, TformMenuPrincipal& v) {
+            // No case moves the focus or refreshes the list.
+            EXPECT_EQ(v.focusWidget(), v.BInforme);
+            EXPECT_EQ(v.txtProgramas->currentText().toStdString(), caso.nombre);
+        });
+}
+
+TEST_F(VentanaTest, EliminarDosVecesYEliminado) {
+    escribirIni("[Web]\nActivo=N\n[Run]\nActivo=S\n[Rara]\nActivo=?\n[Borrado]\nActivo=\n");
+    TformMenuPrincipal& v = crearVentana();
+    EXPECT_FALSE(v.eliminado("Web"));
+    EXPECT_FALSE(v.eliminado("run"));
+    EXPECT_FALSE(v.eliminado("Rara"));
+    EXPECT_TRUE(v.eliminado("Borrado"));
+    EXPECT_TRUE(v.eliminado("Nunca"));
+
+    v.txtProgramas->setEditText(QStringLiteral("Web"));
+    v.BEliminar->click();
+    EXPECT_TRUE(v.eliminado("Web"));
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+    v.BEliminar->click();
+    EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kMensajeNoExiste});
+    EXPECT_EQ(entradas(v.txtProgramas).size(), 4) << "the name stays listed";
+}
+
+TEST_F(VentanaTest, UnaEscrituraFallidaAcabaEnLaCajaDeErrorYLaVentanaSigue) {
+    // The settings file's folder does not exist, so no write can land.
+    const QString falta = carpeta() + QStringLiteral("/falta");
+    sustituirRutaEjecutable((falta + QStringLiteral("/velora")).toStdString());
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    v.txtProgramas->setEditText(QStringLiteral("Web"));
+    v.BNuevo->click();
+    EXPECT_EQ(mostrados(v.dialogos()),
+              std::vector<std::string>{"error: Unable to write to " + falta.toStdString() + "/velora.INI."});
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_TRUE(v.isEnabled());
+    EXPECT_EQ(v.txtProgramas->currentText(), QStringLiteral("Web")) << "the click ended at the write";
+
+    // Once the folder exists the same click goes through.
+    ASSERT_TRUE(QDir().mkpath(falta));
+    v.dialogos().olvidarMostrados();
+    v.dialogos().encolarRespuesta(QStringLiteral("30"));
+    v.BNuevo->click();
+    EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kEntradaNuevo});
+    QFile f(falta + QStringLiteral("/velora.INI"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=30\n");
+}
+
+TEST_F(VentanaTest, TeclasDeAcceso) {
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QSignalSpy guardar(v.BGuardar, &QPushButton::clicked);
+
+    // Alt with the letter presses the button from anywhere, the report area's buttons too
+    // while they lie outside the short window.
+    v.txtProgramas->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(mostrados(v.dialogos()),
+              std::vector<std::string>{"mensaje: Debe introducir un nombre para el programa."});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(guardar.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), v.txtProgramas) << "Alt with a letter leaves the focus";
+
+    // The letter alone presses a button while a push button has the focus...
+    v.dialogos().olvidarMostrados();
+    v.BInforme->setFocus();
+    QTest::keyClick(v.BInforme, Qt::Key_E);
+    EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kMensajeSeleccionar});
+    EXPECT_EQ(QApplication::focusWidget(), v.BInforme) << "deleting does not move the focus";
+    QTest::keyClick(v.BInforme, Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), v.txtProgramas) << "pricing without a name does";
+
+    // ...but is typed into the combo box when that has it; Enter and Esc press nothing.
+    v.dialogos().olvidarMostrados();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    v.BParar->setFocus();
+    QTest::keyClick(v.BParar, Qt::Key_Return);
+    QTest::keyClick(v.BParar, Qt::Key_Escape);
+    EXPECT_EQ(v.txtProgramas->currentText(), QStringLiteral("e"));
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+    EXPECT_EQ(guardar.count(), 1);
+}
+
+TEST_F(VentanaTest, RelojEnlaceMenuYCierre) {
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+
+    v.guarded(&TformMenuPrincipal::THoraTimer);
+    EXPECT_EQ(v.LHora->text().toStdString(), horaATexto(kAhora));
+    EXPECT_FALSE(v.LHora->text().isEmpty());
+    EXPECT_EQ(v.LHora->pos(), QPoint(1, 27));
+    EXPECT_GE(v.LHora->width(), v.LHora->fontMetrics().horizontalAdvance(v.LHora->text()));
+
+    Navegador navegador;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &navegador, "abrir");
+    QTest::mouseClick(v.LWEB, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(navegador.abiertas.size(), 1u);
+    EXPECT_EQ(navegador.abiertas[0], QUrl(QStringLiteral("https://www.norbatec.es")));
+
+    // A right click on a button or label opens the window's popup menu.
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(5, 5), v.BNuevo->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(v.BNuevo, &clic);
+    EXPECT_TRUE(v.PopupMenu1->isVisible());
+    v.PopupMenu1->hide();
+
+    v.BCerrar->click();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(mostrados(v.dialogos()).empty());
+    EXPECT_EQ(leerIni(), kSinFichero) << "closing writes nothing";
+}
+
+#include "test_ventana.moc"

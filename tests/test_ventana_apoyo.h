@@ -1,0 +1,117 @@
+#pragma once
+
+// Shared by the window's tests: the application object, a temporary folder per test that holds
+// the settings file, a fixed clock, and a way to answer a real modal dialog.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Dialogos.h"
+#include "Regional.h"
+#include "Reloj.h"
+#include "RutaEjecutable.h"
+#include "UnidadMenuPrincipal.h"
+
+class EntornoQt : public testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char nombre[] = "test_ventana";
+        static char* argv[] = {nombre, nullptr};
+        aplicacion_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { aplicacion_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> aplicacion_;
+};
+
+// 15 March 2023, noon.
+inline constexpr double kAhora = 45000.5;
+
+// Each test: its own folder with the executable's stand-in path (so the settings file is
+// <folder>/velora.INI), the default regional settings, the clock fixed at kAhora, and
+// dialogs that never open unless the test turns them on.
+class VentanaTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(carpeta_.isValid());
+        sustituirRutaEjecutable((carpeta_.path() + QStringLiteral("/velora")).toStdString());
+        sustituirReloj([] { return kAhora; });
+        instalarConfiguracionRegional(ConfiguracionRegional{});
+    }
+    void TearDown() override {
+        ventana_.reset();
+        sustituirRutaEjecutable(std::nullopt);
+        sustituirReloj({});
+        instalarConfiguracionRegional(ConfiguracionRegional{});
+    }
+
+    QString rutaIni() const { return carpeta_.path() + QStringLiteral("/velora.INI"); }
+    QString carpeta() const { return carpeta_.path(); }
+
+    void escribirIni(const std::string& texto) {
+        QFile f(rutaIni());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.data(), static_cast<qint64>(texto.size()));
+    }
+
+    // The settings file's text; "<sin fichero>" when there is none.
+    std::string leerIni() const {
+        QFile f(rutaIni());
+        if (!f.exists()) return "<sin fichero>";
+        if (!f.open(QIODevice::ReadOnly)) return "<ilegible>";
+        return f.readAll().toStdString();
+    }
+
+    TformMenuPrincipal& crearVentana() {
+        Dialogos::sinVentanasPorDefecto(true);
+        ventana_ = std::make_unique<TformMenuPrincipal>();
+        return *ventana_;
+    }
+
+    TformMenuPrincipal& ventana() { return *ventana_; }
+
+private:
+    QTemporaryDir carpeta_;
+    std::unique_ptr<TformMenuPrincipal> ventana_;
+};
+
+// Waits (inside whatever event loop runs) for a modal dialog to open and hands it to `accion`,
+// which must close it. A dialog that does not open within five seconds, or that `accion`
+// leaves open, is a test failure; one left open is closed so that the test goes on.
+inline void alAbrirse(std::function<void(QWidget*)> accion) {
+    auto* sondeo = new QTimer;
+    const auto inicio = std::chrono::steady_clock::now();
+    QObject::connect(sondeo, &QTimer::timeout, [sondeo, accion, inicio] {
+        QWidget* dialogo = QApplication::activeModalWidget();
+        if (!dialogo) {
+            if (std::chrono::steady_clock::now() - inicio > std::chrono::seconds(5)) {
+                ADD_FAILURE() << "no se abrió ningún diálogo";
+                sondeo->deleteLater();
+                sondeo->stop();
+            }
+            return;
+        }
+        sondeo->stop();
+        sondeo->deleteLater();
+        QPointer<QWidget> abierto(dialogo);
+        accion(dialogo);
+        QTimer::singleShot(3000, [abierto] {
+            if (abierto && abierto->isVisible()) {
+                ADD_FAILURE() << "el diálogo quedó abierto";
+                abierto->close();
+            }
+        });
+    });
+    sondeo->start(10);
+}
