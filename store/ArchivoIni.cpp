@@ -1,11 +1,233 @@
 #include "ArchivoIni.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
 #include "Errores.h"
+#include "IniTexto.h"
 #include "RutaEjecutable.h"
 
-std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) { return rutaEjecutable + ".INI"; }
+std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
+    const std::size_t punto = rutaEjecutable.rfind('.');
+    if (punto != std::string::npos && rutaEjecutable.find('/', punto) == std::string::npos)
+        return rutaEjecutable.substr(0, punto) + ".INI";
+    return rutaEjecutable + ".INI";
+}
+
 std::string rutaArchivoIni() { return rutaIniDeEjecutable(rutaEjecutable()); }
-std::optional<std::string> leerValorArchivoIni(const std::string&, const std::string&, const std::string&) { return std::nullopt; }
-void escribirValorArchivoIni(const std::string& ruta, const std::string&, const std::string&, const std::string&) {
-    throw EIniFileException("Unable to write to " + ruta);
+
+namespace {
+
+// A file descriptor, closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& otro) noexcept : fd_(std::exchange(otro.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& otro) noexcept {
+        if (this != &otro) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(otro.fd_, -1);
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+    // Closes now; false (with errno set) when the system reports a failure.
+    bool cerrar() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+int abrir(const std::string& ruta, int opciones, mode_t modo = 0) {
+    int fd;
+    do fd = ::open(ruta.c_str(), opciones, modo);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool bloquear(int fd, int operacion) {
+    while (::flock(fd, operacion) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Reads from `fd` to the end into `buffer` (grown as needed, never shrunk: it is kept between
+// accesses so that a large file is not allocated afresh each time). False, with errno set, on a
+// failed read.
+bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
+    leidos = 0;
+    if (buffer.size() < 64 * 1024) buffer.resize(64 * 1024);
+    for (;;) {
+        if (leidos == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + leidos, buffer.size() - leidos);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        leidos += static_cast<std::size_t>(n);
+    }
+}
+
+std::vector<char>& bufferDeLectura() {
+    thread_local std::vector<char> buffer;
+    return buffer;
+}
+
+bool escribirTodo(int fd, std::string_view datos) {
+    while (!datos.empty()) {
+        const ssize_t n = ::write(fd, datos.data(), datos.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        datos.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The folder part of a path, with its final "/" ("" for a bare name).
+std::string carpetaDe(const std::string& ruta) {
+    const std::size_t barra = ruta.rfind('/');
+    return barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
+}
+
+// The file that a write must replace: `ruta` itself, or the end of the chain of symbolic links
+// that starts there (which need not exist yet). Replacing the link itself would cut it loose
+// from its target. std::nullopt for a chain that does not end.
+std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
+    std::string actual = ruta;
+    std::string objetivo(PATH_MAX, '\0');
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        ssize_t n;
+        while ((n = ::readlink(actual.c_str(), objetivo.data(), objetivo.size())) == static_cast<ssize_t>(objetivo.size()))
+            objetivo.resize(objetivo.size() * 2);
+        if (n < 0) return actual;  // not a link, or nothing there yet
+        const std::string_view enlace(objetivo.data(), static_cast<std::size_t>(n));
+        actual = enlace.starts_with('/') ? std::string(enlace) : carpetaDe(actual).append(enlace);
+    }
+    return std::nullopt;
+}
+
+// Writes `contenido` (the file's text with one edit) to a new file beside `destino`, flushed to
+// disk, with the mode and owner of `original`; returns its path, or std::nullopt when any step
+// fails (the new file is then gone).
+std::optional<std::string> crearCopiaNueva(const std::string& destino, std::string_view texto,
+                                           const EdicionIni& edicion, const struct stat& original) {
+    const std::string carpeta = carpetaDe(destino);
+    std::string temporal = carpeta + "." + destino.substr(carpeta.size()) + ".XXXXXX";
+    Descriptor fd(::mkostemp(temporal.data(), O_CLOEXEC));
+    if (!fd) return std::nullopt;
+    // A file that root rewrites for a user must stay the user's; where the owner cannot be
+    // given back, the new file is the writer's, as with any editor's save.
+    if (original.st_uid != ::geteuid() || original.st_gid != ::getegid())
+        if (::fchown(fd.get(), original.st_uid, original.st_gid) != 0) { /* keep the writer's */ }
+    const bool escrito = escribirTodo(fd.get(), texto.substr(0, edicion.desde)) &&
+                         escribirTodo(fd.get(), edicion.insertar) &&
+                         escribirTodo(fd.get(), texto.substr(edicion.hasta)) &&
+                         ::fchmod(fd.get(), original.st_mode & 07777) == 0 && ::fdatasync(fd.get()) == 0;
+    if (fd.cerrar() && escrito) return temporal;
+    ::unlink(temporal.c_str());
+    return std::nullopt;
+}
+
+// Makes a rename in `carpeta` durable. A file system that cannot sync a folder (EINVAL) keeps
+// its renames by its own means.
+bool sincronizarCarpeta(const std::string& carpeta) {
+    Descriptor fd(abrir(carpeta.empty() ? "." : carpeta, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return false;
+    return ::fsync(fd.get()) == 0 || errno == EINVAL;
+}
+
+}  // namespace
+
+std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const std::string& seccion,
+                                               const std::string& clave) {
+    // O_NONBLOCK keeps a FIFO of that name from hanging the read; it changes nothing for a file.
+    Descriptor fd(abrir(ruta, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw EInOutError(mensajeErrorES(errno));
+    }
+    // Writers replace the file by a rename, so the file opened here is whole whatever happens
+    // next; the shared lock lets a write under way finish first. A file system without flock
+    // is read unlocked.
+    bloquear(fd.get(), LOCK_SH);
+    std::vector<char>& buffer = bufferDeLectura();
+    std::size_t leidos = 0;
+    if (!leerHastaElFinal(fd.get(), buffer, leidos)) {
+        if (errno == EISDIR) return std::nullopt;  // a folder of that name holds no settings
+        throw EInOutError(mensajeErrorES(errno));
+    }
+    return leerValorIni(std::string_view(buffer.data(), leidos), seccion, clave);
+}
+
+void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
+                             const std::string& valor) {
+    const std::string mensaje = "Unable to write to " + ruta;
+    if (auto motivo = motivoRechazoIni(seccion, clave, valor)) throw EIniFileException(mensaje + ": " + *motivo);
+    const std::optional<std::string> destino = destinoDeEnlaces(ruta);
+    if (!destino) throw EIniFileException(mensaje);
+
+    // Lock the file itself with flock, which the kernel drops when its holder dies. A missing
+    // file is created empty so that there is something to lock (an empty file reads as a
+    // missing one); it is removed again if the write fails. Once the lock is held, the path
+    // must still name the locked file: another writer may have renamed a new one over it
+    // meanwhile, and then that one is locked instead.
+    Descriptor bloqueo;
+    bool creado = false;
+    struct stat original {};
+    for (int intento = 0; !bloqueo; ++intento) {
+        if (intento == 1000) throw EIniFileException(mensaje);
+        Descriptor fd(abrir(*destino, O_RDWR | O_CLOEXEC));
+        creado = false;
+        if (!fd && errno == ENOENT) {
+            fd = Descriptor(abrir(*destino, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!fd && errno == EEXIST) continue;
+            creado = static_cast<bool>(fd);
+        }
+        if (!fd || !bloquear(fd.get(), LOCK_EX) || ::fstat(fd.get(), &original) != 0 || !S_ISREG(original.st_mode)) {
+            if (creado) ::unlink(destino->c_str());
+            throw EIniFileException(mensaje);
+        }
+        struct stat enRuta {};
+        if (::stat(destino->c_str(), &enRuta) == 0 && enRuta.st_dev == original.st_dev &&
+            enRuta.st_ino == original.st_ino)
+            bloqueo = std::move(fd);
+    }
+    const auto fallar = [&]() {
+        if (creado) ::unlink(destino->c_str());
+        throw EIniFileException(mensaje);
+    };
+
+    std::vector<char>& buffer = bufferDeLectura();
+    std::size_t leidos = 0;
+    if (!leerHastaElFinal(bloqueo.get(), buffer, leidos)) fallar();
+    const std::string_view texto(buffer.data(), leidos);
+    const EdicionIni edicion = edicionEscribirValorIni(texto, seccion, clave, valor);
+
+    const std::optional<std::string> temporal = crearCopiaNueva(*destino, texto, edicion, original);
+    if (!temporal) fallar();
+    if (::rename(temporal->c_str(), destino->c_str()) != 0) {
+        ::unlink(temporal->c_str());
+        fallar();
+    }
+    // The new content is in place from here on; only its durability is left to ensure.
+    if (!sincronizarCarpeta(carpetaDe(*destino))) throw EIniFileException(mensaje);
 }

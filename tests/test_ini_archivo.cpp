@@ -1,0 +1,310 @@
+// The settings file on disk: where it lies, the two text routines through the real file,
+// durable and locked writes, and what a failed write leaves behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "ArchivoIni.h"
+#include "Errores.h"
+#include "IniTexto.h"
+#include "RutaEjecutable.h"
+#include "UnidadProcedimientos.h"
+#include "ini_utiles.h"
+
+using namespace ini_utiles;
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The message of the exception of type E that `f` throws ("<none>" when it throws none).
+template <typename E, typename F>
+std::string mensajeDe(F&& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "<none>";
+}
+
+mode_t modo(const std::string& ruta) {
+    struct stat st {};
+    if (::stat(ruta.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+class ArchivoIniTest : public ::testing::Test {
+protected:
+    void SetUp() override { sustituirRutaEjecutable(carpeta / "velora"); }
+    void TearDown() override { sustituirRutaEjecutable(std::nullopt); }
+
+    CarpetaTemporal carpeta;
+    const std::string ini = carpeta / "velora.INI";
+};
+
+TEST(RutaIni, ExtensionCambiadaPorINI) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"/a/horas.exe", "/a/horas.INI"},
+        {"/mis.datos/horas", "/mis.datos/horas.INI"},
+        {"/a/horas", "/a/horas.INI"},
+        {"/a/horas.tar.gz", "/a/horas.tar.INI"},
+        {"/a/horas.", "/a/horas.INI"},
+        {"/a/.oculto", "/a/.INI"},
+        {"/a.b/c.d/horas", "/a.b/c.d/horas.INI"},
+        {"/a/b:c.exe", "/a/b:c.INI"},
+        {"/usr/bin/velora", "/usr/bin/velora.INI"},
+    };
+    for (const auto& [ejecutable, esperado] : casos) {
+        SCOPED_TRACE(ejecutable);
+        EXPECT_EQ(rutaIniDeEjecutable(ejecutable), esperado);
+    }
+}
+
+// The helper program, copied under the names of real executables, finds its settings file
+// through its own path.
+TEST(RutaIni, ProgramasCopiadosConNombresReales) {
+    CarpetaTemporal carpeta;
+    const fs::path base = fs::canonical(carpeta.ruta());
+    const std::pair<const char*, const char*> casos[] = {
+        {"a/horas", "a/horas.INI"},
+        {"b/horas.exe", "b/horas.INI"},
+        {"mis.datos/horas", "mis.datos/horas.INI"},
+    };
+    for (const auto& [programa, esperado] : casos) {
+        SCOPED_TRACE(programa);
+        const fs::path copia = base / programa;
+        fs::create_directories(copia.parent_path());
+        fs::copy_file(VELORA_INI_AYUDANTE, copia);
+        const Resultado r = ejecutar({copia.string(), "ruta"});
+        EXPECT_EQ(r.estado, 0);
+        EXPECT_EQ(r.salida, (base / esperado).string() + "\nvalor\n");
+        EXPECT_EQ(leerArchivo((base / esperado).string()), "[Prueba]\nClave=valor\n");
+    }
+}
+
+TEST_F(ArchivoIniTest, SinArchivoLaLecturaDaElDefectoSinBlancosFinalesYNoCreaNada) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"0  ", "0"}, {"  a b  ", "  a b"}, {"   ", ""}, {"", ""}, {"N", "N"},
+    };
+    for (const auto& [defecto, esperado] : casos) {
+        SCOPED_TRACE(defecto);
+        EXPECT_EQ(leerCadenaIni("Web", "Activo", defecto), esperado);
+    }
+    EXPECT_FALSE(fs::exists(ini));
+    EXPECT_EQ(leerValorArchivoIni(ini, "Web", "Activo"), std::nullopt);
+    EXPECT_FALSE(fs::exists(ini));
+}
+
+TEST_F(ArchivoIniTest, LaPrimeraEscrituraCreaElArchivoYLasSiguientesLoCompletan) {
+    const mode_t antes = ::umask(022);
+    escribirCadenaIni("Web", "Activo", "S");
+    ::umask(antes);
+    EXPECT_EQ(leerArchivo(ini), "[Web]\nActivo=S\n");
+    EXPECT_EQ(modo(ini), 0644u);
+    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});  // no temporary file left
+
+    escribirCadenaIni("Web", "Activo", "");
+    escribirCadenaIni("web", "Minutos", "5");
+    escribirCadenaIni("Otro", "Nota", std::string(3000, 'x'));
+    EXPECT_EQ(leerArchivo(ini), "[Web]\nActivo=\nMinutos=5\n[Otro]\nNota=" + std::string(3000, 'x') + "\n");
+    EXPECT_EQ(leerCadenaIni("WEB", "Activo", "defecto"), "");
+    EXPECT_EQ(leerCadenaIni("Web", "Minutos", "0"), "5");
+    EXPECT_EQ(leerCadenaIni("Otro", "Nota", ""), std::string(2047, 'x'));
+    EXPECT_EQ(leerCadenaIni("Otro", "Activo", "N "), "N");
+}
+
+TEST_F(ArchivoIniTest, LasLineasQueNoSeTocanQuedanIgualesByteAByte) {
+    const std::string original = leerArchivo(VELORA_FIXTURES "/crlf.ini");
+    escribirArchivo(ini, original);
+    escribirCadenaIni("diseño", "Activo", "S");
+    escribirCadenaIni("Nuevo", "Activo", "N");
+
+    std::string esperado = original;
+    const std::string registro = "[Diseño]\r\nActivo=\r\n";
+    ASSERT_NE(esperado.find(registro), std::string::npos);
+    esperado.replace(esperado.find(registro), registro.size(), "[Diseño]\r\nActivo=S\r\n");
+    esperado += "[Nuevo]\r\nActivo=N\r\n";
+    EXPECT_EQ(leerArchivo(ini), esperado);
+}
+
+TEST_F(ArchivoIniTest, ConservaLosPermisosYEscribeATravesDeUnEnlace) {
+    escribirArchivo(ini, "[Web]\nA=1\n");
+    fs::permissions(ini, fs::perms(0640));
+    escribirCadenaIni("Web", "A", "2");
+    EXPECT_EQ(modo(ini), 0640u);
+    EXPECT_EQ(leerArchivo(ini), "[Web]\nA=2\n");
+
+    // A relative link into another folder, and a link whose target does not exist yet.
+    fs::create_directory(carpeta / "datos");
+    const std::string real = carpeta / "datos/real.INI";
+    escribirArchivo(real, "[Web]\nA=1\n");
+    fs::permissions(real, fs::perms(0604));
+    const std::pair<std::string, std::string> enlaces[] = {{"datos/real.INI", real},
+                                                           {carpeta / "datos/nuevo.INI", carpeta / "datos/nuevo.INI"}};
+    for (const auto& [objetivo, archivo] : enlaces) {
+        SCOPED_TRACE(objetivo);
+        fs::remove(ini);
+        fs::create_symlink(objetivo, ini);
+        escribirCadenaIni("Web", "A", "3");
+        EXPECT_TRUE(fs::is_symlink(ini));
+        EXPECT_EQ(leerCadenaIni("Web", "A", ""), "3");
+        EXPECT_EQ(leerArchivo(archivo), "[Web]\nA=3\n");
+    }
+    EXPECT_EQ(modo(real), 0604u);
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{"datos", "velora.INI"}));
+    EXPECT_EQ(CarpetaTemporal::nombresDe(carpeta / "datos"), (std::vector<std::string>{"nuevo.INI", "real.INI"}));
+}
+
+TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
+    const std::size_t descriptores = descriptoresAbiertos();
+
+    // A folder where the file should be: the write fails, the read finds nothing.
+    fs::create_directory(ini);
+    EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }), "Unable to write to " + ini);
+    EXPECT_TRUE(fs::is_directory(ini));
+    EXPECT_EQ(leerCadenaIni("Web", "A", "def"), "def");
+    fs::remove(ini);
+
+    // A folder that does not exist.
+    sustituirRutaEjecutable(carpeta / "no existe/velora");
+    EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }),
+              "Unable to write to " + (carpeta / "no existe/velora.INI"));
+    sustituirRutaEjecutable(carpeta / "velora");
+
+    // A disk that fills up half-way, by a limit on the size of the files that this process may
+    // write: with a file there before, and with none.
+    const std::string antes = "; nota\r\n[Web]\r\nA=1\r\n" + std::string(3000, ';') + "\r\n";
+    for (const bool habiaArchivo : {true, false}) {
+        SCOPED_TRACE(habiaArchivo);
+        if (habiaArchivo) escribirArchivo(ini, antes);
+        else fs::remove(ini);
+        rlimit limite{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limite), 0);
+        const rlimit reducido{1024, limite.rlim_max};
+        const auto senal = ::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &reducido), 0);
+        const std::string mensaje = mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "B", std::string(2000, 'b')); });
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        ::signal(SIGXFSZ, senal);
+        EXPECT_EQ(mensaje, "Unable to write to " + ini);
+        if (habiaArchivo) {
+            EXPECT_EQ(leerArchivo(ini), antes);
+            EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+        } else {
+            EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(descriptoresAbiertos(), descriptores);
+}
+
+TEST_F(ArchivoIniTest, UnaCarpetaSinPermisoDeEscrituraNoSeToca) {
+    escribirArchivo(ini, "[Web]\nA=1\n");
+    fs::permissions(carpeta.ruta(), fs::perms(0755));
+    fs::permissions(ini, fs::perms(0666));
+    const auto resultado = sinPrivilegios([&] {
+        const std::string escritura = mensajeDe<EIniFileException>([&] { escribirValorArchivoIni(ini, "Web", "A", "2"); });
+        const std::string nuevo = mensajeDe<EIniFileException>([&] { escribirValorArchivoIni(carpeta / "otro.INI", "Web", "A", "2"); });
+        return escritura + "|" + nuevo + "|" + leerValorArchivoIni(ini, "Web", "A").value_or("?");
+    });
+    if (!resultado) GTEST_SKIP() << "cannot give up root privileges here";
+    EXPECT_EQ(*resultado, "Unable to write to " + ini + "|Unable to write to " + (carpeta / "otro.INI") + "|1");
+    EXPECT_EQ(leerArchivo(ini), "[Web]\nA=1\n");
+    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+}
+
+TEST_F(ArchivoIniTest, UnArchivoQueNoSePuedeLeerEsUnErrorNoUnValorAusente) {
+    escribirArchivo(ini, "[Web]\nA=1\n");
+    fs::permissions(carpeta.ruta(), fs::perms(0755));
+    fs::permissions(ini, fs::perms(0600));
+    const auto resultado = sinPrivilegios([&] {
+        return mensajeDe<EInOutError>([&] { leerValorArchivoIni(ini, "Web", "A"); }) + "|" +
+               mensajeDe<EIniFileException>([&] { escribirValorArchivoIni(ini, "Web", "A", "2"); });
+    });
+    if (!resultado) GTEST_SKIP() << "cannot give up root privileges here";
+    EXPECT_EQ(*resultado, "Acceso al archivo denegado|Unable to write to " + ini);
+    EXPECT_EQ(leerArchivo(ini), "[Web]\nA=1\n");
+}
+
+TEST_F(ArchivoIniTest, NombresConSaltoDeLineaONuloSeRechazanSinEscribirNada) {
+    const struct {
+        std::string seccion, clave, valor;
+    } casos[] = {{"a\nb", "A", "1"}, {"Web", "A\0B"s, "1"}, {"Web", "A", "1\r\n[Otro]"}};
+    for (const bool habiaArchivo : {false, true}) {
+        if (habiaArchivo) escribirArchivo(ini, "[Web]\nA=0\n");
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.seccion + "/" + c.clave + "/" + c.valor);
+            const std::string mensaje = mensajeDe<EIniFileException>([&] { escribirCadenaIni(c.seccion, c.clave, c.valor); });
+            EXPECT_EQ(mensaje.rfind("Unable to write to " + ini + ": a ", 0), 0u) << mensaje;
+            EXPECT_NE(mensaje.find("line break"), std::string::npos) << mensaje;
+            if (habiaArchivo) EXPECT_EQ(leerArchivo(ini), "[Web]\nA=0\n");
+            else EXPECT_FALSE(fs::exists(ini));
+        }
+    }
+}
+
+// Several copies of the program writing to one file at once: each write is a locked
+// read-modify-write, so none loses another's key.
+TEST_F(ArchivoIniTest, VariosProcesosALaVezNoPierdenEscrituras) {
+    constexpr int kProcesos = 3, kEscrituras = 80;
+    std::vector<pid_t> hijos;
+    for (int p = 0; p < kProcesos; ++p)
+        hijos.push_back(lanzar({VELORA_INI_AYUDANTE, "escribir", carpeta / "velora", "Web",
+                                "p" + std::to_string(p) + "_", std::to_string(kEscrituras)}));
+    for (const pid_t hijo : hijos) EXPECT_EQ(esperar(hijo), 0);
+
+    const std::string texto = leerArchivo(ini);
+    int perdidas = 0;
+    for (int p = 0; p < kProcesos; ++p)
+        for (int i = 0; i < kEscrituras; ++i)
+            if (leerValorIni(texto, "Web", "p" + std::to_string(p) + "_" + std::to_string(i)) != std::to_string(i))
+                ++perdidas;
+    EXPECT_EQ(perdidas, 0);
+    EXPECT_EQ(texto.find("[Web]"), texto.rfind("[Web]"));
+    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+}
+
+// A writer killed at random moments never leaves a torn file: what is there is the file before
+// some write or after it, byte for byte. Readers meanwhile always find a whole file, and the
+// dead writer's lock does not block the next write.
+TEST_F(ArchivoIniTest, UnEscritorMatadoAMitadNoDejaUnArchivoRoto) {
+    std::string base = "[Relleno]\n";
+    for (int i = 0; i < 3000; ++i) base += "Clave " + std::to_string(i) + "=" + std::string(40, 'r') + "\n";
+    escribirArchivo(ini, base);
+
+    // Whether a text is the file before some write or after it.
+    std::optional<std::string> ultimo;
+    const auto entero = [&](const std::string& texto) {
+        const auto n = leerValorIni(texto, "Contador", "n");
+        if (n) ultimo = n;
+        return texto == (n ? escribirValorIni(base, "Contador", "n", *n) : base);
+    };
+
+    std::mt19937 azar(12345);
+    for (int ronda = 0; ronda < 6; ++ronda) {
+        SCOPED_TRACE(ronda);
+        const pid_t hijo = lanzar({VELORA_INI_AYUDANTE, "bucle", carpeta / "velora", "Contador", "n"});
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(20 + azar() % 100);
+        int lecturasRotas = 0;
+        while (std::chrono::steady_clock::now() < fin) {
+            if (leerValorArchivoIni(ini, "relleno", "Clave 2999") != std::string(40, 'r')) ++lecturasRotas;
+            if (!entero(leerArchivo(ini))) ++lecturasRotas;  // unlocked, as any other program reads it
+        }
+        ::kill(hijo, SIGKILL);
+        EXPECT_EQ(esperar(hijo), 128 + SIGKILL);
+        EXPECT_EQ(lecturasRotas, 0);
+        EXPECT_TRUE(entero(leerArchivo(ini)));
+    }
+    EXPECT_TRUE(ultimo.has_value()) << "the writer never completed a write";
+
+    escribirCadenaIni("Contador", "n", "fin");
+    EXPECT_EQ(leerArchivo(ini), escribirValorIni(base, "Contador", "n", "fin"));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The program list: the names that the settings file's header lines give, by the text-file
+// line rules (LF, CRLF, a lone CR dropped, Ctrl-Z ending the file).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "Errores.h"
+#include "ListaProgramas.h"
+#include "ini_utiles.h"
+
+using namespace ini_utiles;
+using Nombres = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+Nombres lista(const std::string& ruta) {
+    Nombres nombres;
+    leerListaProgramas(ruta, [&](const std::string& nombre) { nombres.push_back(nombre); });
+    return nombres;
+}
+
+// The names of a settings file with this content.
+Nombres listaDe(const std::string& contenido) {
+    CarpetaTemporal carpeta;
+    escribirArchivo(carpeta / "velora.INI", contenido);
+    return lista(carpeta / "velora.INI");
+}
+
+struct Caso {
+    std::string contenido;
+    Nombres esperado;
+};
+
+void comprobar(const std::vector<Caso>& casos) {
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(c.contenido));
+        EXPECT_EQ(listaDe(c.contenido), c.esperado);
+    }
+}
+
+TEST(ListaProgramas, CadaLineaDeCabeceraDaSuNombre) {
+    comprobar({
+        {"[Web]\n", {"Web"}},
+        {"[W]\n", {"W"}},
+        {"[]\n", {}},
+        {"[\n", {}},
+        {"[Web] \n", {"Web]"}},
+        {"[Web];nota\n", {"Web];not"}},
+        {"[ab\n", {"a"}},
+        {" [Web]\n", {}},
+        {"Activo=N\n", {}},
+        {"[[x]]\n", {"[x]"}},
+        {"[Diseño]\n", {"Diseño"}},
+        {"[añ\n", {"a"}},  // the last character goes whole, never half of it
+        {"[ñ\n", {}},     // two characters
+        {"[Web]\nActivo=\n[Web]\n[web]\n", {"Web", "Web", "web"}},
+    });
+}
+
+TEST(ListaProgramas, LosFinesDeLineaDanLasMismasEntradas) {
+    const Nombres esperado{"Web", "Diseño", "web", "Web"};
+    for (const char* fixture : {"lf.ini", "crlf.ini", "mixed.ini"}) {
+        SCOPED_TRACE(fixture);
+        EXPECT_EQ(lista(std::string(VELORA_FIXTURES "/") + fixture), esperado);
+    }
+    EXPECT_EQ(lista(VELORA_FIXTURES "/no_final_newline.ini"), (Nombres{"Web", "Diseño", "web", "Web", "Fin"}));
+}
+
+TEST(ListaProgramas, UnRetornoDeCarroSueltoNoEsParteDelTextoNiTerminaLaLinea) {
+    comprobar({
+        {"[Web]\r[Otro]\n", {"Web][Otro"}},
+        {"[A\rB]\r\n", {"AB"}},
+        {"\r[Web]\n", {"Web"}},
+        {"[Web]\r\r\n[X]\n", {"Web", "X"}},
+        {"[Web]\r", {"Web"}},
+        {"[W\r]\n", {"W"}},
+    });
+}
+
+TEST(ListaProgramas, CtrlZAlPrincipioDeUnaLineaTerminaElArchivo) {
+    EXPECT_EQ(lista(VELORA_FIXTURES "/ctrl_z.ini"), Nombres{"Uno"});
+    comprobar({
+        {"\x1A[Web]\n", {}},
+        {"[Un\x1Ao]\n[Dos]\n", {"Un\x1Ao", "Dos"}},      // inside a line it is an ordinary character
+        {"[Uno]\n\r\x1A[Dos]\n[Tres]\n", {"Uno", "Tres"}},  // after a CR the line has begun
+        {"[Uno]\n\x1A", {"Uno"}},
+    });
+}
+
+TEST(ListaProgramas, LineasDeCualquierLargoYMuchasLineas) {
+    // Lines and line ends that straddle the reader's blocks, whatever their size.
+    std::string muchas;
+    Nombres esperado;
+    for (int i = 0; i < 20000; ++i) {
+        muchas += "[Programa " + std::to_string(i) + "]\r\nActivo=S\r\nMinutos=" + std::to_string(i) + "\r\n";
+        esperado.push_back("Programa " + std::to_string(i));
+    }
+    EXPECT_EQ(listaDe(muchas), esperado);
+
+    const std::string largo(300000, 'n');
+    EXPECT_EQ(listaDe("[Uno]\n[" + largo + "]\n[Dos]"), (Nombres{"Uno", largo, "Dos"}));
+
+    // At a 64 KiB boundary: a Ctrl-Z that begins a line, one inside a line, a CR LF split.
+    const std::string uno = "[Uno]\n";
+    const std::string relleno = "[" + std::string(65536 - uno.size() - 3, 'a') + "]\n";
+    ASSERT_EQ((uno + relleno).size(), 65536u);
+    EXPECT_EQ(listaDe(uno + relleno + "\x1A[Oculto]\n"), (Nombres{"Uno", relleno.substr(1, relleno.size() - 3)}));
+    const std::string partida = "[" + std::string(65536 - uno.size() - 1, 'a');
+    EXPECT_EQ(listaDe(uno + partida + "\x1A" "b]\n[Dos]\n"),
+              (Nombres{"Uno", partida.substr(1) + "\x1A" "b", "Dos"}));
+    const std::string crlf = "[" + std::string(65536 - uno.size() - 3, 'a') + "]\r";
+    EXPECT_EQ(listaDe(uno + crlf + "\n[Dos]\n"), (Nombres{"Uno", crlf.substr(1, crlf.size() - 3), "Dos"}));
+}
+
+TEST(ListaProgramas, SinArchivoNoHayNombresYNadaSeCrea) {
+    CarpetaTemporal carpeta;
+    const std::string ini = carpeta / "velora.INI";
+    EXPECT_EQ(lista(ini), Nombres{});
+    EXPECT_FALSE(fs::exists(ini));
+    EXPECT_EQ(lista(carpeta / "no existe/velora.INI"), Nombres{});
+    fs::create_directory(ini);  // a folder of that name is no file
+    EXPECT_EQ(lista(ini), Nombres{});
+    EXPECT_EQ(listaDe(""), Nombres{});
+    EXPECT_EQ(listaDe("; nada\nActivo=S\n"), Nombres{});
+}
+
+TEST(ListaProgramas, UnArchivoQueNoSePuedeAbrirDaEInOutError) {
+    CarpetaTemporal carpeta;
+    const std::string ini = carpeta / "velora.INI";
+    escribirArchivo(ini, "[Web]\n");
+    fs::permissions(carpeta.ruta(), fs::perms(0755));
+    fs::permissions(ini, fs::perms(0600));
+    const auto mensaje = sinPrivilegios([&] {
+        try {
+            lista(ini);
+        } catch (const EInOutError& e) {
+            return std::string(e.what());
+        }
+        return std::string("<none>");
+    });
+    if (!mensaje) GTEST_SKIP() << "cannot give up root privileges here";
+    EXPECT_EQ(*mensaje, "Acceso al archivo denegado");
+}
+
+TEST(ListaProgramas, UnErrorDelQueRecibeLosNombresPasaYLosYaEntregadosQuedan) {
+    CarpetaTemporal carpeta;
+    const std::string ini = carpeta / "velora.INI";
+    escribirArchivo(ini, "[Uno]\n[Dos]\n[Tres]\n");
+    const std::size_t descriptores = descriptoresAbiertos();
+    Nombres nombres;
+    EXPECT_THROW(leerListaProgramas(ini,
+                                    [&](const std::string& nombre) {
+                                        if (nombres.size() == 1) throw EOutOfResources("Incapaz de insertar una línea");
+                                        nombres.push_back(nombre);
+                                    }),
+                 EOutOfResources);
+    EXPECT_EQ(nombres, Nombres{"Uno"});
+    EXPECT_EQ(descriptoresAbiertos(), descriptores);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The INI engine on text in memory: reading a value, the text after a write, the names it
+// refuses, and the character counting behind the 2,047-character cut.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "IniTexto.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+struct CasoLectura {
+    const char* caso;
+    std::string texto;
+    std::string seccion;
+    std::string clave;
+    std::optional<std::string> esperado;
+};
+
+TEST(IniTextoLeer, TablaDeCasos) {
+    const CasoLectura casos[] = {
+        {"plain key", "[Web]\nActivo=S\n", "Web", "Activo", "S"},
+        {"section in other case", "[Web]\nActivo=S\n", "wEB", "Activo", "S"},
+        {"key in other case", "[Web]\nActivo=S\n", "Web", "ACTIVO", "S"},
+        {"missing section", "[Web]\nActivo=S\n", "Otro", "Activo", std::nullopt},
+        {"missing key", "[Web]\nActivo=S\n", "Web", "Minutos", std::nullopt},
+        {"empty text", "", "Web", "Activo", std::nullopt},
+        {"empty value", "[Web]\nActivo=\n", "Web", "Activo", ""},
+        {"blanks around key, = and value", "[Web]\n \tActivo \t=\t S x \t\n", "Web", "Activo", "S x"},
+        {"blanks inside the brackets and before", "  [ \tWeb\t ]  \nActivo=S\n", "Web", "Activo", "S"},
+        {"blanks around the arguments", "[Web]\nActivo=S\n", "  Web ", " Activo  ", "S"},
+        {"comment line", "[Web]\n  ;Activo=S\n", "Web", "Activo", std::nullopt},
+        {"comment line then the key", "[Web]\n;Activo=S\nActivo=N\n", "Web", "Activo", "N"},
+        {"# begins an ordinary key", "[Web]\n#Activo=S\n", "Web", "#Activo", "S"},
+        {"; and # inside a value", "[Web]\nNota=a;b # c\n", "Web", "Nota", "a;b # c"},
+        {"= inside a value", "[Web]\nNota=b=c\n", "Web", "Nota", "b=c"},
+        {"line without =", "[Web]\nActivo\nActivo=S", "Web", "Activo", "S"},
+        {"text before the first header", "Activo=S\n[Web]\n", "Web", "Activo", std::nullopt},
+        {"first section of a name", "[Web]\nA=1\n[web]\nA=2\nB=3\n", "WEB", "A", "1"},
+        {"later same-name section never searched", "[Web]\nA=1\n[web]\nA=2\nB=3\n", "Web", "B", std::nullopt},
+        {"first key of a name", "[Web]\nA=1\na=2\n", "Web", "A", "1"},
+        {"key of the next section", "[Web]\n[Otro]\nA=1\n", "Web", "A", std::nullopt},
+        {"indented header ends the section", "[Web]\n  [Otro]\nA=1\n", "Web", "A", std::nullopt},
+        {"[ inside a value is no header", "[Web]\nA=[Otro]\nB=2\n", "Web", "B", "2"},
+        {"[ inside a value opens no section", "[Web]\nA=[Otro]\nB=2\n", "Otro", "B", std::nullopt},
+        {"name runs to the last ]", "[a]b]\nA=1\n", "a]b", "A", "1"},
+        {"name is not cut at the first ]", "[a]b]\nA=1\n", "a", "A", std::nullopt},
+        {"text after the ]", "[Web];nota\nA=1\n", "Web", "A", "1"},
+        {"header without ]", "[ab \nA=1\n", "ab", "A", "1"},
+        {"CRLF", "[Web]\r\nA=1\r\nB=2\r\n", "Web", "B", "2"},
+        {"lone CR", "[Web]\rA=1\rB=2", "Web", "B", "2"},
+        {"mixed line ends", "[X]\r\n[Web]\rA=1\nB=2\r\n", "Web", "B", "2"},
+        {"NUL inside a value", "[Web]\nA=a\0b\n"s, "Web", "A", "a\0b"s},
+        {"bytes that are not UTF-8", "[\xF1u]\nA=\xE9\n", "\xF1u", "A", "\xE9"},
+        {"letters beyond ASCII in other case", "[Diseño Año]\nA=1\n", "DISEÑO AÑO", "A", "1"},
+        {"invalid UTF-8 folds ASCII only", "[\xF1]\nA=1\n", "\xD1", "A", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(leerValorIni(c.texto, c.seccion, c.clave), c.esperado);
+    }
+}
+
+TEST(IniTextoLeer, UnParDeComillasSoloSiAmbosExtremosCoinciden) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"\"x y\"", "x y"},         {"'x y'", "x y"},     {"  \"x\"  ", "x"},     {"' x '", " x "},
+        {"\"x'", "\"x'"},           {"\"", "\""},         {"\"\"", ""},           {"''x''", "'x'"},
+        {"\"a\" y \"b\"", "a\" y \"b"}, {"x\"y\"", "x\"y\""}, {"\"x\" ;nota", "\"x\" ;nota"},
+    };
+    for (const auto& [valor, esperado] : casos) {
+        SCOPED_TRACE(valor);
+        EXPECT_EQ(leerValorIni("[W]\nA=" + valor + "\n", "W", "A"), esperado);
+    }
+}
+
+TEST(IniTextoLeer, CortaA2047CaracteresSinPartirNinguno) {
+    const std::string a2046(2046, 'a');
+    const std::string enie = "ñ";  // two bytes
+    std::string enies2047;
+    for (int i = 0; i < 2047; ++i) enies2047 += enie;
+    const std::pair<std::string, std::string> casos[] = {
+        {std::string(3000, 'a'), std::string(2047, 'a')},
+        {std::string(2047, 'a'), std::string(2047, 'a')},
+        {a2046 + enie + "b", a2046 + enie},
+        {a2046 + "€" + "b", a2046 + "€"},
+        {enies2047 + "x", enies2047},
+        {"\"" + std::string(2047, 'a') + "\"", std::string(2047, 'a')},  // quotes go before the cut
+        {std::string(3000, '\xFF'), std::string(2047, '\xFF')},          // a stray byte is one character
+    };
+    for (const auto& [valor, esperado] : casos) {
+        SCOPED_TRACE(valor.size());
+        const auto leido = leerValorIni("[W]\nA=" + valor + "\n", "W", "A");
+        ASSERT_TRUE(leido);
+        EXPECT_EQ(leido->size(), esperado.size());
+        EXPECT_EQ(*leido, esperado);
+    }
+}
+
+struct CasoEscritura {
+    const char* caso;
+    std::string antes;
+    std::string seccion;
+    std::string clave;
+    std::string valor;
+    std::string despues;
+};
+
+TEST(IniTextoEscribir, TablaDeCasos) {
+    const CasoEscritura casos[] = {
+        {"new file", "", "Web", "Activo", "S", "[Web]\nActivo=S\n"},
+        {"empty value keeps key=", "", "Web", "Activo", "", "[Web]\nActivo=\n"},
+        {"blanks around the arguments", "", "  Web ", " B ", "2", "[Web]\nB=2\n"},
+        {"new key after the last key line",
+         "[Web]\nA=1\n; nota\n\n[Otro]\nA=2\n", "Web", "B", "2",
+         "[Web]\nA=1\nB=2\n; nota\n\n[Otro]\nA=2\n"},
+        {"new key right after a header without keys", "[Web]\n\n[Otro]\n", "Web", "B", "2", "[Web]\nB=2\n\n[Otro]\n"},
+        {"commented key is no key", "[Web]\n;A=1\n", "Web", "A", "2", "[Web]\nA=2\n;A=1\n"},
+        {"replace keeps the place and the key's spelling",
+         "[Web]\n  aCTIVO = S \nMinutos=5\n", "Web", "Activo", "N", "[Web]\naCTIVO=N\nMinutos=5\n"},
+        {"write through other case keeps the header", "[Web]\nA=1\n", "WEB", "A", "2", "[Web]\nA=2\n"},
+        {"value written as given", "[Web]\nA=1\n", "Web", "A", " 'x' ;y ", "[Web]\nA= 'x' ;y \n"},
+        {"new section at the end", "[Web]\nA=1\n", "Otro", "A", "2", "[Web]\nA=1\n[Otro]\nA=2\n"},
+        {"new section after a missing final line end", "[Web]\nA=1", "Otro", "A", "2", "[Web]\nA=1\n[Otro]\nA=2\n"},
+        {"new key after a last line without line end", "[Web]\nA=1", "Web", "B", "2", "[Web]\nA=1\nB=2\n"},
+        {"new key after a header without line end", "[Web]", "Web", "B", "2", "[Web]\nB=2\n"},
+        {"first section of a name", "[Web]\nA=1\n[web]\nB=1\n", "Web", "B", "2", "[Web]\nA=1\nB=2\n[web]\nB=1\n"},
+        {"first key of a name", "[Web]\nA=1\na=1\n", "Web", "A", "2", "[Web]\nA=2\na=1\n"},
+        {"CRLF file gets CRLF lines", "[Web]\r\nA=1\r\n", "Otro", "A", "2", "[Web]\r\nA=1\r\n[Otro]\r\nA=2\r\n"},
+        {"CRLF new key", "[Web]\r\nA=1\r\n[X]\r\n", "Web", "B", "2", "[Web]\r\nA=1\r\nB=2\r\n[X]\r\n"},
+        {"CRLF replace keeps the line end", "[Web]\r\nA=1\r\nB=1", "Web", "A", "9", "[Web]\r\nA=9\r\nB=1"},
+        {"first line decides the line end", "[Web]\nA=1\r\n", "Otro", "A", "2", "[Web]\nA=1\r\n[Otro]\nA=2\n"},
+        {"lone CR file", "[Web]\rA=1\r", "Web", "B", "2", "[Web]\rA=1\rB=2\n"},
+        {"bytes and text before the first header kept",
+         "\xFF\xFE basura\n[Web]\nA=\xE9\n", "Web", "B", "x", "\xFF\xFE basura\n[Web]\nA=\xE9\nB=x\n"},
+        {"name holding ]", "[a]b]\nA=1\n", "a]b", "A", "2", "[a]b]\nA=2\n"},
+        {"[ inside a value", "[Web]\nA=[Otro]\n", "Otro", "A", "2", "[Web]\nA=[Otro]\n[Otro]\nA=2\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(escribirValorIni(c.antes, c.seccion, c.clave, c.valor), c.despues);
+    }
+}
+
+TEST(IniTextoEscribir, LoEscritoSeLeeIgualYNadaMasCambia) {
+    std::string texto = "; settings\n[Web]\nActivo=S\n\n[Diseño]\r\nMinutos=5\n";
+    const struct {
+        std::string seccion, clave, valor;
+    } escrituras[] = {
+        {"Web", "Minutos", "12"}, {"diseño", "Activo", "N"}, {"Otro]x", "Precio Hora", "1.5"},
+        {"Web", "Activo", ""},     {"Nuevo", "Hora fin", "3:04:05 pm"}, {"DISEÑO", "Minutos", "7"},
+    };
+    for (const auto& e : escrituras) {
+        SCOPED_TRACE(e.seccion + "/" + e.clave);
+        texto = escribirValorIni(texto, e.seccion, e.clave, e.valor);
+        EXPECT_EQ(leerValorIni(texto, e.seccion, e.clave), e.valor);
+        // Writing it again changes nothing.
+        EXPECT_EQ(escribirValorIni(texto, e.seccion, e.clave, e.valor), texto);
+    }
+    EXPECT_EQ(texto,
+              "; settings\n[Web]\nActivo=\nMinutos=12\n\n[Diseño]\r\nMinutos=7\nActivo=N\n"
+              "[Otro]x]\nPrecio Hora=1.5\n[Nuevo]\nHora fin=3:04:05 pm\n");
+}
+
+TEST(IniTextoEscribir, RechazaLoQueCorromperiaElArchivo) {
+    const struct {
+        std::string seccion, clave, valor;
+        const char* motivo;
+    } casos[] = {
+        {"a\nb", "A", "1", "a section name cannot hold a line break or NUL character"},
+        {"a\rb", "A", "1", "a section name cannot hold a line break or NUL character"},
+        {"a\0b"s, "A", "1", "a section name cannot hold a line break or NUL character"},
+        {"Web", "A\n[Otro]", "1", "a key cannot hold a line break or NUL character"},
+        {"Web", "A\0"s, "1", "a key cannot hold a line break or NUL character"},
+        {"Web", "A", "1\n[Otro]\nActivo=S", "a value cannot hold a line break"},
+        {"Web", "A", "1\r", "a value cannot hold a line break"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        EXPECT_EQ(motivoRechazoIni(c.seccion, c.clave, c.valor), c.motivo);
+        try {
+            escribirValorIni("[Web]\nA=0\n", c.seccion, c.clave, c.valor);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.motivo);
+        }
+    }
+    EXPECT_EQ(motivoRechazoIni("Web\t]x;y", "Hora fin", "a\0b\x1A"s), std::nullopt);
+}
+
+TEST(IniTextoNombres, MismoNombreSinMirarLaCaja) {
+    const struct {
+        std::string a, b;
+        bool igual;
+    } casos[] = {
+        {"Web", "web", true},        {"Web", "Webs", false},       {"Web", "Wek", false},
+        {"", "", true},              {"Diseño", "DISEÑO", true},   {"ñandú", "ÑANDÚ", true},
+        {"k", "\u212A", true},       {"a", "á", false},            {"Añ", "Añb", false},
+        {"\xF1", "\xD1", false},     {"\xF1", "\xF1", true},       {"\xF1x", "\xF1X", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.a + " / " + c.b);
+        EXPECT_EQ(mismoNombreIni(c.a, c.b), c.igual);
+        EXPECT_EQ(mismoNombreIni(c.b, c.a), c.igual);
+    }
+}
+
+TEST(IniTextoCaracteres, CuentaYCortaPorCaracteres) {
+    const struct {
+        std::string texto;
+        std::size_t caracteres;
+        std::string primerosDos;
+    } casos[] = {
+        {"", 0, ""},
+        {"abc", 3, "ab"},
+        {"ñañ", 3, "ña"},
+        {"€𝄞x", 3, "€𝄞"},
+        {"\xFF\xFE\xFD", 3, "\xFF\xFE"},           // stray bytes: one character each
+        {"\xC3\xA9\xC3", 2, "\xC3\xA9\xC3"},       // a sequence cut short at the end
+        {"\xE0\x80\x80", 3, "\xE0\x80"},           // overlong form: three stray bytes
+        {"\xED\xA0\x80", 3, "\xED\xA0"},           // surrogate: three stray bytes
+        {"\x80" "a", 2, "\x80" "a"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(contarCaracteres(c.texto), c.caracteres);
+        EXPECT_EQ(primerosCaracteres(c.texto, 2), c.primerosDos);
+    }
+}
+
+TEST(IniTextoErrores, MensajeDeEntradaSalidaSegunElCodigo) {
+    const std::pair<int, const char*> casos[] = {
+        {ENOENT, "Archivo no encontrado"},         {ENOTDIR, "Nombre de archivo no válido"},
+        {ENAMETOOLONG, "Nombre de archivo no válido"}, {EMFILE, "Demasiados archivos abiertos"},
+        {ENFILE, "Demasiados archivos abiertos"},  {EACCES, "Acceso al archivo denegado"},
+        {EPERM, "Acceso al archivo denegado"},     {ENOSPC, "Disco lleno"},
+        {EIO, "Error E/S 5"},                      {EBUSY, "Error E/S 16"},
+    };
+    for (const auto& [codigo, mensaje] : casos) {
+        SCOPED_TRACE(codigo);
+        EXPECT_EQ(mensajeErrorES(codigo), mensaje);
+    }
+}
+
+}  // namespace
