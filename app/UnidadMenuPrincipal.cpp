@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -121,6 +122,9 @@ void TformMenuPrincipal::crearComponentes() {
     txtProgramas->setEditable(true);
     txtProgramas->setInsertPolicy(QComboBox::NoInsert);
     txtProgramas->setMaxVisibleItems(8);
+    // A plain list of texts: thousands of names go in at once, with no item objects to build.
+    listaProgramas_ = new QStringListModel(txtProgramas);
+    txtProgramas->setModel(listaProgramas_);
     // The size is fixed; measuring every entry for a size hint would only cost time.
     txtProgramas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     txtProgramas->setGeometry(0, 1, 136, 21);
@@ -220,11 +224,21 @@ void TformMenuPrincipal::insertarElementosLista() {
     // The names are gathered first and go into the list sorted in one step; on a failure of
     // the scan those read so far are still listed.
     const auto listar = [this, &nombres] {
+        // Each name's collation key is made once, so that sorting compares plain keys. The key
+        // is made from the case-folded name: Qt's collator without ICU ignores case in compare()
+        // but not in sortKey().
         QCollator orden;
         orden.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(nombres.begin(), nombres.end(),
-                         [&orden](const QString& a, const QString& b) { return orden.compare(a, b) < 0; });
-        txtProgramas->addItems(nombres);
+        std::vector<std::pair<QCollatorSortKey, qsizetype>> claves;
+        claves.reserve(static_cast<size_t>(nombres.size()));
+        for (qsizetype i = 0; i < nombres.size(); ++i)
+            claves.emplace_back(orden.sortKey(nombres[i].toCaseFolded()), i);
+        std::stable_sort(claves.begin(), claves.end(),
+                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        QStringList ordenados;
+        ordenados.reserve(nombres.size());
+        for (const auto& clave : claves) ordenados << nombres[clave.second];
+        listaProgramas_->setStringList(ordenados);
         // A combo box that gains its first entries selects the first one; the list starts
         // with nothing selected and the text empty.
         txtProgramas->setCurrentIndex(-1);

@@ -11,6 +11,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStringListModel;
 class QTimer;
 class DialogoGuardar;
 
@@ -99,5 +100,6 @@ private:
     void mensaje(const char* texto);
 
     Dialogos dialogos_;
+    QStringListModel* listaProgramas_ = nullptr;  // the entries of txtProgramas
     int mensajeBandeja = 0;
 };

@@ -5,7 +5,9 @@ set -euo pipefail
 
 what="${1:-all}"
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
-            libgtest-dev libbenchmark-dev)
+            libgtest-dev libbenchmark-dev
+            libxcb1-dev       # bench_arranque watches the X server for the first window
+            fonts-urw-base35) # Nimbus Sans: narrow enough for the window's captions
 test_pkgs=(xvfb xauth xdotool x11-utils)
 
 pkgs=("${build_pkgs[@]}")
