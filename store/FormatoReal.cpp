@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #include "Errores.h"
 #include "Regional.h"
@@ -20,88 +22,159 @@ struct Digitos15 {
     int exponente;
 };
 
-// Takes the 18 significant digits of the value, correctly rounded, as std::to_chars writes
-// them in scientific notation with precision 17 ("1.23456789012345678e+02"), and cuts them
-// to 15, rounding up on a 16th digit of 5 or more. The two steps round twice on purpose:
-// 0.1234567890123454996 becomes ...454|996 -> ...455|00 at 18 digits and then rounds up,
-// although the value itself lies below the 15-digit midpoint. How the 18-digit rounding
-// breaks an exact tie never changes the result: a tie can only lift digits 16 to 18 from
-// 499 to 500 when the 18th digit is odd, and then both rules round up.
-Digitos15 cortarA15(const char* texto, const char* fin) {
-    char d18[18];
-    int n = 0;
-    const char* p = texto;
-    while (p != fin && *p != 'e' && *p != 'E') {
-        if (*p >= '0' && *p <= '9' && n < 18) d18[n++] = *p;
+// Digits as std::to_chars writes them in scientific notation ("1.2345e+02", "5e-05").
+struct Cientifico {
+    char d[20];
+    int n;           // digits in d (at most 20 kept)
+    int exponente10; // value = d1.d2... x 10^exponente10
+};
+
+Cientifico leerCientifico(const char* p, const char* fin) {
+    Cientifico c{};
+    while (p != fin && *p != 'e') {
+        if (*p >= '0' && *p <= '9' && c.n < 20) c.d[c.n++] = *p;
         ++p;
     }
-    int exponente10 = 0;  // value = d1.d2... x 10^exponente10
     if (p != fin) {
         ++p;
         const bool negativo = p != fin && *p == '-';
         if (p != fin && (*p == '-' || *p == '+')) ++p;
-        for (; p != fin; ++p) exponente10 = exponente10 * 10 + (*p - '0');
-        if (negativo) exponente10 = -exponente10;
+        for (; p != fin; ++p) c.exponente10 = c.exponente10 * 10 + (*p - '0');
+        if (negativo) c.exponente10 = -c.exponente10;
     }
-    for (; n < 18; ++n) d18[n] = '0';
+    return c;
+}
 
+// The first min(n, 15) digits, one unit up in the 15th place when `subir`, trailing zeros
+// dropped.
+Digitos15 quinceCifras(const Cientifico& c, bool subir) {
     Digitos15 r;
-    std::memcpy(r.d, d18, 15);
-    r.exponente = exponente10 + 1;
-    if (d18[15] >= '5') {
+    int n = c.n < 15 ? c.n : 15;
+    std::memcpy(r.d, c.d, static_cast<std::size_t>(n));
+    r.exponente = c.exponente10 + 1;
+    if (subir) {
+        std::memset(r.d + n, '0', static_cast<std::size_t>(15 - n));
         int i = 14;
-        while (i >= 0 && r.d[i] == '9') r.d[i--] = '0';
+        while (i >= 0 && r.d[i] == '9') --i;
         if (i >= 0) {
             ++r.d[i];
-        } else {  // 999999999999999 rounded up: one digit more
+            n = i + 1;  // the nines after it became zeros
+        } else {        // 999999999999999 rounded up: one digit more
             r.d[0] = '1';
+            n = 1;
             ++r.exponente;
         }
     }
-    r.n = 15;
-    while (r.n > 1 && r.d[r.n - 1] == '0') --r.n;
+    while (n > 1 && r.d[n - 1] == '0') --n;
+    r.n = n;
     return r;
+}
+
+// The value taken to 18 significant digits (rounded to nearest) and then cut to 15, rounding
+// up on a 16th digit of 5 or more. The two steps round twice on purpose:
+// 0.1234567890123454996 becomes ...454|996 -> ...455|00 at 18 digits and then rounds up,
+// although the value itself lies below the 15-digit midpoint. So the value rounds up exactly
+// when its part beyond the 15th digit is at least 0.4995 of a unit there. How the 18-digit
+// rounding breaks an exact tie never matters: a tie can only lift digits 16 to 18 from 499
+// to 500 when the 18th digit is odd, and then both rules round up.
+// std::to_chars with a precision gives the exact value correctly rounded, for the extended
+// type as well as for double.
+template <typename T>
+Digitos15 redondeoExacto(T magnitud) {
+    char texto[64];
+    const auto r = std::to_chars(texto, texto + sizeof texto, magnitud, std::chars_format::scientific, 17);
+    const Cientifico c = leerCientifico(texto, r.ptr);
+    return quinceCifras(c, c.d[15] >= '5');
+}
+
+// The same result, found faster from the shortest digits that read back as the double (the
+// exact path costs about twice as much). The shortest text S lies within half a unit in the
+// last place of the value v = m x 2^e (1 <= m < 2). At the scale where the first 15 digits
+// form the whole number N (below 10^15), that is |S - v| <= N x 2^-53 / m, at most
+// 10^15 / 2^53 = 0.111. With up to 15 digits, S is itself the answer. With 16 or 17, S's
+// part beyond the 15th digit, f, decides whenever it lies farther than that bound from
+// 0.4995; otherwise the answer depends on digits that S does not hold, and the exact path is
+// taken (about one value in thirteen). Subnormal values hold fewer bits and always take the
+// exact path.
+bool redondeoRapido(double magnitud, Digitos15& r) {
+    if (magnitud < std::numeric_limits<double>::min()) return false;
+    char texto[32];
+    const auto fin = std::to_chars(texto, texto + sizeof texto, magnitud, std::chars_format::scientific).ptr;
+    const Cientifico c = leerCientifico(texto, fin);
+    if (c.n <= 15) {
+        r = quinceCifras(c, false);
+        return true;
+    }
+    // N from its first three digits, rounded up; 1/m from above by the chord 1.5 - m/2.
+    const int tresCifras = (c.d[0] - '0') * 100 + (c.d[1] - '0') * 10 + (c.d[2] - '0') + 1;
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitud, sizeof bits);
+    bits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+    double m;
+    std::memcpy(&m, &bits, sizeof m);
+    const double cota = tresCifras * 1e12 * 0x1p-53 * (1.5 - m / 2) * 1.001;
+    const double f = (c.d[15] - '0') / 10.0 + (c.n > 16 ? (c.d[16] - '0') / 100.0 : 0.0);
+    if (f + cota < 0.4995) {
+        r = quinceCifras(c, false);
+        return true;
+    }
+    if (f - cota >= 0.4995) {
+        r = quinceCifras(c, true);
+        return true;
+    }
+    return false;
 }
 
 // Writes the digits in fixed notation for exponents -3 to 15 and in scientific notation
 // otherwise: 0.5 x 10^-4 is "5E-5", 0.1 x 10^16 is "1E15", 0.1 x 10^-3 is "0.0001".
-std::string componer(bool negativo, const Digitos15& v) {
-    const std::string& separador = configuracionRegional().separadorDecimal;
-    char buffer[64];
-    char* p = buffer;
+// Needs room for kLargoSinSeparador characters plus the separator.
+constexpr std::size_t kLargoSinSeparador = 32;
+
+char* escribir(char* p, bool negativo, const Digitos15& v, std::string_view separador) {
+    const auto copiar = [&p](const char* desde, std::size_t cuantos) {
+        std::memcpy(p, desde, cuantos);
+        p += cuantos;
+    };
     if (negativo) *p++ = '-';
-    std::string texto;
     if (v.exponente >= -3 && v.exponente <= 15) {
         if (v.exponente > 0) {
             const int enteros = v.exponente;
-            for (int i = 0; i < enteros; ++i) *p++ = i < v.n ? v.d[i] : '0';
-            texto.reserve(static_cast<std::size_t>(p - buffer) + separador.size() + 15);
-            texto.append(buffer, p);
             if (v.n > enteros) {
-                texto += separador;
-                texto.append(v.d + enteros, v.d + v.n);
+                copiar(v.d, static_cast<std::size_t>(enteros));
+                copiar(separador.data(), separador.size());
+                copiar(v.d + enteros, static_cast<std::size_t>(v.n - enteros));
+            } else {
+                copiar(v.d, static_cast<std::size_t>(v.n));
+                std::memset(p, '0', static_cast<std::size_t>(enteros - v.n));
+                p += enteros - v.n;
             }
         } else {
             *p++ = '0';
-            texto.reserve(static_cast<std::size_t>(p - buffer) + separador.size() + 18);
-            texto.append(buffer, p);
-            texto += separador;
-            texto.append(static_cast<std::size_t>(-v.exponente), '0');
-            texto.append(v.d, v.d + v.n);
+            copiar(separador.data(), separador.size());
+            std::memset(p, '0', static_cast<std::size_t>(-v.exponente));
+            p += -v.exponente;
+            copiar(v.d, static_cast<std::size_t>(v.n));
         }
     } else {
         *p++ = v.d[0];
-        texto.reserve(static_cast<std::size_t>(p - buffer) + separador.size() + 20);
-        texto.append(buffer, p);
         if (v.n > 1) {
-            texto += separador;
-            texto.append(v.d + 1, v.d + v.n);
+            copiar(separador.data(), separador.size());
+            copiar(v.d + 1, static_cast<std::size_t>(v.n - 1));
         }
-        texto += 'E';
-        char exponente[16];
-        const auto fin = std::to_chars(exponente, exponente + sizeof exponente, v.exponente - 1).ptr;
-        texto.append(exponente, fin);
+        *p++ = 'E';
+        p = std::to_chars(p, p + 8, v.exponente - 1).ptr;
     }
+    return p;
+}
+
+std::string componer(bool negativo, const Digitos15& v) {
+    const std::string& separador = configuracionRegional().separadorDecimal;
+    if (separador.size() <= 8) {
+        char buffer[kLargoSinSeparador + 8];
+        return std::string(buffer, escribir(buffer, negativo, v, separador));
+    }
+    std::string texto(kLargoSinSeparador + separador.size(), '\0');
+    texto.resize(static_cast<std::size_t>(escribir(texto.data(), negativo, v, separador) - texto.data()));
     return texto;
 }
 
@@ -110,12 +183,14 @@ std::string aTexto(T valor) {
     if (std::isnan(valor)) return "NAN";
     if (std::isinf(valor)) return valor < 0 ? "-INF" : "INF";
     if (valor == 0) return "0";
-    // std::to_chars with a precision gives the exact value correctly rounded (no detour
-    // through a shorter form), for the extended type as well as for double.
-    char digitos[64];
-    const auto r = std::to_chars(digitos, digitos + sizeof digitos, std::fabs(valor),
-                                 std::chars_format::scientific, 17);
-    return componer(std::signbit(valor), cortarA15(digitos, r.ptr));
+    const T magnitud = std::fabs(valor);
+    Digitos15 d;
+    if constexpr (std::is_same_v<T, double>) {
+        if (!redondeoRapido(magnitud, d)) d = redondeoExacto(magnitud);
+    } else {
+        d = redondeoExacto(magnitud);
+    }
+    return componer(std::signbit(valor), d);
 }
 
 [[noreturn]] void noConforme(const std::string& texto) {
@@ -128,6 +203,9 @@ std::string aTexto(T valor) {
 constexpr int kDigitosGuardados = 780;
 
 bool esDigito(char c) { return c >= '0' && c <= '9'; }
+
+constexpr double kPotencias10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
 
@@ -151,10 +229,12 @@ double textoAReal(const std::string& texto) {
     bool restoNoNulo = false;
     std::int64_t escala = 0;
     bool hayMantisa = false;
+    std::uint64_t entero = 0;  // the first 19 digits as a number
     for (; p != fin && esDigito(*p); ++p) {
         hayMantisa = true;
         if (n == 0 && *p == '0') continue;
         if (n < kDigitosGuardados) {
+            if (n < 19) entero = entero * 10 + static_cast<std::uint64_t>(*p - '0');
             digitos[n++] = *p;
         } else {
             ++escala;
@@ -168,6 +248,7 @@ double textoAReal(const std::string& texto) {
             if (n == 0 && *p == '0') {
                 --escala;
             } else if (n < kDigitosGuardados) {
+                if (n < 19) entero = entero * 10 + static_cast<std::uint64_t>(*p - '0');
                 digitos[n++] = *p;
                 --escala;
             } else {
@@ -191,11 +272,18 @@ double textoAReal(const std::string& texto) {
     if (p != fin) noConforme(texto);
 
     if (n == 0) return negativo ? -0.0 : 0.0;
+    escala += exponente;
+    // Up to 15 digits times a power of ten up to 10^22: both are exact doubles, so one
+    // multiplication or division rounds the value correctly.
+    if (n <= 15 && escala >= -22 && escala <= 22) {
+        const double mantisa = static_cast<double>(entero);
+        const double valor = escala >= 0 ? mantisa * kPotencias10[escala] : mantisa / kPotencias10[-escala];
+        return negativo ? -valor : valor;
+    }
     if (restoNoNulo) {
         digitos[n++] = '1';
         --escala;
     }
-    escala += exponente;
     // The value lies in [10^(orden-1), 10^orden).
     const std::int64_t orden = escala + n;
     if (orden > 4933) noConforme(texto);  // beyond the 64-bit-significand range (~1.19E4932)

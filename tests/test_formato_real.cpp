@@ -132,6 +132,22 @@ TEST_F(FormatoReal, LoEscritoSeLeeYSeVuelveAEscribirIgual) {
     }
 }
 
+// A double is written from its shortest digits where they decide the rounding, and from its
+// exact digits otherwise; both must agree with the extended path, which always takes the
+// exact digits. The values here lie around the rounding point: 15 digits followed by 4, 5,
+// 49, 50, 499, 4995 and the like.
+TEST_F(FormatoReal, LosDoublesJuntoAlPuntoDeRedondeoSeEscribenComoSuValorExacto) {
+    std::mt19937_64 azar(77);
+    const char* const colas[] = {"4", "5", "49", "50", "51", "48", "499", "4995", "4994", "4996", "6", "39", "61"};
+    for (int i = 0; i < 30000; ++i) {
+        const std::string texto = std::to_string(100000000000000ULL + azar() % 900000000000000ULL)
+                                  + colas[azar() % std::size(colas)] + "E" + std::to_string(int(azar() % 600) - 320);
+        const double valor = textoAReal(texto);
+        SCOPED_TRACE(texto);
+        ASSERT_EQ(realATexto(valor), extendidoATexto(valor));
+    }
+}
+
 TEST_F(FormatoReal, LeeLaFormaDeComaFlotante) {
     usarSeparador(",");
     const std::string muchosCeros(900, '0');
