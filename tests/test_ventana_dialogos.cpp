@@ -2,6 +2,7 @@
 // error box's full-stop rule.
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "DialogoGuardar.h"
 #include "test_ventana_apoyo.h"
 
 namespace {
@@ -217,4 +219,33 @@ TEST_F(DialogosReales, LaVentanaHablaPorLasCajasReales) {
     v.BNuevo->click();
     EXPECT_EQ(leerIni(), "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=45\n");
     EXPECT_EQ(v.dialogos().mostrados().size(), 2u);
+}
+
+TEST_F(DialogosReales, DialogoDeGuardarConSusAjustesYLaRutaElegidaParaLaVezSiguiente) {
+    DialogoGuardar ajustes;
+    ajustes.titulo = QStringLiteral("Guardar informe...");
+    ajustes.nombreArchivo = QStringLiteral("informe");
+    ajustes.extensionPorDefecto = QStringLiteral("txt");
+    ajustes.filtro = QStringLiteral("Ficheros de texto|*.txt|Todos los ficheros|*.*");
+    Dialogos dialogos;
+
+    alAbrirse([](QWidget* d) {
+        auto* selector = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(selector->windowTitle(), QStringLiteral("Guardar informe..."));
+        EXPECT_EQ(selector->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(selector->defaultSuffix(), QStringLiteral("txt"));
+        EXPECT_EQ(selector->selectedNameFilter(), QStringLiteral("Ficheros de texto (*.txt)"));
+        EXPECT_FALSE(selector->testOption(QFileDialog::DontConfirmOverwrite));
+        selector->reject();
+    });
+    EXPECT_EQ(dialogos.guardar(nullptr, ajustes), std::nullopt);
+    EXPECT_EQ(ajustes.nombreArchivo, QStringLiteral("informe")) << "a cancel keeps the settings";
+
+    const QString ruta = carpeta() + QStringLiteral("/salida.txt");
+    dialogos.encolarRespuesta(ruta);
+    EXPECT_EQ(dialogos.guardar(nullptr, ajustes), ruta);
+    EXPECT_EQ(ajustes.nombreArchivo, ruta);
+    ASSERT_EQ(dialogos.mostrados().size(), 2u);
+    EXPECT_EQ(dialogos.mostrados()[1].clase, Dialogos::Clase::Guardar);
 }
