@@ -81,6 +81,8 @@ TEST_F(FormatoReal, EscribeConCualquierSeparador) {
     comprobarEscrituras({{12.5, "12?5"}, {0.25, "0?25"}, {-1.5e20, "-1?5E20"}, {5e-5, "5E-5"}, {7, "7"}});
     usarSeparador("\u066B");  // the Arabic decimal separator, two bytes of UTF-8
     comprobarEscrituras({{12.5, "12\u066B5"}, {2.5e-7, "2\u066B5E-7"}});
+    usarSeparador("[decimal]");  // no locale has one this long, but it must not overflow
+    comprobarEscrituras({{-1.25e-300, "-1[decimal]25E-300"}, {0.5, "0[decimal]5"}});
 }
 
 // The value is first rounded to 18 digits and only then to 15, so digits 16 to 18 of 499
