@@ -1,7 +1,7 @@
 #include "ArchivoIni.h"
 
 #include <cerrno>
-#include <climits>
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
@@ -113,14 +113,16 @@ std::string carpetaDe(const std::string& ruta) {
 // from its target. std::nullopt for a chain that does not end.
 std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
     std::string actual = ruta;
-    std::string objetivo(PATH_MAX, '\0');
     for (int saltos = 0; saltos < 40; ++saltos) {
+        struct stat st {};
+        if (::lstat(actual.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return actual;  // the file, or nothing yet
+        std::string enlace(std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 64), '\0');
         ssize_t n;
-        while ((n = ::readlink(actual.c_str(), objetivo.data(), objetivo.size())) == static_cast<ssize_t>(objetivo.size()))
-            objetivo.resize(objetivo.size() * 2);
-        if (n < 0) return actual;  // not a link, or nothing there yet
-        const std::string_view enlace(objetivo.data(), static_cast<std::size_t>(n));
-        actual = enlace.starts_with('/') ? std::string(enlace) : carpetaDe(actual).append(enlace);
+        while ((n = ::readlink(actual.c_str(), enlace.data(), enlace.size())) == static_cast<ssize_t>(enlace.size()))
+            enlace.resize(enlace.size() * 2);
+        if (n < 0) return actual;
+        enlace.resize(static_cast<std::size_t>(n));
+        actual = enlace.starts_with('/') ? enlace : carpetaDe(actual).append(enlace);
     }
     return std::nullopt;
 }
@@ -228,6 +230,9 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
         ::unlink(temporal->c_str());
         fallar();
     }
-    // The new content is in place from here on; only its durability is left to ensure.
+    // The new content is in place from here on: the next writer may go ahead (it finds the new
+    // file) while this one makes the rename durable. Closing first also lets the folder's sync
+    // carry the release of the old file's blocks, instead of leaving it to the next flush.
+    bloqueo = Descriptor();
     if (!sincronizarCarpeta(carpetaDe(*destino))) throw EIniFileException(mensaje);
 }

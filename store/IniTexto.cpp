@@ -93,6 +93,24 @@ std::string_view nombreCabecera(std::string_view linea) {
     return sinBlancos(resto);
 }
 
+// Whether the header name that starts at t[pos] (after the "[" and its blanks) cannot be
+// `seccion`: the bytes differ in an ASCII character before `seccion` ends. Most headers of a
+// large file are turned down here, without finding their line's end.
+bool descartaCabecera(std::string_view t, std::size_t pos, std::string_view seccion) {
+    const std::size_t n = std::min(seccion.size(), t.size() - pos);
+    std::size_t i = 0;
+    // Names of one file tend to share their start ("Programa 12", "Programa 13"): skip equal
+    // bytes eight at a time.
+    while (i + 8 <= n && std::memcmp(t.data() + pos + i, seccion.data() + i, 8) == 0) i += 8;
+    for (; i < n; ++i) {
+        const char x = t[pos + i], y = seccion[i];
+        if (x == y) continue;
+        if (static_cast<unsigned char>(x) >= 0x80 || static_cast<unsigned char>(y) >= 0x80) return false;
+        return minusculaAscii(x) != minusculaAscii(y);
+    }
+    return false;
+}
+
 // The header line of the first section named `seccion`. Headers are found by looking for "["
 // at the start of a line (after blanks) rather than walking every line, since a large file
 // has far fewer headers than lines.
@@ -102,12 +120,13 @@ std::optional<Linea> buscarSeccion(std::string_view t, std::string_view seccion)
         const auto* p = static_cast<const char*>(std::memchr(t.data() + pos, '[', t.size() - pos));
         if (!p) break;
         const auto corchete = static_cast<std::size_t>(p - t.data());
+        pos = corchete + 1;
         std::size_t inicio = corchete;
         while (inicio > 0 && esBlanco(t[inicio - 1])) --inicio;
-        if (inicio > 0 && t[inicio - 1] != '\n' && t[inicio - 1] != '\r') {
-            pos = corchete + 1;
-            continue;
-        }
+        if (inicio > 0 && t[inicio - 1] != '\n' && t[inicio - 1] != '\r') continue;
+        std::size_t nombre = pos;
+        while (nombre < t.size() && esBlanco(t[nombre])) ++nombre;
+        if (descartaCabecera(t, nombre, seccion)) continue;
         const Linea cabecera = lineaDesde(t, inicio);
         if (mismoNombreIni(nombreCabecera(contenido(t, cabecera)), seccion)) return cabecera;
         pos = cabecera.siguiente;

@@ -1,0 +1,230 @@
+// The settings-file routines against the floor (a bare read of the file; a bare atomic rewrite
+// of the same bytes with the same flushes) and against QSettings in INI format doing the same
+// single-value access. Files of 10, 1,000 and 10,000 programs with the record's eight keys;
+// the value read or written is in the last program, the worst place for a scan.
+//
+// The files live in $TMPDIR (or /tmp): run it on the disk where settings files live, since
+// the write figures are mostly the disk's flush.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QSettings>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ArchivoIni.h"
+#include "RutaEjecutable.h"
+#include "UnidadProcedimientos.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string textoDeProgramas(int programas) {
+    std::string texto;
+    for (int i = 0; i < programas; ++i) {
+        texto += "[Programa " + std::to_string(i) + "]\n";
+        texto += "Activo=N\nFecha inicio=12/3/24\nHora inicio=9:15:02 am\nInicio temporizador=123456789\n";
+        texto += "Fin temporizador=123999999\nHora fin=5:40:11 pm\nMinutos=" + std::to_string(1000 + i) + "\n";
+        texto += "Precio Hora=25.5\n";
+    }
+    return texto;
+}
+
+std::string seccionFinal(int programas) { return "Programa " + std::to_string(programas - 1); }
+
+// One folder per benchmark and size, holding its own settings file "velora.INI" (QSettings
+// rewrites a file in its own layout, so no two contenders share one). Removed at exit.
+class Carpetas {
+public:
+    ~Carpetas() {
+        std::error_code ignorado;
+        for (const auto& c : carpetas_) fs::remove_all(c, ignorado);
+    }
+    std::string nueva(int programas) {
+        std::string plantilla = (fs::temp_directory_path() / "velora-bench-XXXXXX").string();
+        if (!::mkdtemp(plantilla.data())) std::abort();
+        carpetas_.push_back(plantilla);
+        std::ofstream(plantilla + "/velora.INI", std::ios::binary) << textoDeProgramas(programas);
+        return plantilla;
+    }
+
+private:
+    std::vector<std::string> carpetas_;
+};
+
+Carpetas carpetas;
+
+bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
+    leidos = 0;
+    if (buffer.size() < 64 * 1024) buffer.resize(64 * 1024);
+    for (;;) {
+        if (leidos == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd, buffer.data() + leidos, buffer.size() - leidos);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        leidos += static_cast<std::size_t>(n);
+    }
+}
+
+// The time of each contender, summed over the iterations. The contenders of one iteration run
+// in an order that goes through every permutation in turn, so that each follows each other
+// equally often and none always pays for the work that another left behind (dirty pages that
+// the next flush must write, say).
+class Cronos {
+public:
+    // `entreMedidas`, when given, runs untimed after each measurement.
+    explicit Cronos(std::size_t contendientes, std::function<void()> entreMedidas = {})
+        : total_(contendientes, 0.0), entreMedidas_(std::move(entreMedidas)) {
+        for (std::size_t i = 0; i < contendientes; ++i) orden_.push_back(i);
+    }
+
+    // Starts an iteration: its measurements run, in this iteration's order, once all are given.
+    void porTurnos(benchmark::State&) {
+        pendientes_.assign(total_.size(), {});
+        dados_ = 0;
+        std::next_permutation(orden_.begin(), orden_.end());
+    }
+
+    template <typename F>
+    void medir(std::size_t contendiente, F&& f) {
+        pendientes_[contendiente] = std::forward<F>(f);
+        if (++dados_ < total_.size()) return;
+        for (const std::size_t quien : orden_) {
+            const auto inicio = std::chrono::steady_clock::now();
+            pendientes_[quien]();
+            total_[quien] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - inicio).count();
+            if (entreMedidas_) entreMedidas_();
+        }
+    }
+    double media(std::size_t contendiente, benchmark::State& state) const {
+        return total_[contendiente] / static_cast<double>(state.iterations());
+    }
+
+private:
+    std::vector<double> total_;
+    std::function<void()> entreMedidas_;
+    std::vector<std::size_t> orden_;
+    std::vector<std::function<void()>> pendientes_;
+    std::size_t dados_ = 0;
+};
+
+void informar(benchmark::State& state, const Cronos& cronos) {
+    const double ini = cronos.media(0, state), desnudo = cronos.media(1, state), qt = cronos.media(2, state);
+    state.counters["ini_us"] = ini;
+    state.counters["suelo_us"] = desnudo;
+    state.counters["qsettings_us"] = qt;
+    state.counters["ini/suelo"] = ini / desnudo;
+    state.counters["qsettings/ini"] = qt / ini;
+}
+
+// One value read, in turn, by leerCadenaIni, by the floor (open, read to the end into a buffer
+// kept between reads, close) and by a new QSettings object. Taking turns in one loop keeps the
+// machine's ups and downs out of the ratios.
+void BM_Leer(benchmark::State& state) {
+    const int programas = static_cast<int>(state.range(0));
+    const std::string seccion = seccionFinal(programas);
+    const std::string esperado = std::to_string(999 + programas);
+    sustituirRutaEjecutable(carpetas.nueva(programas) + "/velora");
+    const std::string desnuda = carpetas.nueva(programas) + "/velora.INI";
+    const QString rutaQt = QString::fromStdString(carpetas.nueva(programas) + "/velora.INI");
+    const QString claveQt = QString::fromStdString(seccion + "/Minutos");
+    if (leerCadenaIni(seccion, "Minutos", "") != esperado ||
+        QSettings(rutaQt, QSettings::IniFormat).value(claveQt).toString().toStdString() != esperado)
+        state.SkipWithError("wrong value");
+
+    Cronos cronos(3);
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        cronos.porTurnos(state);
+        cronos.medir(0, [&] { benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", "")); });
+        cronos.medir(1, [&] {
+            const int fd = ::open(desnuda.c_str(), O_RDONLY | O_CLOEXEC);
+            std::size_t leidos = 0;
+            if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
+            ::close(fd);
+            benchmark::DoNotOptimize(leidos);
+            benchmark::DoNotOptimize(buffer.data());
+        });
+        cronos.medir(2, [&] {
+            QSettings ajustes(rutaQt, QSettings::IniFormat);
+            benchmark::DoNotOptimize(ajustes.value(claveQt));
+        });
+    }
+    informar(state, cronos);
+    sustituirRutaEjecutable(std::nullopt);
+}
+
+// One value written, in turn, by escribirCadenaIni, by the floor (the same bytes to a new file
+// in the same folder, fdatasync, close, rename over the file, fsync of the folder) and by a new
+// QSettings object with sync(). Each write is a real change ("S" and "N" in turn).
+void BM_Escribir(benchmark::State& state) {
+    const int programas = static_cast<int>(state.range(0));
+    const std::string seccion = seccionFinal(programas);
+    sustituirRutaEjecutable(carpetas.nueva(programas) + "/velora");
+    const std::string carpetaDesnuda = carpetas.nueva(programas);
+    const std::string desnuda = carpetaDesnuda + "/velora.INI";
+    const std::string texto = textoDeProgramas(programas);
+    const QString rutaQt = QString::fromStdString(carpetas.nueva(programas) + "/velora.INI");
+    const QString claveQt = QString::fromStdString(seccion + "/Activo");
+
+    // QSettings leaves its rename and the removal of its lock file to the file system's next
+    // commit, which whoever flushes next would pay for: commit everything between measurements.
+    const int sistemaDeArchivos = ::open(carpetaDesnuda.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Cronos cronos(3, [&] { ::syncfs(sistemaDeArchivos); });
+    bool activo = false;
+    for (auto _ : state) {
+        activo = !activo;
+        const char* valor = activo ? "S" : "N";
+        cronos.porTurnos(state);
+        cronos.medir(0, [&] { escribirCadenaIni(seccion, "Activo", valor); });
+        cronos.medir(1, [&] {
+            std::string temporal = carpetaDesnuda + "/.velora.INI.XXXXXX";
+            const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+            bool bien = fd >= 0 && ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) &&
+                        ::fdatasync(fd) == 0;
+            bien = ::close(fd) == 0 && bien && ::rename(temporal.c_str(), desnuda.c_str()) == 0;
+            const int dir = ::open(carpetaDesnuda.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            bien = bien && dir >= 0 && ::fsync(dir) == 0;
+            ::close(dir);
+            if (!bien) state.SkipWithError("write failed");
+        });
+        cronos.medir(2, [&] {
+            QSettings ajustes(rutaQt, QSettings::IniFormat);
+            ajustes.setValue(claveQt, valor);
+            ajustes.sync();
+            if (ajustes.status() != QSettings::NoError) state.SkipWithError("sync failed");
+        });
+    }
+    ::close(sistemaDeArchivos);
+    if (leerCadenaIni(seccion, "Activo", "") != (activo ? "S" : "N")) state.SkipWithError("wrong value");
+    informar(state, cronos);
+    sustituirRutaEjecutable(std::nullopt);
+}
+
+// What every access adds on top of the figures above, which go through the test seam: the
+// executable's path from /proc/self/exe and the settings file's path from it.
+void BM_RutaArchivoIni(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(rutaArchivoIni());
+}
+
+}  // namespace
+
+BENCHMARK(BM_Leer)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Fixed counts keep QSettings' slow writes of large files to a few seconds.
+BENCHMARK(BM_Escribir)->Arg(10)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Escribir)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Escribir)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
