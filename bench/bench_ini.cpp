@@ -83,44 +83,44 @@ bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
 // the next flush must write, say).
 class Cronos {
 public:
-    // `entreMedidas`, when given, runs untimed after each measurement.
-    explicit Cronos(std::size_t contendientes, std::function<void()> entreMedidas = {})
-        : total_(contendientes, 0.0), entreMedidas_(std::move(entreMedidas)) {
-        for (std::size_t i = 0; i < contendientes; ++i) orden_.push_back(i);
-    }
+    // Each contender runs its action `lote` times in a row, so that it runs warm rather than
+    // in the caches that the one before it left. `entreMedidas`, when given, runs untimed after
+    // each contender's turn.
+    explicit Cronos(std::size_t lote, std::function<void()> entreMedidas = {})
+        : lote_(lote), entreMedidas_(std::move(entreMedidas)) {}
 
-    // Starts an iteration: its measurements run, in this iteration's order, once all are given.
-    void porTurnos(benchmark::State&) {
-        pendientes_.assign(total_.size(), {});
-        dados_ = 0;
-        std::next_permutation(orden_.begin(), orden_.end());
-    }
-
-    template <typename F>
-    void medir(std::size_t contendiente, F&& f) {
-        pendientes_[contendiente] = std::forward<F>(f);
-        if (++dados_ < total_.size()) return;
+    // One iteration: the contenders' actions, given in the order of the reported figures.
+    void turno(const std::vector<std::function<void()>>& acciones) {
+        if (orden_.size() != acciones.size()) {
+            orden_.resize(acciones.size());
+            for (std::size_t i = 0; i < orden_.size(); ++i) orden_[i] = i;
+            total_.assign(acciones.size(), 0.0);
+        }
         for (const std::size_t quien : orden_) {
             const auto inicio = std::chrono::steady_clock::now();
-            pendientes_[quien]();
+            for (std::size_t i = 0; i < lote_; ++i) acciones[quien]();
             total_[quien] += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - inicio).count();
             if (entreMedidas_) entreMedidas_();
         }
+        std::next_permutation(orden_.begin(), orden_.end());
+        ++iteraciones_;
     }
-    double media(std::size_t contendiente, benchmark::State& state) const {
-        return total_[contendiente] / static_cast<double>(state.iterations());
+
+    // The mean time of one action of a contender, in microseconds.
+    double media(std::size_t contendiente) const {
+        return total_[contendiente] / static_cast<double>(iteraciones_ * lote_);
     }
 
 private:
-    std::vector<double> total_;
+    std::size_t lote_;
     std::function<void()> entreMedidas_;
     std::vector<std::size_t> orden_;
-    std::vector<std::function<void()>> pendientes_;
-    std::size_t dados_ = 0;
+    std::vector<double> total_;
+    std::size_t iteraciones_ = 0;
 };
 
 void informar(benchmark::State& state, const Cronos& cronos) {
-    const double ini = cronos.media(0, state), desnudo = cronos.media(1, state), qt = cronos.media(2, state);
+    const double ini = cronos.media(0), desnudo = cronos.media(1), qt = cronos.media(2);
     state.counters["ini_us"] = ini;
     state.counters["suelo_us"] = desnudo;
     state.counters["qsettings_us"] = qt;
@@ -128,8 +128,8 @@ void informar(benchmark::State& state, const Cronos& cronos) {
     state.counters["qsettings/ini"] = qt / ini;
 }
 
-// One value read, in turn, by leerCadenaIni, by the floor (open, read to the end into a buffer
-// kept between reads, close) and by a new QSettings object. Taking turns in one loop keeps the
+// One value read, in turn, 50 times by leerCadenaIni, by the floor (open, read to the end into a
+// buffer kept between reads, close) and by a new QSettings object. Taking turns keeps the
 // machine's ups and downs out of the ratios.
 void BM_Leer(benchmark::State& state) {
     const int programas = static_cast<int>(state.range(0));
@@ -143,24 +143,24 @@ void BM_Leer(benchmark::State& state) {
         QSettings(rutaQt, QSettings::IniFormat).value(claveQt).toString().toStdString() != esperado)
         state.SkipWithError("wrong value");
 
-    Cronos cronos(3);
+    Cronos cronos(50);
     std::vector<char> buffer;
-    for (auto _ : state) {
-        cronos.porTurnos(state);
-        cronos.medir(0, [&] { benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", "")); });
-        cronos.medir(1, [&] {
+    const std::vector<std::function<void()>> acciones{
+        [&] { benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", "")); },
+        [&] {
             const int fd = ::open(desnuda.c_str(), O_RDONLY | O_CLOEXEC);
             std::size_t leidos = 0;
             if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
             ::close(fd);
             benchmark::DoNotOptimize(leidos);
             benchmark::DoNotOptimize(buffer.data());
-        });
-        cronos.medir(2, [&] {
+        },
+        [&] {
             QSettings ajustes(rutaQt, QSettings::IniFormat);
             benchmark::DoNotOptimize(ajustes.value(claveQt));
-        });
-    }
+        },
+    };
+    for (auto _ : state) cronos.turno(acciones);
     informar(state, cronos);
     sustituirRutaEjecutable(std::nullopt);
 }
@@ -181,14 +181,12 @@ void BM_Escribir(benchmark::State& state) {
     // QSettings leaves its rename and the removal of its lock file to the file system's next
     // commit, which whoever flushes next would pay for: commit everything between measurements.
     const int sistemaDeArchivos = ::open(carpetaDesnuda.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Cronos cronos(3, [&] { ::syncfs(sistemaDeArchivos); });
+    Cronos cronos(1, [&] { ::syncfs(sistemaDeArchivos); });
     bool activo = false;
-    for (auto _ : state) {
-        activo = !activo;
-        const char* valor = activo ? "S" : "N";
-        cronos.porTurnos(state);
-        cronos.medir(0, [&] { escribirCadenaIni(seccion, "Activo", valor); });
-        cronos.medir(1, [&] {
+    const char* valor = "N";
+    const std::vector<std::function<void()>> acciones{
+        [&] { escribirCadenaIni(seccion, "Activo", valor); },
+        [&] {
             std::string temporal = carpetaDesnuda + "/.velora.INI.XXXXXX";
             const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
             bool bien = fd >= 0 && ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) &&
@@ -198,13 +196,18 @@ void BM_Escribir(benchmark::State& state) {
             bien = bien && dir >= 0 && ::fsync(dir) == 0;
             ::close(dir);
             if (!bien) state.SkipWithError("write failed");
-        });
-        cronos.medir(2, [&] {
+        },
+        [&] {
             QSettings ajustes(rutaQt, QSettings::IniFormat);
             ajustes.setValue(claveQt, valor);
             ajustes.sync();
             if (ajustes.status() != QSettings::NoError) state.SkipWithError("sync failed");
-        });
+        },
+    };
+    for (auto _ : state) {
+        activo = !activo;
+        valor = activo ? "S" : "N";
+        cronos.turno(acciones);
     }
     ::close(sistemaDeArchivos);
     if (leerCadenaIni(seccion, "Activo", "") != (activo ? "S" : "N")) state.SkipWithError("wrong value");

@@ -127,19 +127,21 @@ std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
     return std::nullopt;
 }
 
-// Writes `contenido` (the file's text with one edit) to a new file beside `destino`, flushed to
-// disk, with the mode and owner of `original`; returns its path, or std::nullopt when any step
-// fails (the new file is then gone).
+// Writes `texto` with `edicion` applied to a new file beside `destino`, flushed to disk, with
+// the mode and owner of `original`; returns its path, or std::nullopt when any step fails (the
+// new file is then gone).
 std::optional<std::string> crearCopiaNueva(const std::string& destino, std::string_view texto,
                                            const EdicionIni& edicion, const struct stat& original) {
     const std::string carpeta = carpetaDe(destino);
     std::string temporal = carpeta + "." + destino.substr(carpeta.size()) + ".XXXXXX";
     Descriptor fd(::mkostemp(temporal.data(), O_CLOEXEC));
     if (!fd) return std::nullopt;
-    // A file that root rewrites for a user must stay the user's; where the owner cannot be
+    // A file that root rewrites for a user must stay the user's. Where the owner cannot be
     // given back, the new file is the writer's, as with any editor's save.
-    if (original.st_uid != ::geteuid() || original.st_gid != ::getegid())
-        if (::fchown(fd.get(), original.st_uid, original.st_gid) != 0) { /* keep the writer's */ }
+    if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
+        const int devuelto = ::fchown(fd.get(), original.st_uid, original.st_gid);
+        static_cast<void>(devuelto);
+    }
     const bool escrito = escribirTodo(fd.get(), texto.substr(0, edicion.desde)) &&
                          escribirTodo(fd.get(), edicion.insertar) &&
                          escribirTodo(fd.get(), texto.substr(edicion.hasta)) &&

@@ -25,8 +25,9 @@ namespace ini_utiles {
 
 class CarpetaTemporal {
 public:
-    CarpetaTemporal() {
-        std::string plantilla = (std::filesystem::temp_directory_path() / "velora-ini-XXXXXX").string();
+    // A new folder in the system's temporary folder, or in `base`.
+    explicit CarpetaTemporal(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string plantilla = (base / "velora-ini-XXXXXX").string();
         if (!::mkdtemp(plantilla.data())) throw std::runtime_error("mkdtemp failed");
         ruta_ = plantilla;
     }

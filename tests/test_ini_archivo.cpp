@@ -68,9 +68,10 @@ TEST(RutaIni, ExtensionCambiadaPorINI) {
 }
 
 // The helper program, copied under the names of real executables, finds its settings file
-// through its own path.
+// through its own path. The copies go beside the helper, where programs may run (a temporary
+// folder may be mounted noexec).
 TEST(RutaIni, ProgramasCopiadosConNombresReales) {
-    CarpetaTemporal carpeta;
+    CarpetaTemporal carpeta(fs::path(VELORA_INI_AYUDANTE).parent_path());
     const fs::path base = fs::canonical(carpeta.ruta());
     const std::pair<const char*, const char*> casos[] = {
         {"a/horas", "a/horas.INI"},
@@ -140,6 +141,14 @@ TEST_F(ArchivoIniTest, ConservaLosPermisosYEscribeATravesDeUnEnlace) {
     escribirCadenaIni("Web", "A", "2");
     EXPECT_EQ(modo(ini), 0640u);
     EXPECT_EQ(leerArchivo(ini), "[Web]\nA=2\n");
+    if (::geteuid() == 0) {  // root writing a user's file leaves it the user's
+        ASSERT_EQ(::chown(ini.c_str(), 65534, 65534), 0);
+        escribirCadenaIni("Web", "A", "3");
+        struct stat st {};
+        ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
 
     // A relative link into another folder, and a link whose target does not exist yet.
     fs::create_directory(carpeta / "datos");
