@@ -99,8 +99,20 @@ Digitos15 redondeoExacto(T magnitud) {
 bool redondeoRapido(double magnitud, Digitos15& r) {
     if (magnitud < std::numeric_limits<double>::min()) return false;
     char texto[32];
-    const auto fin = std::to_chars(texto, texto + sizeof texto, magnitud, std::chars_format::scientific).ptr;
-    const Cientifico c = leerCientifico(texto, fin);
+    const char* const fin = std::to_chars(texto, texto + sizeof texto, magnitud, std::chars_format::scientific).ptr;
+    // "d.ddd...e+XX" or "de-XXX": at most 17 digits, the exponent at the end.
+    Cientifico c;
+    const char* e = fin - 1;
+    while (*e != 'e') --e;
+    c.d[0] = texto[0];
+    c.n = 1;
+    if (e > texto + 1) {
+        c.n = static_cast<int>(e - texto) - 1;
+        std::memcpy(c.d + 1, texto + 2, static_cast<std::size_t>(c.n - 1));
+    }
+    c.exponente10 = 0;
+    for (const char* q = e + 2; q != fin; ++q) c.exponente10 = c.exponente10 * 10 + (*q - '0');
+    if (e[1] == '-') c.exponente10 = -c.exponente10;
     if (c.n <= 15) {
         r = quinceCifras(c, false);
         return true;
