@@ -134,11 +134,12 @@ std::optional<Linea> buscarSeccion(std::string_view t, std::string_view seccion)
     return std::nullopt;
 }
 
-// A key line of a section: the line, and its key without blanks.
+// A key line of a section: the line, its key without blanks, and the text after its "=" as it
+// stands (blanks and all).
 struct LineaClave {
     Linea linea;
     std::string_view clave;
-    std::string_view valor;
+    std::string_view resto;
 };
 
 // Calls `visitar` for each key line of the section whose header is `cabecera`, in order, until
@@ -154,7 +155,7 @@ void recorrerClaves(std::string_view t, const Linea& cabecera, F&& visitar) {
         if (primero == ';') continue;
         const std::size_t igual = texto.find('=');
         if (igual == std::string_view::npos) continue;
-        if (visitar(LineaClave{l, sinBlancos(texto.substr(0, igual)), sinBlancos(texto.substr(igual + 1))})) return;
+        if (visitar(LineaClave{l, sinBlancos(texto.substr(0, igual)), texto.substr(igual + 1)})) return;
     }
 }
 
@@ -177,7 +178,7 @@ std::optional<std::string> leerValorIni(std::string_view texto, std::string_view
     std::optional<std::string> resultado;
     recorrerClaves(texto, *cabecera, [&](const LineaClave& l) {
         if (!mismoNombreIni(l.clave, clave)) return false;
-        std::string_view valor = l.valor;
+        std::string_view valor = sinBlancos(l.resto);
         // One pair of quotes goes, and only when both ends hold the same mark:
         //   Nota = 'a b'       reads  a b
         //   Nota = 'a b"       reads  'a b"
