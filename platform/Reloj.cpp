@@ -1,6 +1,7 @@
 #include "Reloj.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <time.h>
 
@@ -12,6 +13,16 @@ std::function<double()>& relojSustituto() {
 std::function<std::uint32_t()>& contadorSustituto() {
     static std::function<std::uint32_t()> f;
     return f;
+}
+std::function<std::optional<std::int64_t>()>& arranqueSustituto() {
+    static std::function<std::optional<std::int64_t>()> f;
+    return f;
+}
+
+std::optional<std::int64_t> milisegundosDe(clockid_t reloj) {
+    timespec ts{};
+    if (clock_gettime(reloj, &ts) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Days from 1899-12-30 to 1970-01-01.
@@ -46,5 +57,57 @@ std::uint32_t leerContadorTicks() {
     return static_cast<std::uint32_t>(ms & 0xFFFFFFFFULL);
 }
 
+std::optional<std::int64_t> instanteArranque() {
+    if (const auto& f = arranqueSustituto()) return f();
+    const auto desdeArranque = milisegundosDe(CLOCK_BOOTTIME);
+    const auto ahora = milisegundosDe(CLOCK_REALTIME);
+    if (!desdeArranque || !ahora) return std::nullopt;
+    return *ahora - *desdeArranque;
+}
+
+std::int64_t instanteAhora() {
+    if (const auto& f = relojSustituto()) return instanteDeFechaHoraLocal(f()).value_or(0);
+    return milisegundosDe(CLOCK_REALTIME).value_or(0);
+}
+
+std::optional<std::int64_t> instanteDeFechaHoraLocal(double fechaHora) {
+    // From 1 January of year 1 to the end of 31 December 9999, as the text forms allow.
+    if (!(fechaHora > -693594 && fechaHora < 2958466)) return std::nullopt;
+    // The whole part is the date; the fraction, whatever the sign, the time of day from its
+    // start (-1.25 is 6:00 on 29 December 1899).
+    auto dias = static_cast<long long>(std::trunc(fechaHora));
+    long long msDelDia = std::llround(std::fabs(fechaHora - std::trunc(fechaHora)) * 86400000.0);
+    if (msDelDia >= 86400000) {
+        msDelDia -= 86400000;
+        ++dias;
+    }
+    // The calendar date of the day count, through UTC where every day has 86,400 seconds.
+    const std::time_t medianoche = static_cast<std::time_t>((dias - kDiasHasta1970) * 86400);
+    std::tm fecha{};
+    if (!gmtime_r(&medianoche, &fecha)) return std::nullopt;
+    std::tm local{};
+    local.tm_year = fecha.tm_year;
+    local.tm_mon = fecha.tm_mon;
+    local.tm_mday = fecha.tm_mday;
+    local.tm_hour = static_cast<int>(msDelDia / 3600000);
+    local.tm_min = static_cast<int>(msDelDia / 60000 % 60);
+    local.tm_sec = static_cast<int>(msDelDia / 1000 % 60);
+    local.tm_isdst = -1;  // the offset in force at that moment, summer time or not
+    const std::tm pedido = local;
+    const std::time_t segundos = mktime(&local);
+    if (segundos == static_cast<std::time_t>(-1)) {
+        // -1 is also 31 December 1969 23:59:59 UTC; anywhere else it is a failure.
+        std::tm vuelta{};
+        if (!localtime_r(&segundos, &vuelta) || vuelta.tm_year != pedido.tm_year || vuelta.tm_mon != pedido.tm_mon
+            || vuelta.tm_mday != pedido.tm_mday || vuelta.tm_hour != pedido.tm_hour
+            || vuelta.tm_min != pedido.tm_min || vuelta.tm_sec != pedido.tm_sec)
+            return std::nullopt;
+    }
+    return static_cast<std::int64_t>(segundos) * 1000 + msDelDia % 1000;
+}
+
 void sustituirReloj(std::function<double()> reloj) { relojSustituto() = std::move(reloj); }
 void sustituirContadorTicks(std::function<std::uint32_t()> contador) { contadorSustituto() = std::move(contador); }
+void sustituirInstanteArranque(std::function<std::optional<std::int64_t>()> instante) {
+    arranqueSustituto() = std::move(instante);
+}
