@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <random>
-#include <thread>
 
 #include "ArchivoIni.h"
 #include "Errores.h"

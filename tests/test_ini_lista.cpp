@@ -2,8 +2,6 @@
 // line rules (LF, CRLF, a lone CR dropped, Ctrl-Z ending the file).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "Errores.h"
 #include "ListaProgramas.h"
 #include "ini_utiles.h"
