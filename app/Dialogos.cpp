@@ -145,6 +145,10 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
     }
 
     QFileDialog selector(padre, dialogo.titulo);
+    // Qt's own dialog, also where the desktop offers one (set before anything else, as Qt
+    // asks): a desktop's dialog checks for an existing "informe" before Qt adds the suffix,
+    // and would not ask before replacing "informe.txt".
+    selector.setOption(QFileDialog::DontUseNativeDialog, true);
     selector.setObjectName(QStringLiteral("selectorGuardar"));
     selector.setAcceptMode(QFileDialog::AcceptSave);
     selector.setFileMode(QFileDialog::AnyFile);
@@ -153,6 +157,7 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
     if (dialogo.indiceFiltro >= 1 && dialogo.indiceFiltro <= filtros.size())
         selector.selectNameFilter(filtros[dialogo.indiceFiltro - 1]);
     selector.setOption(QFileDialog::DontConfirmOverwrite, !dialogo.preguntarSiExiste);
+    selector.setSizeGripEnabled(true);
     selector.selectFile(dialogo.nombreArchivo);
     if (selector.exec() != QDialog::Accepted || selector.selectedFiles().isEmpty()) return std::nullopt;
 

@@ -379,13 +379,8 @@ void TformMenuPrincipal::BEliminarClick() {
     escribirCadenaIni(nombrePrograma(), "Activo", "");
 }
 
-// The meter, the report, the notification-area icon and the stay-on-top mode are added to
-// these handlers by their own work; until then a click on them does nothing.
-void TformMenuPrincipal::BIniciarClick() {}
-void TformMenuPrincipal::BPararClick() {}
-void TformMenuPrincipal::BInformeClick() {}
-void TformMenuPrincipal::BOcultarClick() {}
-void TformMenuPrincipal::BGuardarClick() {}
+// The notification-area icon and the stay-on-top mode are added to these handlers by their
+// own work; until then a click on them does nothing.
 void TformMenuPrincipal::mnuPonerEncimaClick() {}
 void TformMenuPrincipal::mnuOcultarClick() {}
 void TformMenuPrincipal::mnuMostrarClick() {}
