@@ -3,9 +3,20 @@
 #include <climits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
+// When the executable is replaced while it runs (an update, a rebuild), the kernel names the
+// old file "/dir/velora (deleted)". The settings file still belongs beside the path the user
+// started, so the mark goes, unless a file of that very name exists.
+std::string sinMarcaDeBorrado(std::string ruta) {
+    constexpr std::string_view kMarca = " (deleted)";
+    if (ruta.size() > kMarca.size() && std::string_view(ruta).ends_with(kMarca) && ::access(ruta.c_str(), F_OK) != 0)
+        ruta.resize(ruta.size() - kMarca.size());
+    return ruta;
+}
+
 std::optional<std::string>& rutaSustituta() {
     static std::optional<std::string> ruta;
     return ruta;
@@ -21,7 +32,7 @@ std::string rutaEjecutable() {
         if (n < 0) throw std::runtime_error("No se puede obtener la ruta del ejecutable");
         if (static_cast<size_t>(n) < buffer.size()) {
             buffer.resize(static_cast<size_t>(n));
-            return buffer;
+            return sinMarcaDeBorrado(std::move(buffer));
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -2,7 +2,11 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
 
 #include "Reloj.h"
 #include "RutaEjecutable.h"
@@ -44,4 +48,28 @@ TEST(Reloj, ContadorDeTicksYSustitutos) {
     sustituirContadorTicks({});
     sustituirReloj({});
     EXPECT_NE(ahoraFechaHora(), 45000.5);
+}
+
+TEST(RutaEjecutable, UnEjecutableSustituidoMientrasCorreConservaSuRuta) {
+    // A copy of this program that deletes itself and then asks for its path: it must answer
+    // the path it was started from, not the kernel's "... (deleted)".
+    const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / ("velora_ruta_" + std::to_string(getpid()));
+    std::filesystem::create_directories(carpeta);
+    const std::filesystem::path copia = carpeta / "horas";
+    std::filesystem::copy_file("/proc/self/exe", copia);
+    const std::string orden = copia.string()
+        + " --gtest_filter=RutaEjecutable.DISABLED_RespondeTrasBorrarse --gtest_also_run_disabled_tests > " + (carpeta / "salida").string();
+    EXPECT_EQ(std::system(orden.c_str()), 0);
+    std::ifstream salida(carpeta / "salida");
+    const std::string texto((std::istreambuf_iterator<char>(salida)), {});
+    EXPECT_NE(texto.find("RUTA=" + copia.string() + "\n"), std::string::npos) << texto;
+    std::filesystem::remove_all(carpeta);
+}
+
+// Run only by the test above, inside the copy that deletes itself.
+TEST(RutaEjecutable, DISABLED_RespondeTrasBorrarse) {
+    const std::filesystem::path yo = rutaEjecutable();
+    ASSERT_EQ(yo.filename(), "horas");  // never delete the real test program
+    std::filesystem::remove(yo);
+    std::cout << "RUTA=" << rutaEjecutable() << "\n";
 }
