@@ -93,6 +93,7 @@ TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
     setFont(fuente(11));
     crearComponentes();
     conectarManejadores();
+    crearIconoBandeja();
     move(232, 239);
     fijarAlturaCliente(kAlturaDisenada);
     txtProgramas->setFocus();
@@ -194,7 +195,12 @@ void TformMenuPrincipal::conectarManejadores() {
     const auto conectarMenu = [this](QAction* item, void (TformMenuPrincipal::*manejador)()) {
         connect(item, &QAction::triggered, this, [this, manejador] { guarded(manejador); });
     };
-    conectarMenu(mnuPonerEncima, &TformMenuPrincipal::mnuPonerEncimaClick);
+    // Qt inverts a checkable item's mark before it reports the click; mnuPonerEncimaClick
+    // inverts it itself, so the mark is put back first.
+    connect(mnuPonerEncima, &QAction::triggered, this, [this](bool marcado) {
+        mnuPonerEncima->setChecked(!marcado);
+        guarded(&TformMenuPrincipal::mnuPonerEncimaClick);
+    });
     conectarMenu(mnuOcultar, &TformMenuPrincipal::mnuOcultarClick);
     conectarMenu(mnuMostrar, &TformMenuPrincipal::mnuMostrarClick);
 
@@ -378,9 +384,3 @@ void TformMenuPrincipal::BEliminarClick() {
     }
     escribirCadenaIni(nombrePrograma(), "Activo", "");
 }
-
-// The notification-area icon and the stay-on-top mode are added to these handlers by their
-// own work; until then a click on them does nothing.
-void TformMenuPrincipal::mnuPonerEncimaClick() {}
-void TformMenuPrincipal::mnuOcultarClick() {}
-void TformMenuPrincipal::mnuMostrarClick() {}

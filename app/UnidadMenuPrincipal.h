@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <string>
 
 #include "Dialogos.h"
@@ -12,6 +13,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStringListModel;
+class QSystemTrayIcon;
 class QTimer;
 class DialogoGuardar;
 
@@ -21,6 +23,8 @@ class TformMenuPrincipal : public QWidget {
     Q_OBJECT
 public:
     explicit TformMenuPrincipal(QWidget* parent = nullptr);
+    // Runs FormDestroy: the notification-area icon goes with the window.
+    ~TformMenuPrincipal() override;
 
     // Client heights: at creation (combo, both rows of buttons, the clock and the two labels
     // below), with the report area in view, and after the report is hidden again (the labels
@@ -87,6 +91,16 @@ public:
     void mnuPonerEncimaClick();
     void mnuOcultarClick();
     void mnuMostrarClick();
+    void FormDestroy();
+
+    // The notification-area icon's mouse actions: a right click opens PopupMenu1 at the
+    // cursor; a double-click does what mnuMostrarClick does. Other actions are ignored.
+    void RButtonUp();
+    void LButtonDblClk();
+
+    // The actions of iconoBandeja, with the shell's codes for them.
+    static constexpr std::uint16_t NIM_ADD = 0;
+    static constexpr std::uint16_t NIM_DELETE = 2;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -98,8 +112,15 @@ private:
     void conectarManejadores();
     std::string nombrePrograma() const;
     void mensaje(const char* texto);
+    // Makes the notification-area icon (object name "bandeja"), hidden, and connects its
+    // mouse actions.
+    void crearIconoBandeja();
+    // NIM_ADD shows the icon, with the application's icon and `tip` as its tooltip; adding
+    // while it is shown leaves the one icon. NIM_DELETE removes it; with no icon shown it
+    // does nothing. Reports nothing.
+    void iconoBandeja(std::uint16_t accion, const QString& tip);
 
     Dialogos dialogos_;
     QStringListModel* listaProgramas_ = nullptr;  // the entries of txtProgramas
-    int mensajeBandeja = 0;
+    QSystemTrayIcon* bandeja_ = nullptr;  // shown only while the window is hidden in it
 };

@@ -9,6 +9,8 @@ build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-d
             libxcb1-dev       # bench_arranque watches the X server for the first window
             fonts-urw-base35) # Nimbus Sans: narrow enough for the window's captions
 test_pkgs=(xvfb xauth xdotool x11-utils)
+test_pkgs+=(trayer              # a notification area for the tray icon's test
+           desktop-file-utils) # checks the installed desktop entry
 
 pkgs=("${build_pkgs[@]}")
 case "$what" in

@@ -1,0 +1,204 @@
+// The popup menu's window modes on the offscreen platform: hiding into the notification area
+// and showing again (the items, the clock, the icon), the icon's mouse actions, stay-on-top,
+// and the fallback where the desktop has no notification area.
+
+#include <QAction>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <string>
+
+#include "BandejaSistema.h"
+#include "test_ventana_apoyo.h"
+
+namespace {
+
+const testing::Environment* const kEntorno = testing::AddGlobalTestEnvironment(new EntornoQt);
+
+const QColor kColorIcono(0x12, 0x34, 0x56);
+
+// A notification area is at hand unless a test says otherwise (the offscreen platform has
+// none), and the application has an icon of one colour that the tray icon must show.
+class BandejaTest : public VentanaTest {
+protected:
+    void SetUp() override {
+        VentanaTest::SetUp();
+        sustituirBandejaDisponible(true);
+        QPixmap dibujo(32, 32);
+        dibujo.fill(kColorIcono);
+        QApplication::setWindowIcon(QIcon(dibujo));
+    }
+    void TearDown() override {
+        VentanaTest::TearDown();
+        sustituirBandejaDisponible(std::nullopt);
+        QApplication::setWindowIcon(QIcon());
+    }
+
+    TformMenuPrincipal& ventanaMostrada() {
+        TformMenuPrincipal& v = crearVentana();
+        v.show();
+        return v;
+    }
+
+    static QSystemTrayIcon* icono(TformMenuPrincipal& v) {
+        return v.findChild<QSystemTrayIcon*>(QStringLiteral("bandeja"));
+    }
+
+    // What the modes change, in one line: the window shown, the clock running, the three
+    // items' visibility, and the icons shown / made.
+    static std::string estado(TformMenuPrincipal& v) {
+        int mostrados = 0;
+        const QList<QSystemTrayIcon*> iconos = v.findChildren<QSystemTrayIcon*>();
+        for (const QSystemTrayIcon* i : iconos) mostrados += i->isVisible() ? 1 : 0;
+        return "ventana=" + std::to_string(v.isVisible()) + " reloj=" + std::to_string(v.THora->isActive())
+               + " encima=" + std::to_string(v.mnuPonerEncima->isVisible())
+               + " ocultar=" + std::to_string(v.mnuOcultar->isVisible())
+               + " mostrar=" + std::to_string(v.mnuMostrar->isVisible()) + " iconos=" + std::to_string(mostrados)
+               + "/" + std::to_string(iconos.size());
+    }
+
+    // The visible items of the popup menu, in order, joined by "|".
+    static std::string itemsVisibles(const QMenu* menu) {
+        std::string items;
+        for (const QAction* a : menu->actions())
+            if (a->isVisible()) items += (items.empty() ? "" : "|") + a->text().toStdString();
+        return items;
+    }
+};
+
+const std::string kMostrada = "ventana=1 reloj=1 encima=1 ocultar=1 mostrar=0 iconos=0/1";
+const std::string kEnBandeja = "ventana=0 reloj=0 encima=0 ocultar=0 mostrar=1 iconos=1/1";
+
+TEST_F(BandejaTest, OcultarYMostrarCambianItemsRelojEIcono) {
+    TformMenuPrincipal& v = ventanaMostrada();
+    EXPECT_EQ(estado(v), kMostrada);
+
+    const struct {
+        const char* que;
+        QAction* TformMenuPrincipal::*item;
+        std::string esperado;
+    } pasos[] = {
+        {"Ocultar en B.T.", &TformMenuPrincipal::mnuOcultar, kEnBandeja},
+        {"Mostrar", &TformMenuPrincipal::mnuMostrar, kMostrada},
+        {"Ocultar en B.T. otra vez", &TformMenuPrincipal::mnuOcultar, kEnBandeja},
+        {"Mostrar otra vez", &TformMenuPrincipal::mnuMostrar, kMostrada},
+        {"Ocultar en B.T. por tercera vez", &TformMenuPrincipal::mnuOcultar, kEnBandeja},
+    };
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.que);
+        // The clock label keeps its last text while the window is away.
+        v.guarded(&TformMenuPrincipal::THoraTimer);
+        const QString reloj = v.LHora->text();
+        (v.*paso.item)->trigger();
+        EXPECT_EQ(estado(v), paso.esperado);
+        EXPECT_EQ(v.LHora->text(), reloj);
+    }
+    EXPECT_EQ(v.THora->interval(), 1000);
+
+    QSystemTrayIcon* i = icono(v);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->toolTip(), QStringLiteral("Velora (por Quirvant)"));
+    const QImage dibujo = i->icon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(dibujo.isNull());
+    EXPECT_EQ(dibujo.pixelColor(16, 16), kColorIcono) << "the tray shows the application's icon";
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+TEST_F(BandejaTest, RatonSobreElIcono) {
+    TformMenuPrincipal& v = ventanaMostrada();
+    v.mnuOcultar->trigger();
+    ASSERT_EQ(estado(v), kEnBandeja);
+    QSystemTrayIcon* i = icono(v);
+    ASSERT_NE(i, nullptr);
+
+    // A single click, the middle button and whatever Qt cannot name do nothing.
+    for (const auto motivo : {QSystemTrayIcon::Trigger, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
+        SCOPED_TRACE(static_cast<int>(motivo));
+        emit i->activated(motivo);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(estado(v), kEnBandeja);
+        EXPECT_FALSE(v.PopupMenu1->isVisible());
+    }
+
+    // A right click opens the window's menu at the cursor, with "Mostrar" only; choosing it
+    // brings the window back.
+    QCursor::setPos(QPoint(300, 200));
+    emit i->activated(QSystemTrayIcon::Context);
+    QTRY_VERIFY(v.PopupMenu1->isVisible());
+    EXPECT_EQ(v.PopupMenu1->pos(), QPoint(300, 200));
+    EXPECT_EQ(itemsVisibles(v.PopupMenu1), "Mostrar");
+    QTest::mouseClick(v.PopupMenu1, Qt::LeftButton, {}, v.PopupMenu1->actionGeometry(v.mnuMostrar).center());
+    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_FALSE(v.PopupMenu1->isVisible());
+    EXPECT_EQ(itemsVisibles(v.PopupMenu1), "Poner por encima|Ocultar en B.T.");
+
+    // A double-click does what "Mostrar" does.
+    v.mnuOcultar->trigger();
+    ASSERT_EQ(estado(v), kEnBandeja);
+    emit i->activated(QSystemTrayIcon::DoubleClick);
+    QTRY_COMPARE(estado(v), kMostrada);
+    EXPECT_FALSE(v.PopupMenu1->isVisible());
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
+    TformMenuPrincipal& v = ventanaMostrada();
+    const QPoint lugar = v.pos();
+
+    // Through the menu, and through the handler itself: each inverts the mark once.
+    const struct {
+        const char* que;
+        bool porMenu;
+        bool encima;
+    } pasos[] = {{"menu", true, true}, {"menu otra vez", true, false}, {"manejador", false, true},
+                 {"manejador otra vez", false, false}};
+    for (const auto& paso : pasos) {
+        SCOPED_TRACE(paso.que);
+        if (paso.porMenu) v.mnuPonerEncima->trigger();
+        else v.guarded(&TformMenuPrincipal::mnuPonerEncimaClick);
+        EXPECT_EQ(v.mnuPonerEncima->isChecked(), paso.encima);
+        EXPECT_EQ(v.windowFlags().testFlag(Qt::WindowStaysOnTopHint), paso.encima);
+        EXPECT_TRUE(v.isVisible()) << "shown again after the flag changed";
+        EXPECT_EQ(v.pos(), lugar);
+    }
+
+    // Stay-on-top survives hiding into the notification area and showing again.
+    v.mnuPonerEncima->trigger();
+    v.mnuOcultar->trigger();
+    EXPECT_EQ(estado(v), kEnBandeja);
+    v.mnuMostrar->trigger();
+    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_TRUE(v.mnuPonerEncima->isChecked());
+    EXPECT_TRUE(v.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+// Hiding without a notification area would leave no way back to the window: it is minimised
+// instead and everything else stays as in the shown mode.
+TEST_F(BandejaTest, SinBandejaSeMinimiza) {
+    sustituirBandejaDisponible(false);
+    TformMenuPrincipal& v = ventanaMostrada();
+    v.mnuOcultar->trigger();
+    EXPECT_TRUE(v.isMinimized());
+    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+TEST_F(BandejaTest, FormDestroyQuitaElIcono) {
+    TformMenuPrincipal& v = ventanaMostrada();
+    // Never hidden: nothing to remove, nothing reported.
+    v.FormDestroy();
+    EXPECT_EQ(estado(v), kMostrada);
+
+    v.mnuOcultar->trigger();
+    v.FormDestroy();
+    EXPECT_EQ(estado(v), "ventana=0 reloj=0 encima=0 ocultar=0 mostrar=1 iconos=0/1");
+    v.FormDestroy();
+    EXPECT_EQ(estado(v), "ventana=0 reloj=0 encima=0 ocultar=0 mostrar=1 iconos=0/1");
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+}  // namespace
