@@ -18,6 +18,8 @@ case "$what" in
   test|all) pkgs+=("${test_pkgs[@]}") ;;
   *) echo "install-deps.sh: unknown set '$what'" >&2; exit 2 ;;
 esac
+# "all" also brings ImageMagick's import, with which scripts/captura.sh takes the README's picture.
+if [[ "$what" == all ]]; then pkgs+=(imagemagick); fi
 
 missing=()
 for p in "${pkgs[@]}"; do
