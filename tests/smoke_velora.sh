@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real velora on a virtual X server, adds a program through the keyboard as a user
-# would (name, Alt+A, a price, Enter), closes it with Alt+S and checks the settings file.
+# Starts the real velora on a virtual X server and, through the keyboard as a user would, adds a
+# program (name, Alt+A, a price, Enter), starts and stops its meter (Alt+I, Alt+P), shows its
+# report (Alt+N), saves it (Alt+G, a path, Enter) and closes with Alt+S; then checks the
+# settings file and the saved report's bytes.
 # Usage: smoke_velora.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -51,6 +53,43 @@ for _ in $(seq 100); do
 done
 xdotool windowfocus --sync "$ventana"
 sleep 0.3
+
+# Adding emptied the combo box: the name again, then the meter for a second and a half.
+xdotool type --delay 30 'Prueba humo'
+xdotool key alt+i
+for _ in $(seq 100); do
+  grep -q '^Inicio temporizador=' "$carpeta/velora.INI" && break
+  sleep 0.1
+done
+sleep 1.5
+xdotool key alt+p
+for _ in $(seq 100); do
+  grep -q '^Minutos=' "$carpeta/velora.INI" && grep -qx 'Activo=N' "$carpeta/velora.INI" && break
+  sleep 0.1
+done
+
+# The report uncovers the report area: a client height of 176.
+xdotool key alt+n
+for _ in $(seq 50); do
+  xwininfo -id "$ventana" | grep -q 'Height: 176$' && break
+  sleep 0.1
+done
+xwininfo -id "$ventana" | grep -q 'Height: 176$' || { echo "the report did not show" >&2; exit 1; }
+
+# Saved under a typed name without extension: the dialog adds ".txt".
+xdotool key alt+g
+dialogo=$(buscar 'Guardar informe\.\.\.')
+xdotool windowfocus --sync "$dialogo"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$carpeta/informe_humo"
+xdotool key Return
+for _ in $(seq 100); do
+  [[ -s "$carpeta/informe_humo.txt" ]] && break
+  sleep 0.1
+done
+xdotool windowfocus --sync "$ventana"
+sleep 0.3
 xdotool key alt+s
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
@@ -66,9 +105,33 @@ ini="$carpeta/velora.INI"
 [[ -f "$ini" ]] || { echo "no settings file was written" >&2; exit 1; }
 echo "--- velora.INI"; cat "$ini"
 mapfile -t lineas < "$ini"
-[[ ${#lineas[@]} -eq 4 ]] || { echo "expected 4 lines" >&2; exit 1; }
+[[ ${#lineas[@]} -eq 9 ]] || { echo "expected 9 lines" >&2; exit 1; }
 [[ "${lineas[0]}" == "[Prueba humo]" ]] || { echo "wrong header" >&2; exit 1; }
 [[ "${lineas[1]}" == "Activo=N" ]] || { echo "wrong Activo" >&2; exit 1; }
 [[ "${lineas[2]}" =~ ^Fecha\ inicio=.+ ]] || { echo "wrong Fecha inicio" >&2; exit 1; }
 [[ "${lineas[3]}" == "Precio Hora=35" ]] || { echo "wrong Precio Hora" >&2; exit 1; }
+[[ "${lineas[4]}" =~ ^Hora\ inicio=.+ ]] || { echo "wrong Hora inicio" >&2; exit 1; }
+[[ "${lineas[5]}" =~ ^Inicio\ temporizador=([0-9]+)$ ]] || { echo "wrong Inicio temporizador" >&2; exit 1; }
+inicio=${BASH_REMATCH[1]}
+[[ "${lineas[6]}" =~ ^Fin\ temporizador=([0-9]+)$ ]] || { echo "wrong Fin temporizador" >&2; exit 1; }
+fin=${BASH_REMATCH[1]}
+[[ "${lineas[7]}" =~ ^Hora\ fin=.+ ]] || { echo "wrong Hora fin" >&2; exit 1; }
+[[ "${lineas[8]}" =~ ^Minutos=([0-9.]+)$ ]] || { echo "wrong Minutos" >&2; exit 1; }
+minutos=${BASH_REMATCH[1]}
+# The meter ran for the second and a half between the two keys, give or take the waits.
+transcurrido=$((fin - inicio))
+(( transcurrido >= 1400 && transcurrido <= 30000 )) || { echo "elapsed $transcurrido ms" >&2; exit 1; }
+
+informe="$carpeta/informe_humo.txt"
+[[ -f "$informe" ]] || { echo "no report was saved" >&2; exit 1; }
+echo "--- informe_humo.txt"; od -c "$informe"
+# Four lines, each ended by CR LF, with no byte-order mark before the first.
+mapfile -t informe_lineas < "$informe"
+cr=$'\r'
+[[ ${#informe_lineas[@]} -eq 4 ]] || { echo "expected 4 report lines" >&2; exit 1; }
+[[ "${informe_lineas[0]}" == "Programa: Prueba humo$cr" ]] || { echo "wrong Programa line" >&2; exit 1; }
+[[ "${informe_lineas[1]}" == "Precio Hora: 35$cr" ]] || { echo "wrong Precio Hora line" >&2; exit 1; }
+[[ "${informe_lineas[2]}" == "Minutos: $minutos$cr" ]] || { echo "wrong Minutos line" >&2; exit 1; }
+[[ "${informe_lineas[3]}" =~ ^Importe:\ [0-9.]+$cr$ ]] || { echo "wrong Importe line" >&2; exit 1; }
+[[ "$(tail -c 2 "$informe" | od -An -tx1)" == " 0d 0a" ]] || { echo "the last line lacks CR LF" >&2; exit 1; }
 echo "smoke test passed"
