@@ -146,8 +146,9 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
 
     QFileDialog selector(padre, dialogo.titulo);
     // Qt's own dialog, also where the desktop offers one (set before anything else, as Qt
-    // asks): a desktop's dialog checks for an existing "informe" before Qt adds the suffix,
-    // and would not ask before replacing "informe.txt".
+    // asks), so that the settings above hold everywhere: Qt adds the default suffix to a
+    // desktop dialog's answer only after it has closed, so such a dialog would look for an
+    // existing "informe" and not ask before replacing "informe.txt".
     selector.setOption(QFileDialog::DontUseNativeDialog, true);
     selector.setObjectName(QStringLiteral("selectorGuardar"));
     selector.setAcceptMode(QFileDialog::AcceptSave);
