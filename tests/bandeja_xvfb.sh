@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The notification-area icon with a real notification area: the real velora on a virtual X
-# server beside the trayer panel, driven with the mouse and keyboard as a user would.
-# Stay on top, hide into the panel, single, middle and double clicks on the icon, hide-show-hide,
-# and the icon's right-click menu with "Mostrar" only.
+# The window modes of the real velora on a virtual X server, driven with the mouse and keyboard
+# as a user would: first with no notification area ("Ocultar en B.T." must not hide the window),
+# then beside the trayer panel's notification area: stay on top, hide into the panel, single,
+# middle and double clicks on the icon, hide-show-hide, and the icon's right-click menu with
+# "Mostrar" only.
 # Usage: bandeja_xvfb.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -30,15 +31,7 @@ export QT_QPA_PLATFORM=xcb
 
 falla() { echo "FAIL: $*" >&2; exit 1; }
 
-# The panel at the top left, so that a menu opened at the cursor has room below and to the right.
-trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel --height 24 \
-  >/dev/null 2>&1 & panel_pid=$!
-"$carpeta/velora" & velora_pid=$!
-trap 'kill "$velora_pid" "$panel_pid" 2>/dev/null || true' EXIT
-
-panel=$(timeout 20 xdotool search --sync --classname '^panel$' | head -n 1)
 buscar_ventana() { timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1; }
-ventana=$(buscar_ventana)
 
 # Polls a condition for up to five seconds.
 esperar() {
@@ -81,11 +74,48 @@ menu_de_ventana() {  # right click on the window; prints the menu's id
   menu
 }
 
-# Shown: the window's menu shows two items, "Poner por encima" and "Ocultar en B.T.".
+cerrar() {  # Alt+S, and velora must end without an error
+  xdotool windowfocus --sync "$ventana"
+  sleep 0.3
+  xdotool key alt+s
+  for _ in $(seq 100); do
+    kill -0 "$velora_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$velora_pid" 2>/dev/null; then falla "velora did not close on Alt+S"; fi
+  wait "$velora_pid" || falla "velora exited with an error"
+}
+
+# Without a notification area "Ocultar en B.T." leaves the window in view: it asks for the
+# window to be minimised, which needs a window manager, and none runs here. The menu keeps
+# its items.
+"$carpeta/velora" & velora_pid=$!
+trap 'kill "$velora_pid" 2>/dev/null || true' EXIT
+ventana=$(buscar_ventana)
+# The shown mode's menu: two items, "Poner por encima" and "Ocultar en B.T.".
 m=$(menu_de_ventana)
 alto2=$(alto "$m")
 xdotool key Escape
 esperar no_hay_menu || falla "the menu did not close"
+menu_de_ventana >/dev/null
+xdotool key Down Down Return
+esperar no_hay_menu || falla "the menu did not close"
+sleep 0.5
+mapeada "$ventana" || falla "the window was hidden with no notification area to come back from"
+m=$(menu_de_ventana)
+[[ $(alto "$m") == "$alto2" ]] || falla "the menu changed with no notification area"
+xdotool key Escape
+esperar no_hay_menu || falla "the menu did not close"
+cerrar
+
+# The panel at the top left, so that a menu opened at the cursor has room below and to the right.
+trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel --height 24 \
+  >/dev/null 2>&1 & panel_pid=$!
+"$carpeta/velora" & velora_pid=$!
+trap 'kill "$velora_pid" "$panel_pid" 2>/dev/null || true' EXIT
+
+panel=$(timeout 20 xdotool search --sync --classname '^panel$' | head -n 1)
+ventana=$(buscar_ventana)
 
 # "Poner por encima" (the first item): on top, shown again in the same place. Qt makes the
 # window anew for the change, under a new id.
@@ -151,15 +181,7 @@ esperar ningun_icono || falla "the icon stayed after \"Mostrar\": $(iconos)"
 poner_por_encima
 esperar no_encima || falla "still on top after the second \"Poner por encima\""
 
-xdotool windowfocus --sync "$ventana"
-sleep 0.3
-xdotool key alt+s
-for _ in $(seq 100); do
-  kill -0 "$velora_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$velora_pid" 2>/dev/null; then falla "velora did not close on Alt+S"; fi
-wait "$velora_pid" || falla "velora exited with an error"
+cerrar
 GUION
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$carpeta/guion.sh" "$carpeta"
