@@ -1,0 +1,528 @@
+// Faults through the real settings file: a disk that fills up, a folder that refuses writes, a
+// write that fails or is killed at each of its system calls, four writers at once, and a writer
+// killed at random moments. The disks are small tmpfs mounts and read-only bind mounts in a
+// mount namespace of this process's own; the system calls fail through strace's fault
+// injection. Each test says why it skips where the machine refuses either.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "ArchivoIni.h"
+#include "Errores.h"
+#include "IniTexto.h"
+#include "ListaProgramas.h"
+#include "RutaEjecutable.h"
+#include "UnidadProcedimientos.h"
+#include "ini_utiles.h"
+#include "test_fallos_apoyo.h"
+
+using namespace ini_utiles;
+using namespace fallos;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The message of the EIniFileException that `f` throws ("<none>" when it throws none).
+template <typename F>
+std::string mensajeDe(F&& f) {
+    try {
+        f();
+    } catch (const EIniFileException& e) {
+        return e.what();
+    }
+    return "<none>";
+}
+
+// The file's bytes, or std::nullopt when there is no file.
+std::optional<std::string> contenido(const std::string& ruta) {
+    if (!fs::exists(ruta)) return std::nullopt;
+    return leerArchivo(ruta);
+}
+
+
+std::vector<std::string> programas(const std::string& ruta) {
+    std::vector<std::string> nombres;
+    leerListaProgramas(ruta, [&](const std::string& n) { nombres.push_back(n); });
+    return nombres;
+}
+
+// Starts a program with its standard input and output on the given descriptors (-1: inherited).
+pid_t lanzarCon(const std::vector<std::string>& argumentos, int entrada, int salida) {
+    std::vector<char*> argv;
+    for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (entrada >= 0) ::dup2(entrada, STDIN_FILENO);
+        if (salida >= 0) ::dup2(salida, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pid < 0) throw std::runtime_error("fork failed");
+    return pid;
+}
+
+// Everything that can still be read from `fd` until its writers are gone.
+std::string leerHastaElFinal(int fd) {
+    std::string texto;
+    char bloque[4096];
+    ssize_t n;
+    while ((n = ::read(fd, bloque, sizeof bloque)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) texto.append(bloque, static_cast<std::size_t>(n));
+    return texto;
+}
+
+class FallosArchivo : public ::testing::Test {
+protected:
+    void SetUp() override { sustituirRutaEjecutable(ejecutable); }
+    void TearDown() override { sustituirRutaEjecutable(std::nullopt); }
+
+    // The settings file's folder now holds only `nombres` (the folder itself may be gone).
+    void vaciarMenos(const std::string& carpetaIni, const std::vector<std::string>& nombres = {}) {
+        if (!fs::exists(carpetaIni)) return;
+        for (const auto& n : CarpetaTemporal::nombresDe(carpetaIni))
+            if (std::find(nombres.begin(), nombres.end(), n) == nombres.end()) fs::remove_all(fs::path(carpetaIni) / n);
+    }
+
+    CarpetaTemporal carpeta;
+    const std::string ejecutable = carpeta / "velora";
+    const std::string ini = carpeta / "velora.INI";
+    const std::string noPuede = "Unable to write to " + ini;
+};
+
+// A text of about `bytes` bytes with two records, CRLF line ends, a comment and a filler of
+// comment lines that no write touches.
+std::string textoDe(std::size_t bytes) {
+    std::string texto = "; notas\r\n[Web]\r\nActivo=S\r\nMinutos=12.5\r\n[Otro]\r\nActivo=N\r\n";
+    while (texto.size() + 64 < bytes) texto += ";" + std::string(60, '-') + "\r\n";
+    return texto;
+}
+
+TEST_F(FallosArchivo, DiscoLlenoLaEscrituraAvisaElArchivoQuedaEnteroYLaSiguienteFunciona) {
+    if (const auto& motivo = espacioDeMontajePrivado()) GTEST_SKIP() << *motivo;
+    Montaje disco;
+    if (const std::string error = disco.tmpfs(carpeta.ruta().string(), 64 * 1024); !error.empty())
+        GTEST_SKIP() << "the machine refuses a 64 KiB tmpfs (" << error << ")";
+
+    const struct {
+        const char* que;
+        std::size_t bytes;  // the settings file's size; 0 for no file
+        std::size_t libre;  // room left on the disk
+    } casos[] = {
+        {"a file, and less room than its new copy takes", 20000, 8192},
+        {"a file, and no room at all", 1000, 0},
+        {"no file, and no room at all", 0, 0},
+    };
+    const std::string relleno = carpeta / "relleno";
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        vaciarMenos(carpeta.ruta());
+        if (c.bytes > 0) escribirArchivo(ini, textoDe(c.bytes));
+        const std::optional<std::string> antes = contenido(ini);
+        const std::size_t lleno = llenar(relleno, c.libre);
+        ASSERT_GT(lleno, 0u);
+        const std::vector<std::string> nombres = carpeta.nombres();
+
+        for (int intento = 0; intento < 2; ++intento) {
+            EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Web", "Precio Hora", "20"); }), noPuede);
+            EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Nuevo", "Activo", "N"); }), noPuede);
+            EXPECT_EQ(contenido(ini), antes);
+            EXPECT_EQ(carpeta.nombres(), nombres) << "a temporary or an empty file was left behind";
+        }
+        EXPECT_EQ(leerCadenaIni("Web", "Minutos", "0"), c.bytes > 0 ? "12.5" : "0");
+
+        fs::remove(relleno);
+        escribirCadenaIni("Web", "Precio Hora", "20");
+        escribirCadenaIni("Nuevo", "Activo", "N");
+        EXPECT_EQ(contenido(ini), escribirValorIni(escribirValorIni(antes.value_or(""), "Web", "Precio Hora", "20"),
+                                                   "Nuevo", "Activo", "N"));
+        EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+        std::cout << "[ figures  ] full disk, " << c.que << ": " << (c.bytes > 0 ? antes->size() : 0)
+                  << "-byte file, 4 refused writes, file unchanged; 2 writes after freeing " << lleno
+                  << " bytes: done\n";
+    }
+}
+
+TEST_F(FallosArchivo, UnaCarpetaDeSoloLecturaRechazaLaEscrituraYNoPierdeNada) {
+    if (const auto& motivo = espacioDeMontajePrivado()) GTEST_SKIP() << *motivo;
+    const std::string datos = carpeta / "datos";
+    const std::string iniDatos = datos + "/velora.INI";
+    sustituirRutaEjecutable(datos + "/velora");
+    const std::string original = textoDe(300);
+
+    for (const bool porEnlace : {true, false}) {
+        for (const bool habiaArchivo : {true, false}) {
+            SCOPED_TRACE(std::string(porEnlace ? "read-only bind mount" : "tmpfs remounted read-only") +
+                         (habiaArchivo ? ", a file" : ", no file"));
+            fs::create_directories(datos);
+            Montaje montaje;
+            std::string error;
+            if (porEnlace) {
+                vaciarMenos(datos);
+                if (habiaArchivo) escribirArchivo(iniDatos, original);
+                error = montaje.soloLecturaPorEnlace(datos);
+            } else if ((error = montaje.tmpfs(datos, 64 * 1024)).empty()) {
+                if (habiaArchivo) escribirArchivo(iniDatos, original);
+                error = montaje.remontar(true);
+            }
+            if (!error.empty()) GTEST_SKIP() << "the machine refuses the mount (" << error << ")";
+            const std::optional<std::string> antes = contenido(iniDatos);
+
+            EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Web", "Activo", "N"); }), "Unable to write to " + iniDatos);
+            EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Nuevo", "Activo", "N"); }), "Unable to write to " + iniDatos);
+            EXPECT_EQ(contenido(iniDatos), antes);
+            EXPECT_EQ(CarpetaTemporal::nombresDe(datos),
+                      habiaArchivo ? std::vector<std::string>{"velora.INI"} : std::vector<std::string>{});
+            // What is there still reads.
+            EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), habiaArchivo ? "S" : "");
+            EXPECT_EQ(programas(iniDatos), habiaArchivo ? (std::vector<std::string>{"Web", "Otro"})
+                                                        : std::vector<std::string>{});
+
+            ASSERT_EQ(montaje.remontar(false), "");
+            escribirCadenaIni("Web", "Activo", "N");
+            EXPECT_EQ(contenido(iniDatos), escribirValorIni(antes.value_or(""), "Web", "Activo", "N"));
+        }
+    }
+}
+
+// The path of strace, found on the PATH and able to trace here; otherwise, in `motivo`, why not.
+std::string buscarStrace(std::string& motivo) {
+    const char* path = std::getenv("PATH");
+    std::istringstream carpetas(path ? path : "/usr/bin:/bin");
+    for (std::string c; std::getline(carpetas, c, ':');) {
+        const std::string ruta = c + "/strace";
+        if (::access(ruta.c_str(), X_OK) != 0) continue;
+        if (ejecutar({ruta, "-qq", "-o", "/dev/null", "/bin/true"}).estado == 0) return ruta;
+        motivo = "strace cannot trace processes here";
+        return {};
+    }
+    motivo = "strace is not installed (scripts/install-deps.sh test installs it)";
+    return {};
+}
+
+// One system call of a trace: its name, how many calls of that name the process had made up
+// to and including it (the count that strace's "when=" takes), its result as the log shows it,
+// and whether strace injected its failure.
+struct Llamada {
+    std::string nombre;
+    int ordinal;
+    std::string resultado;
+    bool inyectada;
+};
+
+// The system calls of an `strace -o` log between the helper's two markers (the markers
+// excluded; up to the end of the log for a process killed before the second).
+std::vector<Llamada> llamadasEntreMarcas(const std::string& log) {
+    std::vector<Llamada> llamadas;
+    std::map<std::string, int> cuenta;
+    bool dentro = false;
+    std::istringstream lineas(log);
+    for (std::string linea; std::getline(lineas, linea);) {
+        const std::size_t inicio = linea.find_first_not_of("0123456789 ");
+        if (inicio == std::string::npos || linea.compare(inicio, 3, "+++") == 0 || linea.compare(inicio, 3, "---") == 0)
+            continue;
+        const std::size_t parentesis = linea.find('(', inicio);
+        if (parentesis == std::string::npos) continue;
+        const std::string nombre = linea.substr(inicio, parentesis - inicio);
+        const int ordinal = ++cuenta[nombre];
+        if (linea.find("\"/velora-marca/inicio\"") != std::string::npos) {
+            dentro = true;
+            continue;
+        }
+        if (linea.find("\"/velora-marca/fin\"") != std::string::npos) break;
+        if (!dentro) continue;
+        const std::size_t igual = linea.rfind(" = ");
+        llamadas.push_back({nombre, ordinal, igual == std::string::npos ? "" : linea.substr(igual + 3),
+                            linea.find("(INJECTED)") != std::string::npos});
+    }
+    return llamadas;
+}
+
+// The calls of a write that touch files and folders: not those that manage memory, take
+// random bytes or tell who the process is, whose failure the system never reports as a
+// file's failure (a failed brk even leaves the C library's heap unusable).
+std::vector<Llamada> deArchivos(std::vector<Llamada> llamadas) {
+    static const std::vector<std::string> otras{"brk", "mmap", "munmap", "mremap", "madvise", "futex", "getrandom",
+                                                "geteuid", "getegid", "getuid", "getgid", "getpid", "gettid"};
+    std::erase_if(llamadas, [](const Llamada& l) { return std::find(otras.begin(), otras.end(), l.nombre) != otras.end(); });
+    return llamadas;
+}
+
+// Whether the calls include a rename that was carried out.
+bool renombrado(const std::vector<Llamada>& llamadas) {
+    return std::any_of(llamadas.begin(), llamadas.end(),
+                       [](const Llamada& l) { return l.nombre.starts_with("rename") && l.resultado.starts_with("0"); });
+}
+
+class FallosStrace : public FallosArchivo {
+protected:
+    void SetUp() override {
+        FallosArchivo::SetUp();
+        std::string motivo;
+        strace_ = buscarStrace(motivo);
+        if (strace_.empty()) GTEST_SKIP() << motivo;
+    }
+
+    // Runs the helper's one write (Web / Nueva = valor) under strace with `opciones`; returns
+    // its exit status and output, and the log's calls between the markers.
+    Resultado trazar(const std::vector<std::string>& opciones, std::vector<Llamada>& llamadas) {
+        const std::string log = carpeta / "traza.log";
+        std::vector<std::string> argumentos{strace_, "-f", "-qq", "-o", log};
+        argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
+        argumentos.insert(argumentos.end(), {VELORA_FALLOS_AYUDANTE, "escribir", carpetaIni_ + "/velora", "Web",
+                                             "Nueva", "valor"});
+        const Resultado r = ejecutar(argumentos);
+        llamadas = llamadasEntreMarcas(leerArchivo(log));
+        fs::remove(log);
+        return r;
+    }
+
+    // The settings file's folder, apart from the log: the traced process must see the same
+    // folder at every run.
+    void prepararCarpeta() {
+        fs::create_directories(carpetaIni_);
+        sustituirRutaEjecutable(carpetaIni_ + "/velora");
+    }
+
+    std::string strace_;
+    const std::string carpetaIni_ = carpeta / "ini";
+    const std::string iniTrazado_ = carpetaIni_ + "/velora.INI";
+};
+
+// Each system call of one write fails in turn with "no space left on device": the write either
+// raises "Unable to write to ..." or, where the step is retried, succeeds; the file is the old
+// one or, once the rename has been made, the new one; nothing is left beside it; and the next
+// write works.
+TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
+    prepararCarpeta();
+    const std::string viejo = textoDe(500);
+    int puntos = 0, avisadas = 0, hechas = 0, trasRenombrar = 0;
+    for (const bool habiaArchivo : {true, false}) {
+        SCOPED_TRACE(habiaArchivo ? "a file" : "no file");
+        const auto preparar = [&] {
+            vaciarMenos(carpetaIni_);
+            if (habiaArchivo) escribirArchivo(iniTrazado_, viejo);
+        };
+        const std::optional<std::string> antes = habiaArchivo ? std::optional(viejo) : std::nullopt;
+        const std::string nuevo = escribirValorIni(antes.value_or(""), "Web", "Nueva", "valor");
+
+        preparar();
+        std::vector<Llamada> referencia;
+        ASSERT_EQ(trazar({}, referencia).estado, 0);
+        ASSERT_EQ(contenido(iniTrazado_), nuevo);
+        ASSERT_TRUE(renombrado(referencia)) << "no rename in the write's trace";
+
+        for (const Llamada& punto : deArchivos(referencia)) {
+            SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
+            preparar();
+            std::vector<Llamada> llamadas;
+            const Resultado r = trazar(
+                {"-e", "inject=" + punto.nombre + ":error=ENOSPC:when=" + std::to_string(punto.ordinal)}, llamadas);
+            const auto inyectada = std::find_if(llamadas.begin(), llamadas.end(), [](const Llamada& l) { return l.inyectada; });
+            ASSERT_NE(inyectada, llamadas.end()) << "the failure hit no call of the write";
+            EXPECT_EQ(inyectada->nombre + " #" + std::to_string(inyectada->ordinal),
+                      punto.nombre + " #" + std::to_string(punto.ordinal));
+            ++puntos;
+            // Once the rename is made the new file is in place, whatever fails afterwards.
+            const bool nuevoEnSuSitio = renombrado(llamadas);
+            trasRenombrar += nuevoEnSuSitio && r.estado != 0;
+            if (r.estado == 0) {
+                ++hechas;
+                EXPECT_EQ(r.salida, "ok\n");
+                EXPECT_TRUE(nuevoEnSuSitio);
+            } else {
+                ++avisadas;
+                EXPECT_EQ(r.estado, 1);
+                EXPECT_EQ(r.salida, "Unable to write to " + iniTrazado_ + "\n");
+            }
+            EXPECT_EQ(contenido(iniTrazado_), nuevoEnSuSitio ? std::optional(nuevo) : antes);
+            const std::optional<std::string> despues = contenido(iniTrazado_);
+            EXPECT_EQ(CarpetaTemporal::nombresDe(carpetaIni_),
+                      despues ? std::vector<std::string>{"velora.INI"} : std::vector<std::string>{});
+            escribirCadenaIni("Web", "Despues", "1");
+            EXPECT_EQ(contenido(iniTrazado_), escribirValorIni(despues.value_or(""), "Web", "Despues", "1"));
+        }
+    }
+    std::cout << "[ figures  ] ENOSPC injected at each of " << puntos << " file system calls of a write (with a file "
+              << "and without): " << avisadas << " raised \"Unable to write to\" (" << trasRenombrar
+              << " of them after the rename, with the new file in place), " << hechas
+              << " retried the step and wrote; torn files 0, files left beside it 0, lost 0\n";
+}
+
+// Each system call of one write is the moment the writer is killed: the file is the old one
+// before the rename and the new one after it, and the next write is not blocked by the dead
+// writer's lock. A killed write leaves its temporary copy behind.
+TEST_F(FallosStrace, UnaEscrituraMatadaEnCadaLlamadaAlSistema) {
+    prepararCarpeta();
+    const std::string viejo = textoDe(500);
+    int puntos = 0, copiasSobrantes = 0;
+    for (const bool habiaArchivo : {true, false}) {
+        SCOPED_TRACE(habiaArchivo ? "a file" : "no file");
+        const auto preparar = [&] {
+            vaciarMenos(carpetaIni_);
+            if (habiaArchivo) escribirArchivo(iniTrazado_, viejo);
+        };
+        const std::optional<std::string> antes = habiaArchivo ? std::optional(viejo) : std::nullopt;
+        const std::string nuevo = escribirValorIni(antes.value_or(""), "Web", "Nueva", "valor");
+
+        preparar();
+        std::vector<Llamada> referencia;
+        ASSERT_EQ(trazar({}, referencia).estado, 0);
+        ASSERT_TRUE(renombrado(referencia)) << "no rename in the write's trace";
+
+        for (const Llamada& punto : deArchivos(referencia)) {
+            SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
+            preparar();
+            std::vector<Llamada> llamadas;
+            const Resultado r = trazar(
+                {"-e", "inject=" + punto.nombre + ":signal=KILL:when=" + std::to_string(punto.ordinal)}, llamadas);
+            EXPECT_EQ(r.estado, 128 + SIGKILL);
+            ASSERT_FALSE(llamadas.empty());
+            EXPECT_EQ(llamadas.back().nombre + " #" + std::to_string(llamadas.back().ordinal),
+                      punto.nombre + " #" + std::to_string(punto.ordinal))
+                << "the writer was not killed at the call it was meant for";
+            ++puntos;
+            const std::optional<std::string> despues = contenido(iniTrazado_);
+            if (renombrado(llamadas)) {
+                EXPECT_EQ(despues, nuevo);
+            } else if (habiaArchivo || despues != "") {
+                // With no file before, the empty file made to hold the lock may stay: it reads
+                // as no file.
+                EXPECT_EQ(despues, antes);
+            }
+            for (const auto& n : CarpetaTemporal::nombresDe(carpetaIni_))
+                if (n != "velora.INI") ++copiasSobrantes;
+            escribirCadenaIni("Web", "Despues", "1");
+            EXPECT_EQ(contenido(iniTrazado_), escribirValorIni(despues.value_or(""), "Web", "Despues", "1"));
+        }
+    }
+    std::cout << "[ figures  ] writer killed at each of " << puntos << " file system calls of a write (with a file and "
+              << "without): torn files 0, lost 0, next write blocked 0; temporary copies left beside the file: "
+              << copiasSobrantes << "\n";
+}
+
+// Four copies of the program, started together, each add 500 new keys to one section.
+TEST_F(FallosArchivo, CuatroProcesosConQuinientasClavesNuevasCadaUnoNoPierdenNinguna) {
+    constexpr int kProcesos = 4, kClaves = 500;
+    const std::string base = textoDe(200);
+    escribirArchivo(ini, base);
+    int salida[2];
+    ASSERT_EQ(::pipe2(salida, O_CLOEXEC), 0);
+    std::vector<pid_t> hijos;
+    for (int p = 0; p < kProcesos; ++p)
+        hijos.push_back(lanzarCon({VELORA_FALLOS_AYUDANTE, "claves", ejecutable, "Comun", "p" + std::to_string(p) + "_",
+                                   std::to_string(kClaves)},
+                                  salida[0], -1));
+    ::close(salida[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all four started and waiting
+    const auto inicio = std::chrono::steady_clock::now();
+    ::close(salida[1]);  // go
+    for (const pid_t hijo : hijos) EXPECT_EQ(esperar(hijo), 0);
+    const auto segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+
+    const std::string texto = leerArchivo(ini);
+    int perdidas = 0, cambios = 0;
+    for (int p = 0; p < kProcesos; ++p)
+        for (int i = 0; i < kClaves; ++i)
+            if (leerValorIni(texto, "Comun", "p" + std::to_string(p) + "_" + std::to_string(i)) != std::to_string(i))
+                ++perdidas;
+    // How often the next key in the file comes from another process: 3 if they had run one
+    // after the other.
+    char anterior = 0;
+    for (std::size_t pos = texto.find("\np"); pos != std::string::npos; pos = texto.find("\np", pos + 1)) {
+        if (anterior && texto[pos + 2] != anterior) ++cambios;
+        anterior = texto[pos + 2];
+    }
+    EXPECT_EQ(perdidas, 0);
+    EXPECT_EQ(texto.rfind(base + "[Comun]\r\n", 0), 0u) << "the records before were changed";
+    EXPECT_EQ(std::count(texto.begin(), texto.end(), '\n'),
+              std::count(base.begin(), base.end(), '\n') + 1 + kProcesos * kClaves);
+    EXPECT_EQ(programas(ini), (std::vector<std::string>{"Web", "Otro", "Comun"}));
+    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+    std::cout << "[ figures  ] " << kProcesos << " processes x " << kClaves << " new keys at once: "
+              << kProcesos * kClaves << " writes in " << segundos << " s, lost " << perdidas
+              << ", the writer changed " << cambios << " times along the file\n";
+}
+
+// A writer that adds k1, k2, ... is killed at a random moment, 100 times: the file is always
+// the file after some number of its writes, every write it confirmed before the kill is there,
+// and at most the one in flight beyond them.
+TEST_F(FallosArchivo, UnEscritorMatadoCienVecesAlAzarNoPierdeLoConfirmado) {
+    constexpr int kRondas = 100;
+    const std::string base = textoDe(300);
+    escribirArchivo(ini, base);
+    // The file after the writes k1 .. kN.
+    std::string conEscrituras = base + "[Bucle]\r\n";
+    std::vector<std::size_t> largoTras{base.size()};
+    const auto esperado = [&](long n) {
+        while (static_cast<long>(largoTras.size()) <= n) {
+            const long k = static_cast<long>(largoTras.size());
+            conEscrituras += "k" + std::to_string(k) + "=" + std::to_string(k) + "\r\n";
+            largoTras.push_back(conEscrituras.size());
+        }
+        return n == 0 ? base : conEscrituras.substr(0, largoTras[static_cast<std::size_t>(n)]);
+    };
+
+    std::mt19937 azar(20240615);
+    std::uniform_int_distribution<int> espera(0, 20000);  // microseconds after the writer is ready
+    long hechas = 0;  // writes in the file
+    int confirmadasTotal = 0, enVuelo = 0, sinEscribir = 0, rotas = 0;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        SCOPED_TRACE(ronda);
+        int tubo[2];
+        ASSERT_EQ(::pipe2(tubo, O_CLOEXEC), 0);
+        const pid_t hijo =
+            lanzarCon({VELORA_FALLOS_AYUDANTE, "bucle", ejecutable, "Bucle", std::to_string(hechas + 1)}, -1, tubo[1]);
+        ::close(tubo[1]);
+        char listo[6];
+        ASSERT_EQ(::read(tubo[0], listo, sizeof listo), 6);
+        std::this_thread::sleep_for(std::chrono::microseconds(espera(azar)));
+        ::kill(hijo, SIGKILL);
+        EXPECT_EQ(esperar(hijo), 128 + SIGKILL);
+        const std::string salida = leerHastaElFinal(tubo[0]);
+        ::close(tubo[0]);
+
+        long ultima = hechas;  // the last write confirmed
+        std::istringstream lineas(salida);
+        int confirmadas = 0;
+        for (std::string l; std::getline(lineas, l);) {
+            ASSERT_EQ(std::stol(l), ultima + 1);
+            ultima = std::stol(l);
+            ++confirmadas;
+        }
+        confirmadasTotal += confirmadas;
+        if (confirmadas == 0) ++sinEscribir;
+        const std::string texto = leerArchivo(ini);
+        if (texto == esperado(ultima)) {
+            hechas = ultima;
+        } else if (texto == esperado(ultima + 1)) {
+            hechas = ultima + 1;
+            ++enVuelo;
+        } else {
+            ++rotas;
+            ADD_FAILURE() << "after the write " << ultima << " confirmed, the file is neither that nor the next one";
+            break;
+        }
+    }
+    int copiasSobrantes = 0;
+    for (const auto& n : carpeta.nombres())
+        if (n != "velora.INI") ++copiasSobrantes;
+    escribirCadenaIni("Bucle", "fin", "1");
+    EXPECT_EQ(leerArchivo(ini), escribirValorIni(esperado(hechas), "Bucle", "fin", "1"));
+    EXPECT_EQ(programas(ini), (std::vector<std::string>{"Web", "Otro", "Bucle"}));
+    std::cout << "[ figures  ] writer killed " << kRondas << " times at random: " << confirmadasTotal
+              << " writes confirmed, lost 0 of them (" << rotas << " files torn or short), " << enVuelo
+              << " kills landed after the write's rename but before its confirmation, " << sinEscribir
+              << " before any write; temporary copies left beside the file: " << copiasSobrantes << "\n";
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// A small program that the fault tests start as separate processes, each time as if it were the
+// executable <ejecutable> (so that its settings file is <ejecutable>.INI):
+//   test_fallos_ayudante escribir <ejecutable> <seccion> <clave> <valor>
+//       one write between two markers that a system-call trace shows (access() of
+//       /velora-marca/inicio and /velora-marca/fin, which do not exist), then prints "ok" or the
+//       error's message and exits with 0 or 1.
+//   test_fallos_ayudante claves <ejecutable> <seccion> <prefijo> <n>
+//       waits for the end of its standard input (so that several copies start together), then
+//       stores i under <prefijo>i for i = 0 .. n-1.
+//   test_fallos_ayudante bucle <ejecutable> <seccion> <desde>
+//       prints "listo", then stores i under k<i> for i = <desde>, <desde> + 1, ... until killed,
+//       printing each i once its write has returned.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+#include "RutaEjecutable.h"
+#include "UnidadProcedimientos.h"
+
+namespace {
+
+void marca(const char* ruta) { static_cast<void>(::access(ruta, F_OK)); }
+
+// Writes all of `texto` to the standard output at once, unbuffered: a line printed is a line
+// that the parent can read even if this process is killed right after.
+bool imprimir(const std::string& texto) {
+    std::string_view resto = texto;
+    while (!resto.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, resto.data(), resto.size());
+        if (n <= 0) return false;
+        resto.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string orden = argc > 1 ? argv[1] : "";
+    if (argc > 2) sustituirRutaEjecutable(std::string(argv[2]));
+    try {
+        if (orden == "escribir" && argc == 6) {
+            std::string mensaje = "ok";
+            marca("/velora-marca/inicio");
+            try {
+                escribirCadenaIni(argv[3], argv[4], argv[5]);
+            } catch (const std::exception& e) {
+                mensaje = e.what();
+            }
+            marca("/velora-marca/fin");
+            imprimir(mensaje + "\n");
+            return mensaje == "ok" ? 0 : 1;
+        }
+        if (orden == "claves" && argc == 6) {
+            char c;
+            while (::read(STDIN_FILENO, &c, 1) > 0) {
+            }
+            const int n = std::stoi(argv[5]);
+            for (int i = 0; i < n; ++i) escribirCadenaIni(argv[3], argv[4] + std::to_string(i), std::to_string(i));
+            return 0;
+        }
+        if (orden == "bucle" && argc == 5) {
+            if (!imprimir("listo\n")) return 1;
+            for (long i = std::stol(argv[4]);; ++i) {
+                escribirCadenaIni(argv[3], "k" + std::to_string(i), std::to_string(i));
+                if (!imprimir(std::to_string(i) + "\n")) return 1;
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    std::cerr << "usage: test_fallos_ayudante escribir <ejecutable> <seccion> <clave> <valor> | "
+                 "claves <ejecutable> <seccion> <prefijo> <n> | bucle <ejecutable> <seccion> <desde>\n";
+    return 2;
+}
