@@ -110,6 +110,8 @@ protected:
 private:
     void crearComponentes();
     void conectarManejadores();
+    // The combo box's text, as the program name. Throws, with a message for the error box, when
+    // it holds a line break.
     std::string nombrePrograma() const;
     void mensaje(const char* texto);
     // Makes the notification-area icon (object name "bandeja"), hidden, and connects its
