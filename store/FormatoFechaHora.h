@@ -2,7 +2,8 @@
 
 #include <string>
 
-// The date of a date-time value in the regional short date format.
+// The date of a date-time value in the regional short date format. Throws EConvertError
+// ("'<valor>' no es una fecha válida") for NAN, INF or a date outside the years 1 to 9999.
 std::string fechaATexto(double fechaHora);
 
 // Reads the date text form back: the date that the text gives in the regional short date
@@ -16,7 +17,7 @@ std::string fechaATexto(double fechaHora);
 double textoAFecha(const std::string& texto, double hoy);
 
 // The time of day of a date-time value in the time-of-day text form of the regional settings
-// (milliseconds dropped).
+// (milliseconds dropped). Throws EConvertError ("'NAN' no es una hora válida") for NAN or INF.
 std::string horaATexto(double fechaHora);
 
 // Reads the time-of-day text form: a time of day (whole part 0). Throws EConvertError
