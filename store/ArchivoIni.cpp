@@ -151,12 +151,14 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
     return std::nullopt;
 }
 
-// Makes a rename in `carpeta` durable. A file system that cannot sync a folder (EINVAL) keeps
-// its renames by its own means.
-bool sincronizarCarpeta(const std::string& carpeta) {
+// Asks for a rename in `carpeta` to be made durable. The rename is done and every reader sees
+// the new file by then, so a failure here undoes nothing and is not reported: a write that
+// reported it would say it stored nothing while its value is in the file (a stop whose
+// "Minutos" write did so would leave the program running with its minutes already added, and
+// the next stop would add them again).
+void sincronizarCarpeta(const std::string& carpeta) {
     Descriptor fd(abrir(carpeta.empty() ? "." : carpeta, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return false;
-    return ::fsync(fd.get()) == 0 || errno == EINVAL;
+    if (fd) static_cast<void>(::fsync(fd.get()));
 }
 
 }  // namespace
@@ -236,5 +238,5 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
     // file) while this one makes the rename durable. Closing first also lets the folder's sync
     // carry the release of the old file's blocks, instead of leaving it to the next flush.
     bloqueo = Descriptor();
-    if (!sincronizarCarpeta(carpetaDe(*destino))) throw EIniFileException(mensaje);
+    sincronizarCarpeta(carpetaDe(*destino));
 }

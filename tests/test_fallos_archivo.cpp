@@ -332,18 +332,22 @@ TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
             EXPECT_EQ(inyectada->nombre + " #" + std::to_string(inyectada->ordinal),
                       punto.nombre + " #" + std::to_string(punto.ordinal));
             ++puntos;
-            // Once the rename is made the new file is in place, whatever fails afterwards.
+            // Once the rename is made the new file is in place for every reader: the write has
+            // happened, and is not reported as failed (a caller would take the stored value for
+            // one that is missing).
             const bool nuevoEnSuSitio = renombrado(llamadas);
-            trasRenombrar += nuevoEnSuSitio && r.estado != 0;
             if (r.estado == 0) {
                 ++hechas;
                 EXPECT_EQ(r.salida, "ok\n");
-                EXPECT_TRUE(nuevoEnSuSitio);
+                trasRenombrar += static_cast<int>(std::find_if(llamadas.begin(), llamadas.end(), [](const Llamada& l) {
+                                     return l.nombre.starts_with("rename");
+                                 }) < inyectada);
             } else {
                 ++avisadas;
                 EXPECT_EQ(r.estado, 1);
                 EXPECT_EQ(r.salida, "Unable to write to " + iniTrazado_ + "\n");
             }
+            EXPECT_EQ(r.estado == 0, nuevoEnSuSitio);
             EXPECT_EQ(contenido(iniTrazado_), nuevoEnSuSitio ? std::optional(nuevo) : antes);
             const std::optional<std::string> despues = contenido(iniTrazado_);
             EXPECT_EQ(CarpetaTemporal::nombresDe(carpetaIni_),
@@ -353,9 +357,9 @@ TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
         }
     }
     std::cout << "[ figures  ] ENOSPC injected at each of " << puntos << " file system calls of a write (with a file "
-              << "and without): " << avisadas << " raised \"Unable to write to\" (" << trasRenombrar
-              << " of them after the rename, with the new file in place), " << hechas
-              << " retried the step and wrote; torn files 0, files left beside it 0, lost 0\n";
+              << "and without): " << avisadas << " raised \"Unable to write to\" with the file unchanged, " << hechas
+              << " wrote (" << trasRenombrar << " failed after the rename, " << hechas - trasRenombrar
+              << " retried or skipped the step); torn files 0, files left beside it 0, lost 0\n";
 }
 
 // Each system call of one write is the moment the writer is killed: the file is the old one
