@@ -2,10 +2,16 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <stdexcept>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -67,11 +73,10 @@ bool bloquear(int fd, int operacion) {
     return true;
 }
 
-// Reads from `fd` to the end into `buffer` (grown as needed, never shrunk: it is kept between
-// accesses so that a large file is not allocated afresh each time). False, with errno set, on a
-// failed read.
+// Reads from `fd` to the end into `buffer` after its first `leidos` bytes (grown as needed,
+// never shrunk: it is kept between accesses so that a large file is not allocated afresh each
+// time). False, with errno set, on a failed read.
 bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
-    leidos = 0;
     if (buffer.size() < 64 * 1024) buffer.resize(64 * 1024);
     for (;;) {
         if (leidos == buffer.size()) buffer.resize(buffer.size() * 2);
@@ -88,6 +93,87 @@ bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
 std::vector<char>& bufferDeLectura() {
     thread_local std::vector<char> buffer;
     return buffer;
+}
+
+// From this size on a read maps the file rather than copying it: past it the copy costs more
+// than setting up the mapping.
+constexpr std::size_t kMinimoParaMapear = 512 * 1024;
+
+// A mapped file whose bytes are being read, for the SIGBUS handler. A file that shrinks under
+// its mapping (another program rewriting it in place) or whose disk fails turns an access into
+// SIGBUS, which would end the process; the handler puts a page of zeros where the bytes were,
+// notes it, and the read is done again from the file.
+struct MapaEnLectura {
+    std::uintptr_t inicio;
+    std::uintptr_t fin;
+    volatile std::sig_atomic_t fallo;
+};
+
+[[gnu::tls_model("initial-exec")]] thread_local MapaEnLectura* mapaEnLectura = nullptr;
+struct sigaction sigbusAnterior {};
+std::uintptr_t tamanoPagina = 4096;
+
+void alSigbus(int senal, siginfo_t* info, void* contexto) {
+    if (MapaEnLectura* mapa = mapaEnLectura) {
+        const auto direccion = reinterpret_cast<std::uintptr_t>(info->si_addr);
+        if (direccion >= mapa->inicio && direccion < mapa->fin) {
+            void* pagina = reinterpret_cast<void*>(direccion & ~(tamanoPagina - 1));
+            if (::mmap(pagina, tamanoPagina, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+                mapa->fallo = 1;
+                return;
+            }
+        }
+    }
+    // Not a read of ours: as if this handler were not there.
+    if (sigbusAnterior.sa_flags & SA_SIGINFO) {
+        if (sigbusAnterior.sa_sigaction) return sigbusAnterior.sa_sigaction(senal, info, contexto);
+    } else if (sigbusAnterior.sa_handler != SIG_DFL && sigbusAnterior.sa_handler != SIG_IGN) {
+        return sigbusAnterior.sa_handler(senal);
+    }
+    // The default action: the faulting access runs again and ends the process, as it would have.
+    ::sigaction(SIGBUS, &sigbusAnterior, nullptr);
+}
+
+bool instalarAlSigbus() {
+    static std::once_flag una;
+    static bool instalado = false;
+    std::call_once(una, [] {
+        if (const long pagina = ::sysconf(_SC_PAGESIZE); pagina > 0) tamanoPagina = static_cast<std::uintptr_t>(pagina);
+        struct sigaction accion {};
+        accion.sa_sigaction = alSigbus;
+        accion.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&accion.sa_mask);
+        instalado = ::sigaction(SIGBUS, &accion, &sigbusAnterior) == 0;
+    });
+    return instalado;
+}
+
+// The value of `clave` in `seccion` of the `tamano` bytes of the file open at `fd`, read through
+// a mapping. std::nullopt (outside) when the file cannot be mapped, or changed while it was read:
+// it must then be read by copying.
+std::optional<std::optional<std::string>> leerMapeado(int fd, std::size_t tamano, const std::string& seccion,
+                                                      const std::string& clave) {
+    if (!instalarAlSigbus()) return std::nullopt;
+    void* mapa = ::mmap(nullptr, tamano, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapa == MAP_FAILED) return std::nullopt;
+    MapaEnLectura enLectura{reinterpret_cast<std::uintptr_t>(mapa), reinterpret_cast<std::uintptr_t>(mapa) + tamano, 0};
+    mapaEnLectura = &enLectura;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::optional<std::string> valor;
+    try {
+        valor = leerValorIni(std::string_view(static_cast<const char*>(mapa), tamano), seccion, clave);
+    } catch (...) {
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        mapaEnLectura = nullptr;
+        ::munmap(mapa, tamano);
+        throw;
+    }
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    mapaEnLectura = nullptr;
+    const bool cambio = enLectura.fallo != 0;
+    ::munmap(mapa, tamano);
+    if (cambio) return std::nullopt;
+    return valor;
 }
 
 bool escribirTodo(int fd, std::string_view datos) {
@@ -176,11 +262,30 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
     // is read unlocked.
     bloquear(fd.get(), LOCK_SH);
     std::vector<char>& buffer = bufferDeLectura();
+    if (buffer.size() < 64 * 1024) buffer.resize(64 * 1024);
+    // Most settings files come whole with the first read; a file that fills the buffer may be
+    // one to map.
     std::size_t leidos = 0;
-    if (!leerHastaElFinal(fd.get(), buffer, leidos)) {
+    ssize_t n;
+    do n = ::read(fd.get(), buffer.data(), buffer.size());
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
         if (errno == EISDIR) return std::nullopt;  // a folder of that name holds no settings
         throw EInOutError(mensajeErrorES(errno));
     }
+    leidos = static_cast<std::size_t>(n);
+    if (leidos == buffer.size()) {
+        struct stat estado {};
+        if (::fstat(fd.get(), &estado) == 0 && S_ISREG(estado.st_mode) &&
+            static_cast<std::size_t>(estado.st_size) >= kMinimoParaMapear) {
+            if (auto valor = leerMapeado(fd.get(), static_cast<std::size_t>(estado.st_size), seccion, clave))
+                return *std::move(valor);
+            // Mapping failed or the file changed meanwhile: read it from the start.
+            if (::lseek(fd.get(), 0, SEEK_SET) != 0) throw EInOutError(mensajeErrorES(errno));
+            leidos = 0;
+        }
+    }
+    if (!leerHastaElFinal(fd.get(), buffer, leidos)) throw EInOutError(mensajeErrorES(errno));
     return leerValorIni(std::string_view(buffer.data(), leidos), seccion, clave);
 }
 
@@ -226,7 +331,13 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
     std::size_t leidos = 0;
     if (!leerHastaElFinal(bloqueo.get(), buffer, leidos)) fallar();
     const std::string_view texto(buffer.data(), leidos);
-    const EdicionIni edicion = edicionEscribirValorIni(texto, seccion, clave, valor);
+    EdicionIni edicion;
+    try {
+        edicion = edicionEscribirValorIni(texto, seccion, clave, valor);
+    } catch (const std::invalid_argument& e) {  // a text that a Windows-1252 file cannot hold
+        if (creado) ::unlink(destino->c_str());
+        throw EIniFileException(mensaje + ": " + e.what());
+    }
 
     const std::optional<std::string> temporal = crearCopiaNueva(*destino, texto, edicion, original);
     if (!temporal) fallar();

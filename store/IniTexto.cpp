@@ -2,9 +2,18 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -16,10 +25,41 @@ std::string_view sinBlancos(std::string_view s) {
     return s;
 }
 
+bool esAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+
+char minusculaAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+#if defined(__SSE2__)
+__m128i cargar16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+unsigned mascara16(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+#endif
+
+// The position of the first byte of p[desde, fin) beyond ASCII, or `fin`. A settings file is
+// mostly ASCII: sixty-four bytes are passed over at a time.
+std::size_t primerNoAscii(const char* p, std::size_t desde, std::size_t fin) {
+    std::size_t i = desde;
+#if defined(__SSE2__)
+    for (; i + 64 <= fin; i += 64) {
+        const __m128i todo = _mm_or_si128(_mm_or_si128(cargar16(p + i), cargar16(p + i + 16)),
+                                          _mm_or_si128(cargar16(p + i + 32), cargar16(p + i + 48)));
+        if (mascara16(todo) != 0) break;
+    }
+    for (; i + 16 <= fin; i += 16)
+        if (const unsigned m = mascara16(cargar16(p + i)); m != 0) return i + static_cast<std::size_t>(std::countr_zero(m));
+#endif
+    for (; i < fin; ++i)
+        if (!esAscii(p[i])) return i;
+    return fin;
+}
+
+bool esTextoAscii(std::string_view s) { return primerNoAscii(s.data(), 0, s.size()) == s.size(); }
+
 // The length of the valid UTF-8 sequence that begins at s[0], or 0 when none begins there
 // (a stray continuation byte, an overlong form, a surrogate, a code point beyond U+10FFFF or a
-// sequence cut short).
-std::size_t longitudSecuenciaUtf8(std::string_view s) {
+// sequence cut short). `cortada`, when given, tells whether s ends inside a sequence that is
+// valid as far as it goes.
+std::size_t longitudSecuenciaUtf8(std::string_view s, bool* cortada = nullptr) {
+    if (cortada) *cortada = false;
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char c = b(0);
     if (c < 0x80) return 1;
@@ -38,22 +78,178 @@ std::size_t longitudSecuenciaUtf8(std::string_view s) {
     } else {
         return 0;
     }
-    if (s.size() < longitud || b(1) < min || b(1) > max) return 0;
-    for (std::size_t i = 2; i < longitud; ++i)
+    if (s.size() >= 2 && (b(1) < min || b(1) > max)) return 0;
+    for (std::size_t i = 2; i < std::min(longitud, s.size()); ++i)
         if ((b(i) & 0xC0) != 0x80) return 0;
+    if (s.size() < longitud) {
+        if (cortada) *cortada = true;
+        return 0;
+    }
     return longitud;
 }
 
-bool esUtf8Valido(std::string_view s) {
-    while (!s.empty()) {
-        const std::size_t n = longitudSecuenciaUtf8(s);
-        if (n == 0) return false;
-        s.remove_prefix(n);
+// The code point of a valid UTF-8 sequence of `longitud` bytes.
+char32_t puntoDeCodigo(std::string_view s, std::size_t longitud) {
+    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[i])); };
+    switch (longitud) {
+        case 1:
+            return b(0);
+        case 2:
+            return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+        case 3:
+            return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+        default:
+            return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
     }
-    return true;
 }
 
-char minusculaAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+void anadirUtf8(std::string& salida, char32_t c) {
+    if (c < 0x80) {
+        salida.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        salida.push_back(static_cast<char>(0xC0 | c >> 6));
+        salida.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        salida.push_back(static_cast<char>(0xE0 | c >> 12));
+        salida.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        salida.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// Windows-1252's 0x80-0x9F. The five bytes that the code page leaves unassigned read as the C1
+// controls of the same value, as Windows reads them.
+constexpr char16_t kWindows1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The Windows-1252 byte of a code point, or std::nullopt when the code page lacks it.
+std::optional<char> byteWindows1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (std::size_t i = 0; i < std::size(kWindows1252); ++i)
+        if (kWindows1252[i] == c) return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+// `texto` (UTF-8) in Windows-1252 into `salida`; the position of the first character that the
+// code page lacks (or of the first byte that is not UTF-8), or npos when all of it went.
+std::size_t codificarWindows1252(std::string_view texto, std::string& salida) {
+    salida.clear();
+    salida.reserve(texto.size());
+    for (std::size_t i = 0; i < texto.size();) {
+        const std::size_t n = longitudSecuenciaUtf8(texto.substr(i));
+        if (n == 0) return i;
+        const auto byte = byteWindows1252(puntoDeCodigo(texto.substr(i), n));
+        if (!byte) return i;
+        salida.push_back(*byte);
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
+// The encoding of a text, looked into only when first asked for: the whole text must be
+// validated, which a read or write of ASCII names and values never needs.
+class CodificacionDelTexto {
+public:
+    explicit CodificacionDelTexto(std::string_view texto) : texto_(texto) {
+        if (largoMarcaUtf8(texto) > 0) valor_ = CodificacionIni::utf8;
+    }
+    CodificacionIni obtener() {
+        if (!valor_) valor_ = esUtf8Valido(texto_) ? CodificacionIni::utf8 : CodificacionIni::windows1252;
+        return *valor_;
+    }
+
+private:
+    std::string_view texto_;
+    std::optional<CodificacionIni> valor_;
+};
+
+// A section name or key looked for in a text: the argument (UTF-8, blanks dropped) and, for
+// turning down headers before their line is looked at, its bytes as the text would hold them.
+class NombreBuscado {
+public:
+    NombreBuscado(std::string_view nombre, CodificacionDelTexto& codificacion)
+        : nombre_(nombre), ascii_(esTextoAscii(nombre)) {
+        if (ascii_ || codificacion.obtener() == CodificacionIni::utf8) {
+            bytes_ = nombre;
+            tieneBytes_ = true;
+            // An ASCII name matches only ASCII names of its length, byte for byte but for
+            // letter case, except through the two characters beyond ASCII that fold to ASCII
+            // letters: the long s (to "s") and the Kelvin sign (to "k").
+            anchoFijo_ = ascii_ && nombre.find_first_of("kKsS") == std::string_view::npos;
+        } else if (codificarWindows1252(nombre, bytesWindows1252_) == std::string_view::npos) {
+            // One byte a character, and a character's other case is one byte too.
+            bytes_ = bytesWindows1252_;
+            tieneBytes_ = true;
+            anchoFijo_ = true;
+        }
+    }
+    NombreBuscado(const NombreBuscado&) = delete;
+    NombreBuscado& operator=(const NombreBuscado&) = delete;
+
+    // Whether the header name that starts at t[pos] (after the "[" and its blanks) cannot be
+    // this name: the bytes differ in an ASCII character before the name ends. Most headers of
+    // a large file are turned down here, without finding their line's end.
+    bool descarta(std::string_view t, std::size_t pos) const {
+        if (!tieneBytes_ || bytes_.empty()) return false;
+        if (anchoFijo_) {
+            // Names of one file tend to share their start ("Programa 12", "Programa 13"): the
+            // last character is looked at first.
+            if (pos + bytes_.size() > t.size()) return true;
+            const char x = t[pos + bytes_.size() - 1], y = bytes_.back();
+            if (esAscii(y) && x != y && (!esAscii(x) || minusculaAscii(x) != minusculaAscii(y))) return true;
+        }
+        const std::size_t n = std::min(bytes_.size(), t.size() - pos);
+        std::size_t i = 0;
+        while (i + 8 <= n && std::memcmp(t.data() + pos + i, bytes_.data() + i, 8) == 0) i += 8;
+        for (; i < n; ++i) {
+            const char x = t[pos + i], y = bytes_[i];
+            if (x == y) continue;
+            if (!esAscii(x) || !esAscii(y)) return false;
+            return minusculaAscii(x) != minusculaAscii(y);
+        }
+        return false;
+    }
+
+    // Whether a name of the text (as its bytes stand) is this one.
+    bool coincide(std::string_view enTexto, CodificacionDelTexto& codificacion) const {
+        if (ascii_) {
+            // Only the long s and the Kelvin sign let a name beyond ASCII match, and only in UTF-8.
+            return mismoNombreIni(enTexto, nombre_) &&
+                   (esTextoAscii(enTexto) || codificacion.obtener() == CodificacionIni::utf8);
+        }
+        if (codificacion.obtener() == CodificacionIni::utf8) return mismoNombreIni(enTexto, nombre_);
+        if (tieneBytes_ && enTexto == bytes_) return true;
+        return mismoNombreIni(windows1252AUtf8(enTexto), nombre_);
+    }
+
+private:
+    std::string_view nombre_;
+    bool ascii_;
+    std::string bytesWindows1252_;
+    std::string_view bytes_;
+    bool tieneBytes_ = false;
+    bool anchoFijo_ = false;
+};
+
+// The position of the first CR or LF of t from `pos` on, or t.size().
+std::size_t finDeLinea(std::string_view t, std::size_t pos) {
+    const char* p = t.data();
+    const std::size_t n = t.size();
+    std::size_t i = pos;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = cargar16(p + i);
+        if (const unsigned m = mascara16(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))); m != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(m));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\r' || p[i] == '\n') return i;
+    return n;
+}
 
 // One line of a text: its content is [inicio, fin), its line end [fin, siguiente).
 struct Linea {
@@ -65,14 +261,9 @@ struct Linea {
 };
 
 Linea lineaDesde(std::string_view t, std::size_t pos) {
-    const char* base = t.data();
-    const auto* lf = static_cast<const char*>(std::memchr(base + pos, '\n', t.size() - pos));
-    const std::size_t limite = lf ? static_cast<std::size_t>(lf - base) : t.size();
-    if (const auto* cr = static_cast<const char*>(std::memchr(base + pos, '\r', limite - pos))) {
-        const auto c = static_cast<std::size_t>(cr - base);
-        return {pos, c, (c + 1 < t.size() && t[c + 1] == '\n') ? c + 2 : c + 1};
-    }
-    return {pos, limite, lf ? limite + 1 : limite};
+    const std::size_t fin = finDeLinea(t, pos);
+    if (fin == t.size()) return {pos, fin, fin};
+    return {pos, fin, (t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') ? fin + 2 : fin + 1};
 }
 
 std::string_view contenido(std::string_view t, const Linea& l) { return t.substr(l.inicio, l.fin - l.inicio); }
@@ -93,43 +284,103 @@ std::string_view nombreCabecera(std::string_view linea) {
     return sinBlancos(resto);
 }
 
-// Whether the header name that starts at t[pos] (after the "[" and its blanks) cannot be
-// `seccion`: the bytes differ in an ASCII character before `seccion` ends. Most headers of a
-// large file are turned down here, without finding their line's end.
-bool descartaCabecera(std::string_view t, std::size_t pos, std::string_view seccion) {
-    const std::size_t n = std::min(seccion.size(), t.size() - pos);
-    std::size_t i = 0;
-    // Names of one file tend to share their start ("Programa 12", "Programa 13"): skip equal
-    // bytes eight at a time.
-    while (i + 8 <= n && std::memcmp(t.data() + pos + i, seccion.data() + i, 8) == 0) i += 8;
-    for (; i < n; ++i) {
-        const char x = t[pos + i], y = seccion[i];
-        if (x == y) continue;
-        if (static_cast<unsigned char>(x) >= 0x80 || static_cast<unsigned char>(y) >= 0x80) return false;
-        return minusculaAscii(x) != minusculaAscii(y);
+// The first 64-byte block from `bloque` on that holds a "[", with `n` the text's size: its start,
+// and in `mascara` its "[" bytes, one bit a byte. When none does, the start of the part shorter
+// than a block that is left, `mascara` untouched.
+using BuscaBloque = std::size_t (*)(const char* p, std::size_t bloque, std::size_t n, std::uint64_t& mascara);
+
+#if defined(__SSE2__)
+std::size_t bloqueConCorcheteSse2(const char* p, std::size_t bloque, std::size_t n, std::uint64_t& mascara) {
+    const __m128i corchete = _mm_set1_epi8('[');
+    for (; bloque + 64 <= n; bloque += 64) {
+        const char* b = p + bloque;
+        const __m128i w = _mm_cmpeq_epi8(cargar16(b), corchete), x = _mm_cmpeq_epi8(cargar16(b + 16), corchete),
+                      y = _mm_cmpeq_epi8(cargar16(b + 32), corchete), z = _mm_cmpeq_epi8(cargar16(b + 48), corchete);
+        if (mascara16(_mm_or_si128(_mm_or_si128(w, x), _mm_or_si128(y, z))) == 0) continue;
+        mascara = std::uint64_t{mascara16(w)} | std::uint64_t{mascara16(x)} << 16 | std::uint64_t{mascara16(y)} << 32 |
+                  std::uint64_t{mascara16(z)} << 48;
+        return bloque;
     }
-    return false;
+    return bloque;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2")]] std::size_t bloqueConCorcheteAvx2(const char* p, std::size_t bloque, std::size_t n,
+                                                          std::uint64_t& mascara) {
+    const __m256i corchete = _mm256_set1_epi8('[');
+    for (; bloque + 64 <= n; bloque += 64) {
+        const char* b = p + bloque;
+        const __m256i x = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), corchete);
+        const __m256i y = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)), corchete);
+        const __m256i alguno = _mm256_or_si256(x, y);
+        if (_mm256_testz_si256(alguno, alguno)) continue;
+        mascara = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(x))} |
+                  std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(y))} << 32;
+        return bloque;
+    }
+    return bloque;
+}
+#endif
+
+BuscaBloque elegirBuscaBloque() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return bloqueConCorcheteAvx2;
+#endif
+#if defined(__SSE2__)
+    return bloqueConCorcheteSse2;
+#else
+    return nullptr;
+#endif
 }
 
-// The header line of the first section named `seccion`. Headers are found by looking for "["
-// at the start of a line (after blanks) rather than walking every line, since a large file
-// has far fewer headers than lines.
-std::optional<Linea> buscarSeccion(std::string_view t, std::string_view seccion) {
-    std::size_t pos = 0;
-    while (pos < t.size()) {
-        const auto* p = static_cast<const char*>(std::memchr(t.data() + pos, '[', t.size() - pos));
-        if (!p) break;
-        const auto corchete = static_cast<std::size_t>(p - t.data());
-        pos = corchete + 1;
+// The positions of "[" in a text, in order. A large file has far fewer headers than lines, so
+// headers are found from their "[" rather than by walking every line; the bytes are looked at
+// sixty-four at a time.
+class Corchetes {
+public:
+    Corchetes(std::string_view t, std::size_t desde) : p_(t.data()), n_(t.size()), bloque_(desde) {}
+
+    std::size_t siguiente() {
+        while (mascara_ == 0) {
+            if (bloque_ >= n_) return std::string_view::npos;
+            static const BuscaBloque buscaBloque = elegirBuscaBloque();
+            if (buscaBloque) bloque_ = buscaBloque(p_, bloque_, n_, mascara_);
+            base_ = bloque_;
+            if (mascara_ != 0) {
+                bloque_ += 64;
+                break;
+            }
+            // Less than a block left.
+            for (std::size_t k = 0; k < 64 && bloque_ < n_; ++k, ++bloque_)
+                if (p_[bloque_] == '[') mascara_ |= std::uint64_t{1} << k;
+        }
+        const auto k = static_cast<std::size_t>(std::countr_zero(mascara_));
+        mascara_ &= mascara_ - 1;
+        return base_ + k;
+    }
+
+private:
+    const char* p_;
+    std::size_t n_;
+    std::size_t bloque_;
+    std::size_t base_ = 0;
+    std::uint64_t mascara_ = 0;
+};
+
+// The header line of the first section named `seccion`.
+std::optional<Linea> buscarSeccion(std::string_view t, const NombreBuscado& seccion, CodificacionDelTexto& codificacion) {
+    const std::size_t inicioTexto = largoMarcaUtf8(t);
+    Corchetes corchetes(t, inicioTexto);
+    for (std::size_t corchete; (corchete = corchetes.siguiente()) != std::string_view::npos;) {
         std::size_t inicio = corchete;
-        while (inicio > 0 && esBlanco(t[inicio - 1])) --inicio;
-        if (inicio > 0 && t[inicio - 1] != '\n' && t[inicio - 1] != '\r') continue;
-        std::size_t nombre = pos;
+        while (inicio > inicioTexto && esBlanco(t[inicio - 1])) --inicio;
+        if (inicio > inicioTexto && t[inicio - 1] != '\n' && t[inicio - 1] != '\r') continue;
+        std::size_t nombre = corchete + 1;
         while (nombre < t.size() && esBlanco(t[nombre])) ++nombre;
-        if (descartaCabecera(t, nombre, seccion)) continue;
+        if (seccion.descarta(t, nombre)) continue;
         const Linea cabecera = lineaDesde(t, inicio);
-        if (mismoNombreIni(nombreCabecera(contenido(t, cabecera)), seccion)) return cabecera;
-        pos = cabecera.siguiente;
+        if (seccion.coincide(nombreCabecera(contenido(t, cabecera)), codificacion)) return cabecera;
     }
     return std::nullopt;
 }
@@ -169,15 +420,35 @@ bool contieneAlguno(std::string_view s, std::string_view caracteres) {
     return s.find_first_of(caracteres) != std::string_view::npos;
 }
 
+// A value as a read returns it: its first 2,047 characters, in UTF-8.
+std::string valorLeido(std::string_view valor, CodificacionDelTexto& codificacion) {
+    if (esTextoAscii(valor)) return std::string(valor.substr(0, kMaxCaracteresValorIni));
+    if (codificacion.obtener() == CodificacionIni::windows1252)
+        return windows1252AUtf8(valor.substr(0, std::min(valor.size(), kMaxCaracteresValorIni)));
+    return std::string(primerosCaracteres(valor, kMaxCaracteresValorIni));
+}
+
+// Why a text that a write would put into a Windows-1252 file cannot go there.
+std::string motivoSinWindows1252(std::string_view texto, std::size_t posicion) {
+    const std::size_t largo = std::max<std::size_t>(1, longitudSecuenciaUtf8(texto.substr(posicion)));
+    constexpr std::size_t kMaxCitado = 60;
+    std::string citado(primerosCaracteres(texto, kMaxCitado));
+    if (citado.size() < texto.size()) citado += "…";
+    return "el archivo está escrito en Windows-1252, que no tiene el carácter «" +
+           std::string(texto.substr(posicion, largo)) + "» de «" + citado + "»";
+}
+
 }  // namespace
 
 std::optional<std::string> leerValorIni(std::string_view texto, std::string_view seccion, std::string_view clave) {
-    const auto cabecera = buscarSeccion(texto, sinBlancos(seccion));
+    CodificacionDelTexto codificacion(texto);
+    const NombreBuscado nombreSeccion(sinBlancos(seccion), codificacion);
+    const auto cabecera = buscarSeccion(texto, nombreSeccion, codificacion);
     if (!cabecera) return std::nullopt;
-    clave = sinBlancos(clave);
+    const NombreBuscado nombreClave(sinBlancos(clave), codificacion);
     std::optional<std::string> resultado;
     recorrerClaves(texto, *cabecera, [&](const LineaClave& l) {
-        if (!mismoNombreIni(l.clave, clave)) return false;
+        if (!nombreClave.coincide(l.clave, codificacion)) return false;
         std::string_view valor = sinBlancos(l.resto);
         // One pair of quotes goes, and only when both ends hold the same mark:
         //   Nota = 'a b'       reads  a b
@@ -185,7 +456,7 @@ std::optional<std::string> leerValorIni(std::string_view texto, std::string_view
         //   Nota = "a" y "b"   reads  a" y "b
         if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front())
             valor = valor.substr(1, valor.size() - 2);
-        resultado.emplace(primerosCaracteres(valor, kMaxCaracteresValorIni));
+        resultado.emplace(valorLeido(valor, codificacion));
         return true;
     });
     return resultado;
@@ -196,27 +467,41 @@ EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view secc
     if (auto motivo = motivoRechazoIni(seccion, clave, valor)) throw std::invalid_argument(*motivo);
     seccion = sinBlancos(seccion);
     clave = sinBlancos(clave);
+    CodificacionDelTexto codificacion(texto);
+    // What the write puts into the text, in the text's encoding: into a Windows-1252 text the
+    // section, the key and the value all go in that code page, or the write is refused.
+    std::string seccionEscrita(seccion), claveEscrita(clave), valorEscrito(valor);
+    if (!esTextoAscii(seccion) || !esTextoAscii(clave) || !esTextoAscii(valor)) {
+        if (codificacion.obtener() == CodificacionIni::windows1252) {
+            for (auto [utf8, escrito] : {std::pair{seccion, &seccionEscrita}, {clave, &claveEscrita}, {valor, &valorEscrito}})
+                if (const std::size_t falta = codificarWindows1252(utf8, *escrito); falta != std::string_view::npos)
+                    throw std::invalid_argument(motivoSinWindows1252(utf8, falta));
+        }
+    }
     const std::string_view fin = finDeLineaDelTexto(texto);
     const auto lineaClave = [&](std::string_view nombre) {
         std::string linea;
-        linea.reserve(nombre.size() + 1 + valor.size());
-        linea.append(nombre).append("=").append(valor);
+        linea.reserve(nombre.size() + 1 + valorEscrito.size());
+        linea.append(nombre).append("=").append(valorEscrito);
         return linea;
     };
 
-    const auto cabecera = buscarSeccion(texto, seccion);
+    const NombreBuscado nombreSeccion(seccion, codificacion);
+    const auto cabecera = buscarSeccion(texto, nombreSeccion, codificacion);
     if (!cabecera) {
         EdicionIni edicion{texto.size(), texto.size(), {}};
-        if (!texto.empty() && texto.back() != '\n' && texto.back() != '\r') edicion.insertar.append(fin);
-        edicion.insertar.append("[").append(seccion).append("]").append(fin);
-        edicion.insertar.append(lineaClave(clave)).append(fin);
+        const std::size_t marca = largoMarcaUtf8(texto);
+        if (texto.size() > marca && texto.back() != '\n' && texto.back() != '\r') edicion.insertar.append(fin);
+        edicion.insertar.append("[").append(seccionEscrita).append("]").append(fin);
+        edicion.insertar.append(lineaClave(claveEscrita)).append(fin);
         return edicion;
     }
 
+    const NombreBuscado nombreClave(clave, codificacion);
     std::optional<EdicionIni> reemplazo;
     Linea ultima = *cabecera;
     recorrerClaves(texto, *cabecera, [&](const LineaClave& l) {
-        if (mismoNombreIni(l.clave, clave)) {
+        if (nombreClave.coincide(l.clave, codificacion)) {
             reemplazo = EdicionIni{l.linea.inicio, l.linea.fin, lineaClave(l.clave)};
             return true;
         }
@@ -225,9 +510,10 @@ EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view secc
     });
     if (reemplazo) return *std::move(reemplazo);
 
-    if (ultima.tieneFinDeLinea()) return {ultima.siguiente, ultima.siguiente, lineaClave(clave).append(fin)};
+    const std::string nueva = lineaClave(claveEscrita);
+    if (ultima.tieneFinDeLinea()) return {ultima.siguiente, ultima.siguiente, nueva + std::string(fin)};
     // The line to follow is the text's last and has no line end: give it one first.
-    return {ultima.siguiente, ultima.siguiente, std::string(fin).append(lineaClave(clave)).append(fin)};
+    return {ultima.siguiente, ultima.siguiente, std::string(fin).append(nueva).append(fin)};
 }
 
 std::string aplicarEdicionIni(std::string_view texto, const EdicionIni& edicion) {
@@ -249,6 +535,9 @@ std::optional<std::string> motivoRechazoIni(std::string_view seccion, std::strin
     if (contieneAlguno(seccion, saltoONulo)) return "a section name cannot hold a line break or NUL character";
     if (contieneAlguno(clave, saltoONulo)) return "a key cannot hold a line break or NUL character";
     if (contieneAlguno(valor, "\r\n")) return "a value cannot hold a line break";
+    if (!esUtf8Valido(seccion)) return "a section name must be UTF-8 text";
+    if (!esUtf8Valido(clave)) return "a key must be UTF-8 text";
+    if (!esUtf8Valido(valor)) return "a value must be UTF-8 text";
     return std::nullopt;
 }
 
@@ -257,8 +546,7 @@ bool mismoNombreIni(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < n; ++i) {
         const char x = a[i], y = b[i];
         if (x == y) continue;
-        const bool ascii = static_cast<unsigned char>(x) < 0x80 && static_cast<unsigned char>(y) < 0x80;
-        if (ascii) {
+        if (esAscii(x) && esAscii(y)) {
             if (minusculaAscii(x) == minusculaAscii(y)) continue;
             return false;
         }
@@ -269,6 +557,77 @@ bool mismoNombreIni(std::string_view a, std::string_view b) {
         return qa.compare(qb, Qt::CaseInsensitive) == 0;
     }
     return a.size() == b.size();
+}
+
+CodificacionIni codificacionIni(std::string_view texto) { return CodificacionDelTexto(texto).obtener(); }
+
+bool esUtf8Valido(std::string_view texto) {
+    for (std::size_t i = 0;;) {
+        i = primerNoAscii(texto.data(), i, texto.size());
+        if (i == texto.size()) return true;
+        const std::size_t n = longitudSecuenciaUtf8(texto.substr(i));
+        if (n == 0) return false;
+        i += n;
+    }
+}
+
+void ValidadorUtf8::anadir(std::string_view pieza) {
+    if (!valido_) return;
+    std::size_t i = 0;
+    if (pendientes_ > 0) {
+        // A sequence cut by the end of the last piece goes on here.
+        char junto[8];
+        std::memcpy(junto, pendiente_, pendientes_);
+        const std::size_t tomados = std::min<std::size_t>(pieza.size(), 4 - pendientes_);
+        std::memcpy(junto + pendientes_, pieza.data(), tomados);
+        const std::string_view secuencia(junto, pendientes_ + tomados);
+        bool cortada = false;
+        const std::size_t n = longitudSecuenciaUtf8(secuencia, &cortada);
+        if (n == 0) {
+            if (!cortada) {
+                valido_ = false;
+                return;
+            }
+            std::memcpy(pendiente_, junto, secuencia.size());
+            pendientes_ = secuencia.size();
+            return;
+        }
+        i = n - pendientes_;
+        pendientes_ = 0;
+    }
+    for (;;) {
+        i = primerNoAscii(pieza.data(), i, pieza.size());
+        if (i == pieza.size()) return;
+        bool cortada = false;
+        const std::size_t n = longitudSecuenciaUtf8(pieza.substr(i), &cortada);
+        if (n == 0) {
+            if (cortada) {
+                pendientes_ = pieza.size() - i;
+                std::memcpy(pendiente_, pieza.data() + i, pendientes_);
+            } else {
+                valido_ = false;
+            }
+            return;
+        }
+        i += n;
+    }
+}
+
+std::string windows1252AUtf8(std::string_view texto) {
+    std::string salida;
+    salida.reserve(texto.size() + texto.size() / 2);
+    for (const char c : texto) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) salida.push_back(c);
+        else anadirUtf8(salida, b < 0xA0 ? kWindows1252[b - 0x80] : b);
+    }
+    return salida;
+}
+
+std::optional<std::string> utf8AWindows1252(std::string_view texto) {
+    std::string salida;
+    if (codificarWindows1252(texto, salida) != std::string_view::npos) return std::nullopt;
+    return salida;
 }
 
 std::size_t contarCaracteres(std::string_view texto) {

@@ -55,9 +55,11 @@ TEST(IniTextoLeer, TablaDeCasos) {
         {"lone CR", "[Web]\rA=1\rB=2", "Web", "B", "2"},
         {"mixed line ends", "[X]\r\n[Web]\rA=1\nB=2\r\n", "Web", "B", "2"},
         {"NUL inside a value", "[Web]\nA=a\0b\n"s, "Web", "A", "a\0b"s},
-        {"bytes that are not UTF-8", "[\xF1u]\nA=\xE9\n", "\xF1u", "A", "\xE9"},
+        {"a text that is not UTF-8 reads as Windows-1252", "[\xF1u]\nA=\xE9\n", "ñu", "A", "é"},
         {"letters beyond ASCII in other case", "[Diseño Año]\nA=1\n", "DISEÑO AÑO", "A", "1"},
-        {"invalid UTF-8 folds ASCII only", "[\xF1]\nA=1\n", "\xD1", "A", std::nullopt},
+        {"an argument that is not UTF-8 names nothing", "[\xF1]\nA=1\n", "\xF1", "A", std::nullopt},
+        {"byte-order mark before the first header", "\xEF\xBB\xBF[Web]\nA=1\n", "Web", "A", "1"},
+        {"byte-order mark and blanks before the first header", "\xEF\xBB\xBF  [Web]\nA=1\n", "Web", "A", "1"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -81,7 +83,11 @@ TEST(IniTextoLeer, CortaA2047CaracteresSinPartirNinguno) {
     const std::string a2046(2046, 'a');
     const std::string enie = "ñ";  // two bytes
     std::string enies2047;
-    for (int i = 0; i < 2047; ++i) enies2047 += enie;
+    std::string ies2047;  // Windows-1252's 0xFF
+    for (int i = 0; i < 2047; ++i) {
+        enies2047 += enie;
+        ies2047 += "ÿ";
+    }
     const std::pair<std::string, std::string> casos[] = {
         {std::string(3000, 'a'), std::string(2047, 'a')},
         {std::string(2047, 'a'), std::string(2047, 'a')},
@@ -89,7 +95,7 @@ TEST(IniTextoLeer, CortaA2047CaracteresSinPartirNinguno) {
         {a2046 + "€" + "b", a2046 + "€"},
         {enies2047 + "x", enies2047},
         {"\"" + std::string(2047, 'a') + "\"", std::string(2047, 'a')},  // quotes go before the cut
-        {std::string(3000, '\xFF'), std::string(2047, '\xFF')},          // a stray byte is one character
+        {std::string(3000, '\xFF'), ies2047},                             // not UTF-8: a byte a character
     };
     for (const auto& [valor, esperado] : casos) {
         SCOPED_TRACE(valor.size());
