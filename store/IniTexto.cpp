@@ -535,6 +535,11 @@ std::optional<std::string> motivoRechazoIni(std::string_view seccion, std::strin
     if (contieneAlguno(seccion, saltoONulo)) return "a section name cannot hold a line break or NUL character";
     if (contieneAlguno(clave, saltoONulo)) return "a key cannot hold a line break or NUL character";
     if (contieneAlguno(valor, "\r\n")) return "a value cannot hold a line break";
+    // A key line is the key, "=" and the value: a key that begins with "[" or ";" would make it a
+    // header or a comment, and one that holds "=" another key, none of them read back.
+    const std::string_view claveEscrita = sinBlancos(clave);
+    if (claveEscrita.starts_with('[') || claveEscrita.starts_with(';') || claveEscrita.find('=') != std::string_view::npos)
+        return "a key cannot begin with \"[\" or \";\" or hold \"=\"";
     if (!esUtf8Valido(seccion)) return "a section name must be UTF-8 text";
     if (!esUtf8Valido(clave)) return "a key must be UTF-8 text";
     if (!esUtf8Valido(valor)) return "a value must be UTF-8 text";

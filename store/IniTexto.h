@@ -69,6 +69,8 @@ std::string escribirValorIni(std::string_view texto, std::string_view seccion, s
 // std::nullopt when they can: a section name or key holding a line break or NUL, a value
 // holding a line break (its second line would be read as a line of its own, a header even), or
 // any of them not being UTF-8 text (its bytes would make a UTF-8 file read as Windows-1252).
+// A key that begins with "[" or ";" or holds "=" is refused too: its line would read as a
+// header, a comment or another key.
 std::optional<std::string> motivoRechazoIni(std::string_view seccion, std::string_view clave,
                                             std::string_view valor);
 

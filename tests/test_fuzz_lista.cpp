@@ -1,0 +1,11 @@
+// The program list fuzzer's seeds and kept findings through its checks.
+#include <gtest/gtest.h>
+
+#include "Comprobaciones.h"
+#include "test_fuzz_apoyo.h"
+
+namespace {
+
+TEST(FuzzLista, SemillasYHallazgosCumplenLasPropiedades) { comprobarEntradasGuardadas("lista", comprobarListaProgramas); }
+
+}  // namespace
