@@ -6,8 +6,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <random>
+#include <thread>
 
 #include "ArchivoIni.h"
 #include "Errores.h"
@@ -313,6 +316,100 @@ TEST_F(ArchivoIniTest, UnEscritorMatadoAMitadNoDejaUnArchivoRoto) {
 
     escribirCadenaIni("Contador", "n", "fin");
     EXPECT_EQ(leerArchivo(ini), escribirValorIni(base, "Contador", "n", "fin"));
+}
+
+
+// A settings file made on Windows: read and written in Windows-1252, a text the code page lacks
+// refused with the file as it was.
+TEST_F(ArchivoIniTest, UnArchivoHechoEnWindows) {
+    const std::string original = leerArchivo(VELORA_FIXTURES "/windows1252.ini");
+    escribirArchivo(ini, original);
+    EXPECT_EQ(leerCadenaIni("diseño", "Nota", ""), "Café € 5 “ok”");
+    EXPECT_EQ(leerCadenaIni("Año Éxito", "Activo", "x"), "");
+
+    escribirCadenaIni("Diseño", "Activo", "N");
+    escribirCadenaIni("Señal", "Activo", "S");
+    std::string esperado = original;
+    esperado.replace(esperado.find("Activo=S"), 8, "Activo=N");
+    esperado += "[Se\xF1" "al]\r\nActivo=S\r\n";
+    EXPECT_EQ(leerArchivo(ini), esperado);
+    EXPECT_EQ(leerCadenaIni("SEÑAL", "Activo", ""), "S");
+
+    EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Ωmega", "Activo", "N"); }),
+              "Unable to write to " + ini + ": el archivo está escrito en Windows-1252, que no tiene el carácter «Ω» de «Ωmega»");
+    EXPECT_EQ(leerArchivo(ini), esperado);
+    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+
+    // A file that is UTF-8 takes the same name in UTF-8.
+    escribirArchivo(ini, "[Web]\r\nActivo=S\r\n");
+    escribirCadenaIni("Ωmega", "Activo", "N");
+    EXPECT_EQ(leerArchivo(ini), "[Web]\r\nActivo=S\r\n[Ωmega]\r\nActivo=N\r\n");
+}
+
+// A large file is read through a mapping rather than copied: the same values as a small one,
+// in either encoding, the last section included.
+TEST_F(ArchivoIniTest, UnArchivoGrandeSeLeeIgual) {
+    std::string grande;
+    for (int i = 0; grande.size() < 3 * 1024 * 1024; ++i)
+        grande += "[Programa " + std::to_string(i) + "]\r\nActivo=N\r\nMinutos=" + std::to_string(i) + "\r\n";
+    for (const std::string& ultimo : {std::string("[Diseño]\r\nNota=Año\r\n"), std::string("[Dise\xF1o]\r\nNota=A\xF1o\r\n")}) {
+        SCOPED_TRACE(ultimo);
+        escribirArchivo(ini, grande + ultimo);
+        EXPECT_EQ(leerCadenaIni("DISEÑO", "Nota", ""), "Año");
+        EXPECT_EQ(leerCadenaIni("Programa 7", "Minutos", ""), "7");
+        EXPECT_EQ(leerCadenaIni("Programa 7", "Falta", "no"), "no");
+        escribirCadenaIni("Diseño", "Nota", "Señal");
+        EXPECT_EQ(leerCadenaIni("Diseño", "Nota", ""), "Señal");
+    }
+    // Right at the sizes where the read changes its way.
+    for (const std::size_t tamano : {std::size_t{64 * 1024}, std::size_t{512 * 1024}}) {
+        for (const std::size_t menos : {std::size_t{0}, std::size_t{1}}) {
+            SCOPED_TRACE(tamano - menos);
+            const std::string fin = "[Fin]\nA=1";
+            const std::string texto = ";" + std::string(tamano - menos - fin.size() - 2, 'x') + "\n" + fin;
+            ASSERT_EQ(texto.size(), tamano - menos);
+            escribirArchivo(ini, texto);
+            EXPECT_EQ(leerCadenaIni("Fin", "A", ""), "1");
+        }
+    }
+}
+
+// Another program rewriting the file in its place while it is read: the mapped file shrinks
+// under the read, which must not end the process. Each read gives what the file held at some
+// moment: nothing yet, part of the value, or the value.
+TEST_F(ArchivoIniTest, UnArchivoReescritoEnSuSitioMientrasSeLee) {
+    std::string texto;
+    for (int i = 0; texto.size() < 2 * 1024 * 1024; ++i) texto += "[Programa " + std::to_string(i) + "]\nMinutos=1\n";
+    texto += "[Fin]\nMinutos=123456789\n";
+    escribirArchivo(ini, texto);
+    std::atomic<bool> parar{false};
+    // The file is cut to half and made whole again, over and over: large enough to be mapped
+    // at all times, and shrinking under many of the reads.
+    std::thread reescritor([&] {
+        const int fd = ::open(ini.c_str(), O_WRONLY | O_CLOEXEC);
+        const std::size_t mitad = texto.size() / 2;
+        while (fd >= 0 && !parar) {
+            if (::ftruncate(fd, static_cast<off_t>(mitad)) != 0) break;
+            if (::pwrite(fd, texto.data() + mitad, texto.size() - mitad, static_cast<off_t>(mitad)) !=
+                static_cast<ssize_t>(texto.size() - mitad))
+                break;
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    int leidas = 0, enteras = 0, otras = 0;
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < fin) {
+        const auto valor = leerValorArchivoIni(ini, "Fin", "Minutos");
+        ++leidas;
+        if (valor == "123456789") ++enteras;
+        else if (valor && !std::string("123456789").starts_with(*valor)) ++otras;
+    }
+    parar = true;
+    reescritor.join();
+    EXPECT_EQ(otras, 0);
+    EXPECT_GT(leidas, 0);
+    EXPECT_EQ(leerValorArchivoIni(ini, "Fin", "Minutos"), "123456789");
+    std::printf("in-place rewrites: %d reads, %d whole\n", leidas, enteras);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,6 +108,37 @@ TEST(IniTextoLeer, CortaA2047CaracteresSinPartirNinguno) {
     }
 }
 
+// Headers are looked for by blocks of 64 bytes: a header found wherever it falls in or across
+// them, the headers before it turned down however their names resemble it.
+TEST(IniTextoLeer, CabeceraEnCualquierSitioDeLosBloques) {
+    const std::string parecidas = "[Programa 9]\n[Programa 990]\n[Programa 998]\n[programa 99]\n[Programa 9999]\n[ Programa 99 9]\n";
+    for (std::size_t relleno = 0; relleno < 200; ++relleno) {
+        SCOPED_TRACE(relleno);
+        const std::string antes = relleno == 0 ? "" : relleno == 1 ? "\n" : ";" + std::string(relleno - 2, 'x') + "\n";
+        EXPECT_EQ(leerValorIni(antes + "[Programa 999]\nA=1", "Programa 999", "A"), "1");
+        EXPECT_EQ(leerValorIni(antes + parecidas + "[PROGRAMA 999]\r\nA=2\r\n", "Programa 999", "A"), "2");
+        EXPECT_EQ(leerValorIni(antes + parecidas + "  [\tprograma 999 ]\nA=3\n", "Programa 999", "A"), "3");
+        EXPECT_EQ(leerValorIni(antes + parecidas + "x[Programa 999]\nA=4\n", "Programa 999", "A"), std::nullopt);
+        EXPECT_EQ(leerValorIni(antes + parecidas, "Programa 999", "A"), std::nullopt);
+        EXPECT_EQ(leerValorIni(antes + "[Programa 99", "Programa 999", "A"), std::nullopt);
+    }
+}
+
+// A name beyond ASCII can match an ASCII one only through the long s and the Kelvin sign, which
+// fold to "s" and "k" and are longer than them in UTF-8.
+TEST(IniTextoLeer, LaSLargaYElSignoKelvinSonSyK) {
+    const CasoLectura casos[] = {
+        {"Kelvin sign", "[Programa 9]\n[\u212Aey]\nA=1\n", "key", "A", "1"},
+        {"long s", "[\u017Feñal]\nA=1\n", "SEÑAL", "A", "1"},
+        {"in a key", "[Web]\n\u212Ae\u017F=1\n", "Web", "KES", "1"},
+        {"not in Windows-1252", "[\u212Aey]\nA=1\nB=\xE9\n", "key", "A", std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(leerValorIni(c.texto, c.seccion, c.clave), c.esperado);
+    }
+}
+
 struct CasoEscritura {
     const char* caso;
     std::string antes;
@@ -144,6 +177,9 @@ TEST(IniTextoEscribir, TablaDeCasos) {
          "\xFF\xFE basura\n[Web]\nA=\xE9\n", "Web", "B", "x", "\xFF\xFE basura\n[Web]\nA=\xE9\nB=x\n"},
         {"name holding ]", "[a]b]\nA=1\n", "a]b", "A", "2", "[a]b]\nA=2\n"},
         {"[ inside a value", "[Web]\nA=[Otro]\n", "Otro", "A", "2", "[Web]\nA=[Otro]\n[Otro]\nA=2\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[Web]\r\nA=1\r\n", "web", "B", "2",
+         "\xEF\xBB\xBF[Web]\r\nA=1\r\nB=2\r\n"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "Web", "A", "1", "\xEF\xBB\xBF[Web]\nA=1\n"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -183,6 +219,11 @@ TEST(IniTextoEscribir, RechazaLoQueCorromperiaElArchivo) {
         {"Web", "A\0"s, "1", "a key cannot hold a line break or NUL character"},
         {"Web", "A", "1\n[Otro]\nActivo=S", "a value cannot hold a line break"},
         {"Web", "A", "1\r", "a value cannot hold a line break"},
+        // Bytes that are not UTF-8 would make a UTF-8 file read as Windows-1252.
+        {"Dise\xF1o", "A", "1", "a section name must be UTF-8 text"},
+        {"Web", "A\xC3", "1", "a key must be UTF-8 text"},
+        {"Web", "A", "caf\xE9", "a value must be UTF-8 text"},
+        {"Web", "A", "\xED\xA0\x80", "a value must be UTF-8 text"},  // a surrogate
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.motivo);
@@ -248,6 +289,170 @@ TEST(IniTextoErrores, MensajeDeEntradaSalidaSegunElCodigo) {
     for (const auto& [codigo, mensaje] : casos) {
         SCOPED_TRACE(codigo);
         EXPECT_EQ(mensajeErrorES(codigo), mensaje);
+    }
+}
+
+
+// Files made on Windows: a text that is not UTF-8 is in Windows-1252.
+
+std::string fixture(const char* nombre) {
+    std::ifstream entrada(std::string(VELORA_FIXTURES "/") + nombre, std::ios::binary);
+    return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
+}
+
+TEST(IniTextoCodificacion, UnTextoQueNoEsUtf8EsWindows1252) {
+    const std::string largo(300, 'a');
+    const std::pair<std::string, CodificacionIni> casos[] = {
+        {"", CodificacionIni::utf8},
+        {"[Web]\r\nActivo=S\r\n", CodificacionIni::utf8},
+        {"[Diseño]\nNota=€ 𝄞\n", CodificacionIni::utf8},
+        {"[Dise\xF1o]\n", CodificacionIni::windows1252},
+        {largo + "\xF1" + largo, CodificacionIni::windows1252},
+        {largo + "ñ" + largo + "\xE9", CodificacionIni::windows1252},
+        {largo + "\xC3", CodificacionIni::windows1252},            // a sequence cut short at the end
+        {"\xC0\xAF", CodificacionIni::windows1252},                // overlong form
+        {"\xED\xA0\x80", CodificacionIni::windows1252},            // surrogate
+        {"\xF4\x90\x80\x80", CodificacionIni::windows1252},        // beyond U+10FFFF
+        {"\xEF\xBB\xBF[Dise\xF1o]\n", CodificacionIni::utf8},        // the byte-order mark decides
+        {fixture("windows1252.ini"), CodificacionIni::windows1252},
+        {fixture("utf8_bom.ini"), CodificacionIni::utf8},
+        {fixture("crlf.ini"), CodificacionIni::utf8},
+    };
+    for (const auto& [texto, esperada] : casos) {
+        SCOPED_TRACE(testing::PrintToString(texto));
+        EXPECT_EQ(codificacionIni(texto), esperada);
+        if (!texto.starts_with(kMarcaUtf8)) {
+            EXPECT_EQ(esUtf8Valido(texto), esperada == CodificacionIni::utf8);
+        }
+        // The same verdict when the text comes in two or three pieces, cut anywhere.
+        for (std::size_t corte = 0; corte <= texto.size(); corte += texto.size() > 40 ? 7 : 1) {
+            ValidadorUtf8 enDos;
+            enDos.anadir(std::string_view(texto).substr(0, corte));
+            enDos.anadir(std::string_view(texto).substr(corte));
+            EXPECT_EQ(enDos.validoAlFinal(), esUtf8Valido(texto)) << corte;
+            ValidadorUtf8 enTres;
+            enTres.anadir(std::string_view(texto).substr(0, corte / 2));
+            enTres.anadir(std::string_view(texto).substr(corte / 2, corte - corte / 2));
+            enTres.anadir(std::string_view(texto).substr(corte));
+            EXPECT_EQ(enTres.validoAlFinal(), esUtf8Valido(texto)) << corte;
+        }
+    }
+    ValidadorUtf8 cortado;
+    cortado.anadir("a\xE2\x82");
+    EXPECT_TRUE(cortado.validoHastaAhora());
+    EXPECT_FALSE(cortado.validoAlFinal());
+    cortado.anadir("x");
+    EXPECT_FALSE(cortado.validoHastaAhora());
+}
+
+TEST(IniTextoCodificacion, LaPaginaDeCodigosWindows1252) {
+    const std::pair<unsigned char, std::string> bytes[] = {
+        {0x41, "A"},      {0x80, "€"},      {0x81, "\u0081"}, {0x8A, "Š"},      {0x8D, "\u008D"},
+        {0x8F, "\u008F"}, {0x90, "\u0090"}, {0x93, "“"},      {0x99, "™"},      {0x9D, "\u009D"},
+        {0x9F, "Ÿ"},      {0xA0, "\u00A0"}, {0xC9, "É"},      {0xF1, "ñ"},      {0xFF, "ÿ"},
+    };
+    for (const auto& [byte, utf8] : bytes) {
+        SCOPED_TRACE(static_cast<int>(byte));
+        const std::string uno(1, static_cast<char>(byte));
+        EXPECT_EQ(windows1252AUtf8(uno), utf8);
+        EXPECT_EQ(utf8AWindows1252(utf8), uno);
+    }
+    std::string todos;
+    for (int b = 0; b < 256; ++b) todos.push_back(static_cast<char>(b));
+    EXPECT_TRUE(esUtf8Valido(windows1252AUtf8(todos)));
+    EXPECT_EQ(utf8AWindows1252(windows1252AUtf8(todos)), todos);
+    for (const std::string sin : {"Ω", "\u0080", "\u009F", "→", "𝄞", "ok Ω", "\xC3", "\xE9"}) {
+        SCOPED_TRACE(sin);
+        EXPECT_EQ(utf8AWindows1252(sin), std::nullopt);
+    }
+}
+
+TEST(IniTextoWindows1252, NombresYValoresSeLeenPorLaPaginaDeCodigos) {
+    const std::string texto = fixture("windows1252.ini");
+    const CasoLectura casos[] = {
+        {"name beyond ASCII", texto, "Diseño", "Activo", "S"},
+        {"in other case", texto, "DISEÑO", "Nota", "Café € 5 “ok”"},
+        {"ASCII name", texto, "web", "Activo", "N"},
+        {"letters of the code page in other case", texto, "AÑO éxito", "Activo", ""},
+        {"the file's own bytes are no UTF-8 name", texto, "Dise\xF1o", "Activo", std::nullopt},
+        {"a name the code page lacks", texto, "Diseño Ω", "Activo", std::nullopt},
+        {"key beyond ASCII", "[Web]\r\nA\xF1o=1999\r\n", "web", "AÑO", "1999"},
+        {"quotes", "[Web]\nNota=\"\xAB\xE9\xBB\"\n", "Web", "Nota", "«é»"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(leerValorIni(c.texto, c.seccion, c.clave), c.esperado);
+    }
+    // 2,047 characters are 2,047 bytes here.
+    std::string es2047;
+    for (int i = 0; i < 2047; ++i) es2047 += "é";
+    EXPECT_EQ(leerValorIni("[W]\nA=" + std::string(3000, '\xE9') + "\n", "W", "A"), es2047);
+}
+
+TEST(IniTextoWindows1252, LoEscritoVaEnLaPaginaDeCodigosYNadaMasCambia) {
+    const std::string original = fixture("windows1252.ini");
+    const std::string nota = "Nota=Caf\xE9 \x80 5 \x93ok\x94\r\n";
+    const std::string web = "[Web]\r\nActivo=N\r\n";
+    ASSERT_NE(original.find(nota), std::string::npos);
+    ASSERT_NE(original.find(web), std::string::npos);
+    const auto cambiado = [&](const std::string& viejo, const std::string& nuevo) {
+        std::string t = original;
+        t.replace(t.find(viejo), viejo.size(), nuevo);
+        return t;
+    };
+    const CasoEscritura casos[] = {
+        {"value replaced", original, "diseño", "Nota", "Año 2€ “sí”", cambiado(nota, "Nota=A\xF1o 2\x80 \x93s\xED\x94\r\n")},
+        {"new key beyond ASCII", original, "WEB", "Señal", "Sí", cambiado(web, web + "Se\xF1" "al=S\xED\r\n")},
+        {"new section", original, "Café", "Activo", "S", original + "[Caf\xE9]\r\nActivo=S\r\n"},
+        {"ASCII written as it is", original, "Web", "Activo", "S", cambiado(web, "[Web]\r\nActivo=S\r\n")},
+        {"ASCII into a text without line ends", "[Dise\xF1o]", "Diseño", "Activo", "S", "[Dise\xF1o]\nActivo=S\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const std::string despues = escribirValorIni(c.antes, c.seccion, c.clave, c.valor);
+        EXPECT_EQ(despues, c.despues);
+        EXPECT_EQ(leerValorIni(despues, c.seccion, c.clave), c.valor);
+        EXPECT_EQ(codificacionIni(despues), CodificacionIni::windows1252);
+    }
+}
+
+TEST(IniTextoWindows1252, LoQueLaPaginaDeCodigosNoTieneSeRechazaSinMezclar) {
+    const std::string original = fixture("windows1252.ini");
+    const struct {
+        std::string seccion, clave, valor, motivo;
+    } casos[] = {
+        {"Ωmega", "Activo", "S", "el archivo está escrito en Windows-1252, que no tiene el carácter «Ω» de «Ωmega»"},
+        {"Diseño", "Ω", "S", "el archivo está escrito en Windows-1252, que no tiene el carácter «Ω» de «Ω»"},
+        {"Web", "Nota", "de A → B", "el archivo está escrito en Windows-1252, que no tiene el carácter «→» de «de A → B»"},
+        {"Web", "Nota", std::string(70, 'x') + "𝄞",
+         "el archivo está escrito en Windows-1252, que no tiene el carácter «𝄞» de «" + std::string(60, 'x') + "…»"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        try {
+            escribirValorIni(original, c.seccion, c.clave, c.valor);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), c.motivo);
+        }
+        // A UTF-8 text takes them, and stays UTF-8.
+        const std::string utf8 = escribirValorIni(fixture("crlf.ini"), c.seccion, c.clave, c.valor);
+        EXPECT_EQ(codificacionIni(utf8), CodificacionIni::utf8);
+        EXPECT_EQ(leerValorIni(utf8, c.seccion, c.clave), c.valor);
+    }
+}
+
+TEST(IniTextoUtf8, UnTextoUtf8RecibeUtf8) {
+    const CasoEscritura casos[] = {
+        {"ASCII text made on Windows", "[Web]\r\nA=1\r\n", "Diseño", "Nota", "€", "[Web]\r\nA=1\r\n[Diseño]\r\nNota=€\r\n"},
+        {"UTF-8 text", "[Diseño]\nA=1\n", "DISEÑO", "Nota", "ÿ", "[Diseño]\nA=1\nNota=ÿ\n"},
+        {"empty text", "", "Año", "Señal", "Sí", "[Año]\nSeñal=Sí\n"},
+        {"byte-order mark before bytes that are not UTF-8", "\xEF\xBB\xBF[Web]\nA=\xF1\n", "Web", "B", "ñ",
+         "\xEF\xBB\xBF[Web]\nA=\xF1\nB=ñ\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(escribirValorIni(c.antes, c.seccion, c.clave, c.valor), c.despues);
     }
 }
 
