@@ -5,8 +5,11 @@
 //   bit 1  the section name is repeated to over 2,000 characters
 //   bit 2  the value is repeated to over 2,047 characters (the read's cut)
 //   bit 3  a second value follows, written through the section name in capitals
+//   bit 4  with bit 0, the file has 600 KiB of comment lines before the text, so that it is
+//          read through a mapping
 #include "Comprobaciones.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -214,9 +217,19 @@ Fallo comprobarOtrasLecturas(std::string_view antes, std::string_view despues, s
                 claves.push_back(descodificar(antes, sinBlancos(l.contenido.substr(0, igual))));
         }
     }
+    // A write that replaces the last bytes of a Windows-1252 text that are not UTF-8 leaves a
+    // valid UTF-8 text, which from then on reads as UTF-8: bytes beyond ASCII elsewhere in it
+    // read otherwise. That follows from telling the encodings apart by validity; ASCII reads
+    // the same either way.
+    const bool cambiaCodificacion = enWindows1252(antes) && !enWindows1252(despues);
+    const auto ascii = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
     for (const std::string& s : secciones) {
         for (const std::string& k : claves) {
             if (mismoNombreIni(s, sinBlancos(seccion)) && mismoNombreIni(k, sinBlancos(clave))) continue;
+            if (cambiaCodificacion && (!ascii(s) || !ascii(k) || !ascii(leerValorIni(antes, s, k).value_or(""))))
+                continue;
             if (leerValorIni(antes, s, k) != leerValorIni(despues, s, k))
                 return "the write changed what " + mostrar(s) + "/" + mostrar(k) + " reads";
         }
@@ -301,6 +314,8 @@ Fallo comprobarArchivo(std::string_view antes, const std::string& seccion, const
     const std::string ruta = carpetaTemporal() + "/velora.INI";
     ::unlink(ruta.c_str());
     if (!antes.empty() && !escribirArchivo(ruta, antes)) return "the test file could not be written";
+    if (leerValorArchivoIni(ruta, seccion, clave) != leerValorIni(antes, seccion, clave))
+        return "the file reads otherwise than its text in memory";
     const bool guardable = sePuedeGuardar(antes, seccion, clave, valor);
     try {
         escribirValorArchivoIni(ruta, seccion, clave, valor);
@@ -333,8 +348,17 @@ Fallo comprobar(std::string_view datos) {
 
     std::string despues;
     if (auto f = comprobarEscritura(texto, seccion, clave, valor, despues)) return f;
-    if (opciones & 1)
+    if ((opciones & 1) && !(opciones & 16))
         if (auto f = comprobarArchivo(texto, seccion, clave, valor, despues)) return f;
+    if ((opciones & 1) && (opciones & 16)) {
+        // Comment lines before the text make the file large enough to be read through a mapping.
+        std::string grande;
+        while (grande.size() < 600 * 1024) grande += "; relleno para que el archivo se lea por una proyeccion\n";
+        grande += texto;
+        std::string grandeDespues = grande;
+        if (sePuedeGuardar(grande, seccion, clave, valor)) grandeDespues = escribirValorIni(grande, seccion, clave, valor);
+        if (auto f = comprobarArchivo(grande, seccion, clave, valor, grandeDespues)) return "large file: " + *f;
+    }
     if ((opciones & 8) && sePuedeGuardar(texto, seccion, clave, valor)) {
         std::string segunda;
         const std::string otroValor = valor + "2";

@@ -23,11 +23,17 @@ using Fallo = std::optional<std::string>;
 
 constexpr std::size_t kBloque = 64 * 1024;
 
-// The names that the line rules give, read plainly over the whole text: lines end at a line
-// feed; carriage returns are no part of a line's text; a Ctrl-Z where a line begins ends the
-// file; a line of three characters or more that begins with "[" gives its second to
-// next-to-last characters.
+// The names that the line rules give, read plainly over the whole text: a UTF-8 byte-order
+// mark at the start is no part of the first line; lines end at a line feed; carriage returns
+// are no part of a line's text; a Ctrl-Z where a line begins ends the file; a line of three
+// characters or more that begins with "[" gives its second to next-to-last characters. A file
+// that is not valid UTF-8 (and has no mark) is in Windows-1252, a byte a character, and its
+// names come as UTF-8.
 std::vector<std::string> nombresEsperados(std::string_view texto) {
+    constexpr std::string_view kMarca = "\xEF\xBB\xBF";
+    const bool marca = texto.starts_with(kMarca);
+    const bool windows1252 = !marca && !utf8fuzz::valido(texto);
+    if (marca) texto.remove_prefix(kMarca.size());
     std::vector<std::string> nombres;
     std::size_t i = 0;
     while (i < texto.size()) {
@@ -38,10 +44,13 @@ std::vector<std::string> nombresEsperados(std::string_view texto) {
         for (char c : texto.substr(i, salto - i))
             if (c != '\r') linea += c;
         i = salto + 1;
+        if (linea.empty() || linea[0] != '[') continue;
+        if (windows1252) {
+            if (linea.size() >= 3) nombres.push_back(utf8fuzz::desdeWindows1252(linea.substr(1, linea.size() - 2)));
+            continue;
+        }
         const std::size_t n = utf8fuzz::caracteres(linea);
-        if (n < 3 || linea[0] != '[') continue;
-        const std::string_view resto = std::string_view(linea).substr(1);
-        nombres.emplace_back(utf8fuzz::primeros(resto, n - 2));
+        if (n >= 3) nombres.emplace_back(utf8fuzz::primeros(std::string_view(linea).substr(1), n - 2));
     }
     return nombres;
 }

@@ -11,6 +11,7 @@ build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-d
 test_pkgs=(xvfb xauth xdotool x11-utils)
 test_pkgs+=(trayer              # a notification area for the tray icon's test
            desktop-file-utils) # checks the installed desktop entry
+test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
 
 pkgs=("${build_pkgs[@]}")
