@@ -23,9 +23,12 @@
 
 std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
     const std::size_t punto = rutaEjecutable.rfind('.');
-    if (punto != std::string::npos && rutaEjecutable.find('/', punto) == std::string::npos)
-        return rutaEjecutable.substr(0, punto) + ".INI";
-    return rutaEjecutable + ".INI";
+    const bool extension = punto != std::string::npos && rutaEjecutable.find('/', punto) == std::string::npos;
+    const std::size_t largo = extension ? punto : rutaEjecutable.size();
+    std::string ruta;
+    ruta.reserve(largo + 4);
+    ruta.append(rutaEjecutable, 0, largo).append(".INI");
+    return ruta;
 }
 
 std::string rutaArchivoIni() { return rutaIniDeEjecutable(rutaEjecutable()); }

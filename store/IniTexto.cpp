@@ -11,9 +11,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -169,15 +166,20 @@ private:
 // turning down headers before their line is looked at, its bytes as the text would hold them.
 class NombreBuscado {
 public:
-    NombreBuscado(std::string_view nombre, CodificacionDelTexto& codificacion)
-        : nombre_(nombre), ascii_(esTextoAscii(nombre)) {
+    NombreBuscado(std::string_view nombre, CodificacionDelTexto& codificacion) : nombre_(nombre) {
+        bool kos = false;
+        for (const char c : nombre) {
+            ascii_ = ascii_ && esAscii(c);
+            const char m = static_cast<char>(c | 0x20);
+            kos = kos || m == 'k' || m == 's';
+        }
         if (ascii_ || codificacion.obtener() == CodificacionIni::utf8) {
             bytes_ = nombre;
             tieneBytes_ = true;
             // An ASCII name matches only ASCII names of its length, byte for byte but for
             // letter case, except through the two characters beyond ASCII that fold to ASCII
             // letters: the long s (to "s") and the Kelvin sign (to "k").
-            anchoFijo_ = ascii_ && nombre.find_first_of("kKsS") == std::string_view::npos;
+            anchoFijo_ = ascii_ && !kos;
         } else if (codificarWindows1252(nombre, bytesWindows1252_) == std::string_view::npos) {
             // One byte a character, and a character's other case is one byte too.
             bytes_ = bytesWindows1252_;
@@ -226,44 +228,57 @@ public:
 
 private:
     std::string_view nombre_;
-    bool ascii_;
+    bool ascii_ = true;
     std::string bytesWindows1252_;
     std::string_view bytes_;
     bool tieneBytes_ = false;
     bool anchoFijo_ = false;
 };
 
-// The position of the first CR or LF of t from `pos` on, or t.size().
-std::size_t finDeLinea(std::string_view t, std::size_t pos) {
-    const char* p = t.data();
-    const std::size_t n = t.size();
-    std::size_t i = pos;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = cargar16(p + i);
-        if (const unsigned m = mascara16(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))); m != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(m));
-    }
-#endif
-    for (; i < n; ++i)
-        if (p[i] == '\r' || p[i] == '\n') return i;
-    return n;
-}
-
-// One line of a text: its content is [inicio, fin), its line end [fin, siguiente).
+// One line of a text: its content is [inicio, fin), its line end [fin, siguiente); `igual` is
+// the position of its first "=", or npos.
 struct Linea {
     std::size_t inicio;
     std::size_t fin;
     std::size_t siguiente;
+    std::size_t igual;
 
     bool tieneFinDeLinea() const { return siguiente > fin; }
 };
 
+// The line that begins at t[pos]: its end is the first CR or LF (or the text's end), found in the
+// same pass as its first "=".
 Linea lineaDesde(std::string_view t, std::size_t pos) {
-    const std::size_t fin = finDeLinea(t, pos);
-    if (fin == t.size()) return {pos, fin, fin};
-    return {pos, fin, (t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') ? fin + 2 : fin + 1};
+    const char* p = t.data();
+    const std::size_t n = t.size();
+    std::size_t igual = std::string_view::npos;
+    std::size_t i = pos;
+    std::size_t fin = n;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), ig = _mm_set1_epi8('=');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = cargar16(p + i);
+        const unsigned finales = mascara16(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (igual == std::string_view::npos)
+            if (const unsigned iguales = mascara16(_mm_cmpeq_epi8(v, ig)); iguales != 0)
+                igual = i + static_cast<std::size_t>(std::countr_zero(iguales));
+        if (finales != 0) {
+            fin = i + static_cast<std::size_t>(std::countr_zero(finales));
+            break;
+        }
+    }
+    if (fin == n)
+#endif
+        for (; i < n; ++i) {
+            if (p[i] == '\r' || p[i] == '\n') {
+                fin = i;
+                break;
+            }
+            if (p[i] == '=' && igual == std::string_view::npos) igual = i;
+        }
+    if (igual != std::string_view::npos && igual >= fin) igual = std::string_view::npos;
+    if (fin == n) return {pos, fin, fin, igual};
+    return {pos, fin, (p[fin] == '\r' && fin + 1 < n && p[fin + 1] == '\n') ? fin + 2 : fin + 1, igual};
 }
 
 std::string_view contenido(std::string_view t, const Linea& l) { return t.substr(l.inicio, l.fin - l.inicio); }
@@ -284,13 +299,11 @@ std::string_view nombreCabecera(std::string_view linea) {
     return sinBlancos(resto);
 }
 
+#if defined(__SSE2__)
 // The first 64-byte block from `bloque` on that holds a "[", with `n` the text's size: its start,
 // and in `mascara` its "[" bytes, one bit a byte. When none does, the start of the part shorter
 // than a block that is left, `mascara` untouched.
-using BuscaBloque = std::size_t (*)(const char* p, std::size_t bloque, std::size_t n, std::uint64_t& mascara);
-
-#if defined(__SSE2__)
-std::size_t bloqueConCorcheteSse2(const char* p, std::size_t bloque, std::size_t n, std::uint64_t& mascara) {
+std::size_t bloqueConCorchete(const char* p, std::size_t bloque, std::size_t n, std::uint64_t& mascara) {
     const __m128i corchete = _mm_set1_epi8('[');
     for (; bloque + 64 <= n; bloque += 64) {
         const char* b = p + bloque;
@@ -305,35 +318,6 @@ std::size_t bloqueConCorcheteSse2(const char* p, std::size_t bloque, std::size_t
 }
 #endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target("avx2")]] std::size_t bloqueConCorcheteAvx2(const char* p, std::size_t bloque, std::size_t n,
-                                                          std::uint64_t& mascara) {
-    const __m256i corchete = _mm256_set1_epi8('[');
-    for (; bloque + 64 <= n; bloque += 64) {
-        const char* b = p + bloque;
-        const __m256i x = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)), corchete);
-        const __m256i y = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32)), corchete);
-        const __m256i alguno = _mm256_or_si256(x, y);
-        if (_mm256_testz_si256(alguno, alguno)) continue;
-        mascara = std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(x))} |
-                  std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(y))} << 32;
-        return bloque;
-    }
-    return bloque;
-}
-#endif
-
-BuscaBloque elegirBuscaBloque() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2")) return bloqueConCorcheteAvx2;
-#endif
-#if defined(__SSE2__)
-    return bloqueConCorcheteSse2;
-#else
-    return nullptr;
-#endif
-}
-
 // The positions of "[" in a text, in order. A large file has far fewer headers than lines, so
 // headers are found from their "[" rather than by walking every line; the bytes are looked at
 // sixty-four at a time.
@@ -344,8 +328,9 @@ public:
     std::size_t siguiente() {
         while (mascara_ == 0) {
             if (bloque_ >= n_) return std::string_view::npos;
-            static const BuscaBloque buscaBloque = elegirBuscaBloque();
-            if (buscaBloque) bloque_ = buscaBloque(p_, bloque_, n_, mascara_);
+#if defined(__SSE2__)
+            bloque_ = bloqueConCorchete(p_, bloque_, n_, mascara_);
+#endif
             base_ = bloque_;
             if (mascara_ != 0) {
                 bloque_ += 64;
@@ -404,8 +389,8 @@ void recorrerClaves(std::string_view t, const Linea& cabecera, F&& visitar) {
         const char primero = primerCaracter(texto);
         if (primero == '[') return;
         if (primero == ';') continue;
-        const std::size_t igual = texto.find('=');
-        if (igual == std::string_view::npos) continue;
+        if (l.igual == std::string_view::npos) continue;
+        const std::size_t igual = l.igual - l.inicio;
         if (visitar(LineaClave{l, sinBlancos(texto.substr(0, igual)), texto.substr(igual + 1)})) return;
     }
 }
