@@ -1,7 +1,9 @@
 // The settings-file routines against the floor (a bare read of the file; a bare atomic rewrite
 // of the same bytes with the same flushes) and against QSettings in INI format doing the same
 // single-value access. Files of 10, 1,000 and 10,000 programs with the record's eight keys;
-// the value read or written is in the last program, the worst place for a scan.
+// the value read or written is in the last program, the worst place for a scan. BM_LeerNoAscii
+// reads a last program whose name goes beyond ASCII, in a UTF-8 file and in a Windows-1252 one:
+// the only reads that must look at the whole file's encoding.
 //
 // The files live in $TMPDIR (or /tmp): run it on the disk where settings files live, since
 // the write figures are mostly the disk's flush.
@@ -43,6 +45,15 @@ std::string textoDeProgramas(int programas) {
 
 std::string seccionFinal(int programas) { return "Programa " + std::to_string(programas - 1); }
 
+// The same file with its last program named "Diseño <n>", in UTF-8 or in Windows-1252.
+std::string textoConNombreNoAscii(int programas, bool windows1252) {
+    std::string texto = textoDeProgramas(programas);
+    const std::string ascii = "[" + seccionFinal(programas) + "]";
+    texto.replace(texto.rfind(ascii), ascii.size(),
+                  (windows1252 ? "[Dise\xF1o " : "[Diseño ") + std::to_string(programas - 1) + "]");
+    return texto;
+}
+
 // One folder per benchmark and size, holding its own settings file "velora.INI" (QSettings
 // rewrites a file in its own layout, so no two contenders share one). Removed at exit.
 class Carpetas {
@@ -51,11 +62,12 @@ public:
         std::error_code ignorado;
         for (const auto& c : carpetas_) fs::remove_all(c, ignorado);
     }
-    std::string nueva(int programas) {
+    std::string nueva(int programas) { return nueva(textoDeProgramas(programas)); }
+    std::string nueva(const std::string& texto) {
         std::string plantilla = (fs::temp_directory_path() / "velora-bench-XXXXXX").string();
         if (!::mkdtemp(plantilla.data())) std::abort();
         carpetas_.push_back(plantilla);
-        std::ofstream(plantilla + "/velora.INI", std::ios::binary) << textoDeProgramas(programas);
+        std::ofstream(plantilla + "/velora.INI", std::ios::binary) << texto;
         return plantilla;
     }
 
@@ -165,6 +177,44 @@ void BM_Leer(benchmark::State& state) {
     sustituirRutaEjecutable(std::nullopt);
 }
 
+// A value of the last program, named "Diseño <n>", read in turn by leerCadenaIni, by the floor,
+// and (an ASCII read of the same file, which needs no look at the encoding) the value of the
+// program before it. The second argument is 1 for a Windows-1252 file.
+void BM_LeerNoAscii(benchmark::State& state) {
+    const int programas = static_cast<int>(state.range(0));
+    const bool windows1252 = state.range(1) != 0;
+    const std::string texto = textoConNombreNoAscii(programas, windows1252);
+    const std::string seccion = "Diseño " + std::to_string(programas - 1);
+    const std::string anterior = "Programa " + std::to_string(programas - 2);
+    sustituirRutaEjecutable(carpetas.nueva(texto) + "/velora");
+    const std::string desnuda = carpetas.nueva(texto) + "/velora.INI";
+    if (leerCadenaIni(seccion, "Minutos", "") != std::to_string(999 + programas) ||
+        leerCadenaIni(anterior, "Minutos", "") != std::to_string(998 + programas))
+        state.SkipWithError("wrong value");
+
+    Cronos cronos(50);
+    std::vector<char> buffer;
+    const std::vector<std::function<void()>> acciones{
+        [&] { benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", "")); },
+        [&] {
+            const int fd = ::open(desnuda.c_str(), O_RDONLY | O_CLOEXEC);
+            std::size_t leidos = 0;
+            if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
+            ::close(fd);
+            benchmark::DoNotOptimize(leidos);
+            benchmark::DoNotOptimize(buffer.data());
+        },
+        [&] { benchmark::DoNotOptimize(leerCadenaIni(anterior, "Minutos", "")); },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    state.counters["ini_us"] = cronos.media(0);
+    state.counters["suelo_us"] = cronos.media(1);
+    state.counters["ascii_us"] = cronos.media(2);
+    state.counters["ini/suelo"] = cronos.media(0) / cronos.media(1);
+    state.counters["ascii/suelo"] = cronos.media(2) / cronos.media(1);
+    sustituirRutaEjecutable(std::nullopt);
+}
+
 // One value written, in turn, by escribirCadenaIni, by the floor (the same bytes to a new file
 // in the same folder, fdatasync, close, rename over the file, fsync of the folder) and by a new
 // QSettings object with sync(). Each write is a real change ("S" and "N" in turn).
@@ -224,6 +274,7 @@ void BM_RutaArchivoIni(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Leer)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeerNoAscii)->ArgsProduct({{10, 1000, 10000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 // Fixed counts keep QSettings' slow writes of large files to a few seconds.
 BENCHMARK(BM_Escribir)->Arg(10)->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Escribir)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
