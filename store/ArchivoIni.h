@@ -18,6 +18,8 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
                                                const std::string& clave);
 
 // One locked, atomic read-modify-write of the file at `ruta`. Throws EIniFileException
-// ("Unable to write to <ruta>") when it cannot be written; the old file then stays whole.
+// ("Unable to write to <ruta>") when it cannot be written; the old file then stays whole. A
+// section, key or value that cannot be stored (see motivoRechazoIni, and a character that a
+// Windows-1252 file lacks) is refused the same way, the reason after ": ", nothing written.
 void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
                              const std::string& valor);
