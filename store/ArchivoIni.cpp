@@ -222,8 +222,12 @@ std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
 std::optional<std::string> crearCopiaNueva(const std::string& destino, std::string_view texto,
                                            const EdicionIni& edicion, const struct stat& original) {
     const std::string carpeta = carpetaDe(destino);
-    std::string temporal = carpeta + "." + destino.substr(carpeta.size()) + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporal.data(), O_CLOEXEC));
+    // One fixed name per settings file: only the holder of the file's lock writes it, so no
+    // two writers meet there, and a writer killed before its rename leaves one stale copy,
+    // which the next write removes, instead of a new stray file at every kill.
+    const std::string temporal = carpeta + "." + destino.substr(carpeta.size()) + ".nuevo";
+    ::unlink(temporal.c_str());
+    Descriptor fd(abrir(temporal, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) return std::nullopt;
     // A file that root rewrites for a user must stay the user's. Where the owner cannot be
     // given back, the new file is the writer's, as with any editor's save.

@@ -519,7 +519,10 @@ TEST_F(FallosArchivo, UnEscritorMatadoCienVecesAlAzarNoPierdeLoConfirmado) {
     int copiasSobrantes = 0;
     for (const auto& n : carpeta.nombres())
         if (n != "velora.INI") ++copiasSobrantes;
+    // A killed writer leaves at most its one copy, and the next write clears it away.
+    EXPECT_LE(copiasSobrantes, 1);
     escribirCadenaIni("Bucle", "fin", "1");
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{"velora.INI"}));
     EXPECT_EQ(leerArchivo(ini), escribirValorIni(esperado(hechas), "Bucle", "fin", "1"));
     EXPECT_EQ(programas(ini), (std::vector<std::string>{"Web", "Otro", "Bucle"}));
     std::cout << "[ figures  ] writer killed " << kRondas << " times at random: " << confirmadasTotal
