@@ -5,7 +5,7 @@
 //   bit 1  the section name is repeated to over 2,000 characters
 //   bit 2  the value is repeated to over 2,047 characters (the read's cut)
 //   bit 3  a second value follows, written through the section name in capitals
-//   bit 4  with bit 0, the file has 600 KiB of comment lines before the text, so that it is
+//   bit 4  with bit 0, the file has 520 KiB of comment lines before the text, so that it is
 //          read through a mapping
 #include "Comprobaciones.h"
 
@@ -93,7 +93,8 @@ bool sePuedeGuardar(std::string_view texto, std::string_view seccion, std::strin
     // the line of another key.
     const std::string_view claveEscrita = sinBlancos(clave);
     if (claveEscrita.starts_with('[') || claveEscrita.starts_with(';') || tiene(claveEscrita, "=")) return false;
-    return codificar(texto, seccion) && codificar(texto, clave) && codificar(texto, valor);
+    if (!enWindows1252(texto)) return true;
+    return utf8fuzz::aWindows1252(seccion) && utf8fuzz::aWindows1252(clave) && utf8fuzz::aWindows1252(valor);
 }
 
 // A line as the layout defines it: CRLF, LF and a lone CR each end one.
@@ -352,9 +353,12 @@ Fallo comprobar(std::string_view datos) {
         if (auto f = comprobarArchivo(texto, seccion, clave, valor, despues)) return f;
     if ((opciones & 1) && (opciones & 16)) {
         // Comment lines before the text make the file large enough to be read through a mapping.
-        std::string grande;
-        while (grande.size() < 600 * 1024) grande += "; relleno para que el archivo se lea por una proyeccion\n";
-        grande += texto;
+        static const std::string relleno = [] {
+            std::string r;
+            while (r.size() < 520 * 1024) r += "; relleno para que el archivo se lea por una proyeccion\n";
+            return r;
+        }();
+        std::string grande = relleno + std::string(texto);
         std::string grandeDespues = grande;
         if (sePuedeGuardar(grande, seccion, clave, valor)) grandeDespues = escribirValorIni(grande, seccion, clave, valor);
         if (auto f = comprobarArchivo(grande, seccion, clave, valor, grandeDespues)) return "large file: " + *f;
