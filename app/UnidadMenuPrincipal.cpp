@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -350,16 +351,7 @@ void TformMenuPrincipal::BNuevoClick() {
         const QString respuesta =
             dialogos_.entrada(this, QStringLiteral("Precio hora..."),
                               QStringLiteral("Introduce el precio hora para el nuevo programa:"), QStringLiteral("20"));
-        double precio = 0;
-        if (!respuesta.isEmpty()) {
-            try {
-                precio = textoAReal(respuesta.toStdString());
-            } catch (const std::exception&) {
-                mensaje("El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.");
-                precio = 0;
-            }
-        }
-        escribirRealIni(nombrePrograma(), "Precio Hora", precio);
+        escribirRealIni(nombrePrograma(), "Precio Hora", precioDeRespuesta(respuesta).value_or(0));
     }
     insertarElementosLista();
 }
@@ -377,16 +369,18 @@ void TformMenuPrincipal::BPrecioClick() {
     const QString actual = QString::fromStdString(realATexto(leerRealIni(nombrePrograma(), "Precio Hora", 0)));
     const QString respuesta = dialogos_.entrada(this, QStringLiteral("Precio hora..."),
                                                 QStringLiteral("Introduce el precio hora para el programa:"), actual);
-    double precio = 0;
-    if (!respuesta.isEmpty()) {
-        try {
-            precio = textoAReal(respuesta.toStdString());
-        } catch (const std::exception&) {
-            mensaje("El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.");
-            return;
-        }
+    if (const std::optional<double> precio = precioDeRespuesta(respuesta))
+        escribirRealIni(nombrePrograma(), "Precio Hora", *precio);
+}
+
+std::optional<double> TformMenuPrincipal::precioDeRespuesta(const QString& respuesta) {
+    if (respuesta.isEmpty()) return 0.0;
+    try {
+        return textoAReal(respuesta.toStdString());
+    } catch (const std::exception&) {  // any failure of the conversion, overflow included
+        mensaje("El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.");
+        return std::nullopt;
     }
-    escribirRealIni(nombrePrograma(), "Precio Hora", precio);
 }
 
 void TformMenuPrincipal::BEliminarClick() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Dialogos.h"
@@ -114,6 +115,9 @@ private:
     // it holds a line break.
     std::string nombrePrograma() const;
     void mensaje(const char* texto);
+    // The price that the user answered: 0 for an empty answer; std::nullopt, after telling the
+    // user, for a text that is not a number.
+    std::optional<double> precioDeRespuesta(const QString& respuesta);
     // Makes the notification-area icon (object name "bandeja"), hidden, and connects its
     // mouse actions.
     void crearIconoBandeja();
