@@ -13,7 +13,8 @@ std::string rutaArchivoIni();
 
 // One locked read of the file at `ruta`: the value of `clave` in `seccion` as it reads back
 // (one pair of enclosing quotes removed, cut to 2,047 characters), or std::nullopt when the
-// file, the section or the key is missing. Never creates the file.
+// file, the section or the key is missing. Never creates the file. Throws EInOutError (worded
+// after the system's error code) when the file exists but cannot be opened or read.
 std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const std::string& seccion,
                                                const std::string& clave);
 

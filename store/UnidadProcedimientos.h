@@ -9,6 +9,8 @@
 // The value of `clave` in section `seccion` (sections match without regard to case), without
 // one pair of enclosing quotes and cut to 2,047 characters. A missing file, section or key
 // gives `porDefecto` with its trailing blanks removed. Never creates the file.
+// Throws EInOutError when the file exists but cannot be opened or read, rather than passing
+// off an unreadable value as the default.
 std::string leerCadenaIni(const std::string& seccion, const std::string& clave, const std::string& porDefecto);
 
 // Stores `valor` unchanged under `seccion`/`clave`, creating the file, the section or the key
