@@ -2,16 +2,9 @@
 
 #include <QSystemTrayIcon>
 
-namespace {
-std::optional<bool>& sustituto() {
-    static std::optional<bool> valor;
-    return valor;
-}
-}  // namespace
+#include "Entorno.h"
 
 bool bandejaDisponible() {
-    if (sustituto()) return *sustituto();
+    if (const auto* s = serviciosSimulados(); s && s->bandejaDisponible) return *s->bandejaDisponible;
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
-
-void sustituirBandejaDisponible(std::optional<bool> disponible) { sustituto() = disponible; }

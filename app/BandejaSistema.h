@@ -1,11 +1,6 @@
 #pragma once
 
-#include <optional>
-
 // Whether the desktop has a notification area that can hold the application's icon. Asked at
-// each use, since a panel may come and go while the application runs. Throws nothing.
+// each use, since a panel may come and go while the application runs; a test may stand in for
+// the answer (Entorno.h). Throws nothing.
 bool bandejaDisponible();
-
-// Tests only: makes bandejaDisponible() answer `disponible` instead of asking the desktop;
-// std::nullopt restores the real answer.
-void sustituirBandejaDisponible(std::optional<bool> disponible);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "DialogoGuardar.h"
+#include "Entorno.h"
 
 namespace {
 
@@ -166,4 +167,9 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
     const qsizetype indice = filtros.indexOf(selector.selectedNameFilter());
     if (indice >= 0) dialogo.indiceFiltro = static_cast<int>(indice) + 1;
     return dialogo.nombreArchivo;
+}
+
+bool Dialogos::sinVentanasDelEntorno() {
+    const auto* s = serviciosSimulados();
+    return s && s->dialogosSinVentanas;
 }

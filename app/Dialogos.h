@@ -53,9 +53,6 @@ public:
     void encolarRespuesta(const QString& texto);
     void encolarCancelar();
     void sinVentanas(bool activo) { sinVentanas_ = activo; }
-    // Tests: whether Dialogos objects made from now on start with `sinVentanas` on, so that a
-    // dialog during the window's creation does not open either.
-    static void sinVentanasPorDefecto(bool activo) { sinVentanasPorDefecto_ = activo; }
 
     const std::vector<Mostrado>& mostrados() const { return mostrados_; }
     void olvidarMostrados() { mostrados_.clear(); }
@@ -73,6 +70,8 @@ private:
 
     std::deque<Respuesta> respuestas_;
     std::vector<Mostrado> mostrados_;
-    static inline bool sinVentanasPorDefecto_ = false;
-    bool sinVentanas_ = sinVentanasPorDefecto_;
+    // Starts on where a test's stand-ins say so (Entorno.h), so that a dialog during the
+    // window's creation does not open either.
+    bool sinVentanas_ = sinVentanasDelEntorno();
+    static bool sinVentanasDelEntorno();
 };

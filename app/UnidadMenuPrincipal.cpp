@@ -16,19 +16,15 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 #include <exception>
-#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "ArchivoIni.h"
 #include "DialogoGuardar.h"
 #include "FormatoFechaHora.h"
-#include "FormatoReal.h"
 #include "ListaProgramas.h"
 #include "Reloj.h"
-#include "UnidadProcedimientos.h"
 
 namespace {
 
@@ -50,17 +46,6 @@ struct Boton {
     const char* pista;
 };
 
-constexpr Boton kBotones[] = {
-    {&TformMenuPrincipal::BNuevo, "BNuevo", 138, 1, 44, 23, "&Añadir", "Añade el programa a la lista"},
-    {&TformMenuPrincipal::BIniciar, "BIniciar", 181, 1, 40, 23, "&Iniciar", "Inicia el contador de tiempo"},
-    {&TformMenuPrincipal::BParar, "BParar", 181, 23, 40, 23, "&Parar", "Para el contador del programa seleccionado"},
-    {&TformMenuPrincipal::BInforme, "BInforme", 220, 1, 42, 23, "I&nforme", "Muestra los datos del programa seleccionado"},
-    {&TformMenuPrincipal::BEliminar, "BEliminar", 138, 23, 44, 23, "&Eliminar", "Elimina el programa actual"},
-    {&TformMenuPrincipal::BCerrar, "BCerrar", 220, 23, 42, 23, "&Salir", "Cierra esta aplicación y los contadores"},
-    {&TformMenuPrincipal::BPrecio, "BPrecio", 95, 23, 44, 23, "P&recio", "Modifica/Añade el precio del programa actual"},
-    {&TformMenuPrincipal::BOcultar, "BOcultar", 178, 150, 84, 23, "&Ocultar informe", "Oculta el informe"},
-    {&TformMenuPrincipal::BGuardar, "BGuardar", 0, 150, 84, 23, "&Guardar", "Guarda el informe en un fichero"},
-};
 
 // A sans-serif whose letters are 11 pixels high, the 8 points of a 96-dpi screen. Families
 // with narrow metrics come first so that "&Ocultar informe" fits its 84-pixel button.
@@ -91,6 +76,25 @@ int anchoDeTexto(const QLabel* etiqueta) {
     return etiqueta->fontMetrics().horizontalAdvance(etiqueta->text()) + 1;
 }
 
+}  // namespace
+
+// The window's layout table; a friend of the window, whose components are private.
+struct DisposicionVentana {
+    static constexpr Boton kBotones[] = {
+        {&TformMenuPrincipal::BNuevo, "BNuevo", 138, 1, 44, 23, "&Añadir", "Añade el programa a la lista"},
+        {&TformMenuPrincipal::BIniciar, "BIniciar", 181, 1, 40, 23, "&Iniciar", "Inicia el contador de tiempo"},
+        {&TformMenuPrincipal::BParar, "BParar", 181, 23, 40, 23, "&Parar", "Para el contador del programa seleccionado"},
+        {&TformMenuPrincipal::BInforme, "BInforme", 220, 1, 42, 23, "I&nforme", "Muestra los datos del programa seleccionado"},
+        {&TformMenuPrincipal::BEliminar, "BEliminar", 138, 23, 44, 23, "&Eliminar", "Elimina el programa actual"},
+        {&TformMenuPrincipal::BCerrar, "BCerrar", 220, 23, 42, 23, "&Salir", "Cierra esta aplicación y los contadores"},
+        {&TformMenuPrincipal::BPrecio, "BPrecio", 95, 23, 44, 23, "P&recio", "Modifica/Añade el precio del programa actual"},
+        {&TformMenuPrincipal::BOcultar, "BOcultar", 178, 150, 84, 23, "&Ocultar informe", "Oculta el informe"},
+        {&TformMenuPrincipal::BGuardar, "BGuardar", 0, 150, 84, 23, "&Guardar", "Guarda el informe en un fichero"},
+    };
+};
+
+namespace {
+constexpr const auto& kBotones = DisposicionVentana::kBotones;
 }  // namespace
 
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
@@ -277,8 +281,19 @@ void TformMenuPrincipal::insertarElementosLista() {
     listar();
 }
 
-bool TformMenuPrincipal::eliminado(const std::string& nombre) const {
-    return leerCadenaIni(nombre, "Activo", "").empty();
+bool TformMenuPrincipal::eliminado(const std::string& nombre) const { return programaEliminado(nombre); }
+
+void TformMenuPrincipal::mostrar(const Respuesta& respuesta) {
+    if (!respuesta.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(respuesta.mensaje));
+    if (respuesta.enfocarPrograma) txtProgramas->setFocus();
+    if (respuesta.refrescarLista) insertarElementosLista();
+}
+
+std::string TformMenuPrincipal::preguntarPrecio(const std::string& indicacion, const std::string& predeterminado) {
+    return dialogos_
+        .entrada(this, QStringLiteral("Precio hora..."), QString::fromStdString(indicacion),
+                 QString::fromStdString(predeterminado))
+        .toStdString();
 }
 
 bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
@@ -337,60 +352,15 @@ void TformMenuPrincipal::LWEBClick2() { QDesktopServices::openUrl(QUrl(LWEB->tex
 void TformMenuPrincipal::BCerrarClick() { close(); }
 
 void TformMenuPrincipal::BNuevoClick() {
-    if (nombrePrograma().empty()) {
-        mensaje("Debe introducir un nombre para el programa.");
-        txtProgramas->setFocus();
-        return;
-    }
-    if (!leerCadenaIni(nombrePrograma(), "Activo", "").empty()) {
-        mensaje("El programa ya existe en la lista.");
-        txtProgramas->setFocus();
-    } else {
-        escribirCadenaIni(nombrePrograma(), "Activo", "N");
-        escribirFechaIni(nombrePrograma(), "Fecha inicio", std::trunc(ahoraFechaHora()));
-        const QString respuesta =
-            dialogos_.entrada(this, QStringLiteral("Precio hora..."),
-                              QStringLiteral("Introduce el precio hora para el nuevo programa:"), QStringLiteral("20"));
-        escribirRealIni(nombrePrograma(), "Precio Hora", precioDeRespuesta(respuesta).value_or(0));
-    }
-    insertarElementosLista();
+    mostrar(anadirPrograma(nombrePrograma(), [this](const std::string& indicacion, const std::string& predeterminado) {
+        return preguntarPrecio(indicacion, predeterminado);
+    }));
 }
 
 void TformMenuPrincipal::BPrecioClick() {
-    if (nombrePrograma().empty()) {
-        mensaje("Debe seleccionar un programa.");
-        txtProgramas->setFocus();
-        return;
-    }
-    if (leerCadenaIni(nombrePrograma(), "Activo", "").empty()) {
-        mensaje("El programa no existe o ya ha sido eliminado.");
-        return;
-    }
-    const QString actual = QString::fromStdString(realATexto(leerRealIni(nombrePrograma(), "Precio Hora", 0)));
-    const QString respuesta = dialogos_.entrada(this, QStringLiteral("Precio hora..."),
-                                                QStringLiteral("Introduce el precio hora para el programa:"), actual);
-    if (const std::optional<double> precio = precioDeRespuesta(respuesta))
-        escribirRealIni(nombrePrograma(), "Precio Hora", *precio);
+    mostrar(cambiarPrecio(nombrePrograma(), [this](const std::string& indicacion, const std::string& predeterminado) {
+        return preguntarPrecio(indicacion, predeterminado);
+    }));
 }
 
-std::optional<double> TformMenuPrincipal::precioDeRespuesta(const QString& respuesta) {
-    if (respuesta.isEmpty()) return 0.0;
-    try {
-        return textoAReal(respuesta.toStdString());
-    } catch (const std::exception&) {  // any failure of the conversion, overflow included
-        mensaje("El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.");
-        return std::nullopt;
-    }
-}
-
-void TformMenuPrincipal::BEliminarClick() {
-    if (nombrePrograma().empty()) {
-        mensaje("Debe seleccionar un programa.");
-        return;
-    }
-    if (leerCadenaIni(nombrePrograma(), "Activo", "").empty()) {
-        mensaje("El programa no existe o ya ha sido eliminado.");
-        return;
-    }
-    escribirCadenaIni(nombrePrograma(), "Activo", "");
-}
+void TformMenuPrincipal::BEliminarClick() { mostrar(eliminarPrograma(nombrePrograma())); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Dialogos.h"
+#include "OperacionesPrograma.h"
 
 class QAction;
 class QComboBox;
@@ -22,6 +23,8 @@ class DialogoGuardar;
 // the program name from `txtProgramas` at each use and keep nothing between events.
 class TformMenuPrincipal : public QWidget {
     Q_OBJECT
+    friend struct DisposicionVentana;
+
 public:
     explicit TformMenuPrincipal(QWidget* parent = nullptr);
     // Runs FormDestroy: the notification-area icon goes with the window.
@@ -36,27 +39,6 @@ public:
     static constexpr int kAlturaSinInforme = 48;
     static constexpr int kAlturaDisenada = 174;
 
-    QComboBox* txtProgramas = nullptr;
-    QPushButton* BNuevo = nullptr;
-    QPushButton* BIniciar = nullptr;
-    QPushButton* BParar = nullptr;
-    QPushButton* BInforme = nullptr;
-    QTimer* THora = nullptr;
-    QPushButton* BEliminar = nullptr;
-    QPushButton* BCerrar = nullptr;
-    QLabel* LHora = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* mnuPonerEncima = nullptr;
-    QAction* mnuOcultar = nullptr;
-    QAction* mnuMostrar = nullptr;
-    QPushButton* BPrecio = nullptr;
-    QPlainTextEdit* txtInforme = nullptr;
-    QPushButton* BOcultar = nullptr;
-    QPushButton* BGuardar = nullptr;
-    DialogoGuardar* dlgGuardar = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* LWEB = nullptr;
-
     // The message, input, error and save dialogs that every handler talks through.
     Dialogos& dialogos() { return dialogos_; }
 
@@ -67,7 +49,7 @@ public:
     void insertarElementosLista();
 
     // True when the program's "Activo" reads as the empty text: never added, or deleted.
-    // Throws nothing of its own; reads only.
+    // Reads only; throws EInOutError when the settings file cannot be read.
     bool eliminado(const std::string& nombre) const;
 
     // Sets the height of the client area; the width stays fixed and the user cannot resize.
@@ -109,15 +91,38 @@ protected:
     void contextMenuEvent(QContextMenuEvent* evento) override;
 
 private:
+    // The components, under these names as object names too (tests find them by them).
+    QComboBox* txtProgramas = nullptr;
+    QPushButton* BNuevo = nullptr;
+    QPushButton* BIniciar = nullptr;
+    QPushButton* BParar = nullptr;
+    QPushButton* BInforme = nullptr;
+    QTimer* THora = nullptr;
+    QPushButton* BEliminar = nullptr;
+    QPushButton* BCerrar = nullptr;
+    QLabel* LHora = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* mnuPonerEncima = nullptr;
+    QAction* mnuOcultar = nullptr;
+    QAction* mnuMostrar = nullptr;
+    QPushButton* BPrecio = nullptr;
+    QPlainTextEdit* txtInforme = nullptr;
+    QPushButton* BOcultar = nullptr;
+    QPushButton* BGuardar = nullptr;
+    DialogoGuardar* dlgGuardar = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* LWEB = nullptr;
+
     void crearComponentes();
     void conectarManejadores();
     // The combo box's text, as the program name. Throws, with a message for the error box, when
     // it holds a line break.
     std::string nombrePrograma() const;
     void mensaje(const char* texto);
-    // The price that the user answered: 0 for an empty answer; std::nullopt, after telling the
-    // user, for a text that is not a number.
-    std::optional<double> precioDeRespuesta(const QString& respuesta);
+    // Shows what an operation on a program answered: its message, the focus, the list.
+    void mostrar(const Respuesta& respuesta);
+    // Asks for a price per hour in the input box (for the operations of add and reprice).
+    std::string preguntarPrecio(const std::string& indicacion, const std::string& predeterminado);
     // Makes the notification-area icon (object name "bandeja"), hidden, and connects its
     // mouse actions.
     void crearIconoBandeja();

@@ -1,14 +1,11 @@
 // The report: four lines in the memo, hiding the report area again, and saving the memo.
 
-#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "ArchivoInforme.h"
-#include "FormatoReal.h"
 #include "UnidadMenuPrincipal.h"
-#include "UnidadProcedimientos.h"
 
 namespace {
 
@@ -19,32 +16,14 @@ void anadirLinea(QPlainTextEdit* memo, const QString& linea) {
     cursor.insertText(linea + u'\n');
 }
 
-QString texto(const std::string& s) { return QString::fromStdString(s); }
-
 }  // namespace
 
 void TformMenuPrincipal::BInformeClick() {
     txtInforme->clear();
-    if (nombrePrograma().empty()) {
-        mensaje("Debe seleccionar un programa.");
-        return;
-    }
-    if (eliminado(nombrePrograma())) {
-        mensaje("El programa no existe o ha sido eliminado.");
-        return;
-    }
-    const double precio = leerRealIni(nombrePrograma(), "Precio Hora", 0);
-    anadirLinea(txtInforme, QStringLiteral("Programa: ") + txtProgramas->currentText());
-    anadirLinea(txtInforme, QStringLiteral("Precio Hora: ") + texto(realATexto(precio)));
-    const double minutos = leerRealIni(nombrePrograma(), "Minutos", 0);
-    const double horas = minutos / 60;
-    // Exactly 60 minutes already shows as hours.
-    if (horas >= 1) anadirLinea(txtInforme, QStringLiteral("Horas: ") + texto(realATexto(horas)));
-    else anadirLinea(txtInforme, QStringLiteral("Minutos: ") + texto(realATexto(minutos)));
-    // The amount uses the hours in both cases, and is not rounded to a double before it is
-    // written.
-    const long double importe = static_cast<long double>(precio) * horas;
-    anadirLinea(txtInforme, QStringLiteral("Importe: ") + texto(extendidoATexto(importe)));
+    const Respuesta informe = informePrograma(nombrePrograma());
+    mostrar(informe);
+    if (informe.informe.empty()) return;
+    for (const std::string& linea : informe.informe) anadirLinea(txtInforme, QString::fromStdString(linea));
     fijarAlturaCliente(kAlturaInforme);
 }
 

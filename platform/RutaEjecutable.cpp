@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "Entorno.h"
+
 namespace {
 // When the executable is replaced while it runs (an update, a rebuild), the kernel names the
 // old file "/dir/velora (deleted)". The settings file still belongs beside the path the user
@@ -16,15 +18,10 @@ std::string sinMarcaDeBorrado(std::string ruta) {
         ruta.resize(ruta.size() - kMarca.size());
     return ruta;
 }
-
-std::optional<std::string>& rutaSustituta() {
-    static std::optional<std::string> ruta;
-    return ruta;
-}
 }
 
 std::string rutaEjecutable() {
-    if (const auto& sustituta = rutaSustituta()) return *sustituta;
+    if (const auto* s = serviciosSimulados(); s && s->rutaEjecutable) return *s->rutaEjecutable;
     // readlink does not say how long the link is; grow the buffer until the answer fits.
     std::string buffer(PATH_MAX, '\0');
     for (;;) {
@@ -37,5 +34,3 @@ std::string rutaEjecutable() {
         buffer.resize(buffer.size() * 2);
     }
 }
-
-void sustituirRutaEjecutable(std::optional<std::string> ruta) { rutaSustituta() = std::move(ruta); }

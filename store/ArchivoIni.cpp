@@ -151,20 +151,20 @@ bool instalarAlSigbus() {
     return instalado;
 }
 
-// The value of `clave` in `seccion` of the `tamano` bytes of the file open at `fd`, read through
-// a mapping. std::nullopt (outside) when the file cannot be mapped, or changed while it was read:
-// it must then be read by copying.
-std::optional<std::optional<std::string>> leerMapeado(int fd, std::size_t tamano, const std::string& seccion,
-                                                      const std::string& clave) {
+// What `leer` makes of the `tamano` bytes of the file open at `fd`, read through a mapping.
+// std::nullopt when the file cannot be mapped, or changed while it was read: it must then be read
+// by copying.
+template <typename F>
+auto leerMapeado(int fd, std::size_t tamano, F&& leer) -> std::optional<decltype(leer(std::string_view()))> {
     if (!instalarAlSigbus()) return std::nullopt;
     void* mapa = ::mmap(nullptr, tamano, PROT_READ, MAP_SHARED, fd, 0);
     if (mapa == MAP_FAILED) return std::nullopt;
     MapaEnLectura enLectura{reinterpret_cast<std::uintptr_t>(mapa), reinterpret_cast<std::uintptr_t>(mapa) + tamano, 0};
     mapaEnLectura = &enLectura;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::optional<std::string> valor;
+    std::optional<decltype(leer(std::string_view()))> valor;
     try {
-        valor = leerValorIni(std::string_view(static_cast<const char*>(mapa), tamano), seccion, clave);
+        valor.emplace(leer(std::string_view(static_cast<const char*>(mapa), tamano)));
     } catch (...) {
         std::atomic_signal_fence(std::memory_order_seq_cst);
         mapaEnLectura = nullptr;
@@ -216,11 +216,11 @@ std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
     return std::nullopt;
 }
 
-// Writes `texto` with `edicion` applied to a new file beside `destino`, flushed to disk, with
-// the mode and owner of `original`; returns its path, or std::nullopt when any step fails (the
-// new file is then gone).
+// Writes `texto` with `ediciones` (sorted, not overlapping) applied to a new file beside
+// `destino`, flushed to disk, with the mode and owner of `original`; returns its path, or
+// std::nullopt when any step fails (the new file is then gone).
 std::optional<std::string> crearCopiaNueva(const std::string& destino, std::string_view texto,
-                                           const EdicionIni& edicion, const struct stat& original) {
+                                           const std::vector<EdicionIni>& ediciones, const struct stat& original) {
     const std::string carpeta = carpetaDe(destino);
     // One fixed name per settings file: only the holder of the file's lock writes it, so no
     // two writers meet there, and a writer killed before its rename leaves one stale copy,
@@ -235,10 +235,15 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
         const int devuelto = ::fchown(fd.get(), original.st_uid, original.st_gid);
         static_cast<void>(devuelto);
     }
-    const bool escrito = escribirTodo(fd.get(), texto.substr(0, edicion.desde)) &&
-                         escribirTodo(fd.get(), edicion.insertar) &&
-                         escribirTodo(fd.get(), texto.substr(edicion.hasta)) &&
-                         ::fchmod(fd.get(), original.st_mode & 07777) == 0 && ::fdatasync(fd.get()) == 0;
+    bool escrito = true;
+    std::size_t pos = 0;
+    for (const EdicionIni& e : ediciones) {
+        escrito = escrito && escribirTodo(fd.get(), texto.substr(pos, e.desde - pos)) &&
+                  escribirTodo(fd.get(), e.insertar);
+        pos = e.hasta;
+    }
+    escrito = escrito && escribirTodo(fd.get(), texto.substr(pos)) &&
+              ::fchmod(fd.get(), original.st_mode & 07777) == 0 && ::fdatasync(fd.get()) == 0;
     if (fd.cerrar() && escrito) return temporal;
     ::unlink(temporal.c_str());
     return std::nullopt;
@@ -256,8 +261,13 @@ void sincronizarCarpeta(const std::string& carpeta) {
 
 }  // namespace
 
-std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const std::string& seccion,
-                                               const std::string& clave) {
+namespace {
+
+// What `leer` makes of the text of the file at `ruta`, read under a shared lock, or std::nullopt
+// when there is no file (or a folder of that name). Throws EInOutError when the file exists but
+// cannot be opened or read.
+template <typename F>
+auto leerArchivo(const std::string& ruta, F&& leer) -> std::optional<decltype(leer(std::string_view()))> {
     // O_NONBLOCK keeps a FIFO of that name from hanging the read; it changes nothing for a file.
     Descriptor fd(abrir(ruta, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
@@ -285,7 +295,7 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
         struct stat estado {};
         if (::fstat(fd.get(), &estado) == 0 && S_ISREG(estado.st_mode) &&
             static_cast<std::size_t>(estado.st_size) >= kMinimoParaMapear) {
-            if (auto valor = leerMapeado(fd.get(), static_cast<std::size_t>(estado.st_size), seccion, clave))
+            if (auto valor = leerMapeado(fd.get(), static_cast<std::size_t>(estado.st_size), leer))
                 return *std::move(valor);
             // Mapping failed or the file changed meanwhile: read it from the start.
             if (::lseek(fd.get(), 0, SEEK_SET) != 0) throw EInOutError(mensajeErrorES(errno));
@@ -293,35 +303,63 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
         }
     }
     if (!leerHastaElFinal(fd.get(), buffer, leidos)) throw EInOutError(mensajeErrorES(errno));
-    return leerValorIni(std::string_view(buffer.data(), leidos), seccion, clave);
+    return leer(std::string_view(buffer.data(), leidos));
 }
 
-void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
-                             const std::string& valor) {
+}  // namespace
+
+std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const std::string& seccion,
+                                               const std::string& clave) {
+    auto valor = leerArchivo(ruta, [&](std::string_view texto) { return leerValorIni(texto, seccion, clave); });
+    if (!valor) return std::nullopt;
+    return *std::move(valor);
+}
+
+std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ruta, const std::string& seccion) {
+    auto claves = leerArchivo(ruta, [&](std::string_view texto) { return leerSeccionIni(texto, seccion); });
+    if (!claves) return std::nullopt;
+    return *std::move(claves);
+}
+
+void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
+                                const std::function<std::vector<CambioIni>(const std::optional<std::vector<ClaveIni>>&)>& decidir) {
     const std::string mensaje = "Unable to write to " + ruta;
-    if (auto motivo = motivoRechazoIni(seccion, clave, valor)) throw EIniFileException(mensaje + ": " + *motivo);
     const std::optional<std::string> destino = destinoDeEnlaces(ruta);
     if (!destino) throw EIniFileException(mensaje);
 
-    // Lock the file itself with flock, which the kernel drops when its holder dies. A missing
-    // file is created empty so that there is something to lock (an empty file reads as a
-    // missing one); it is removed again if the write fails. Once the lock is held, the path
-    // must still name the locked file: another writer may have renamed a new one over it
-    // meanwhile, and then that one is locked instead.
+    // Lock the file itself with flock, which the kernel drops when its holder dies; flock takes
+    // a file opened for reading, so a decision that writes nothing needs no write access. Once
+    // the lock is held, the path must still name the locked file: another writer may have
+    // renamed a new one over it meanwhile, and then that one is locked instead. A missing file
+    // is asked about first; only when something is to be written is it created empty, so that
+    // there is something to lock (an empty file reads as a missing one), and the decision is
+    // taken again under the lock. It is removed again if nothing comes of it.
     Descriptor bloqueo;
     bool creado = false;
+    bool sinArchivoDecidido = false;
     struct stat original {};
+    const auto quitarCreado = [&] {
+        if (creado) ::unlink(destino->c_str());
+        creado = false;
+    };
     for (int intento = 0; !bloqueo; ++intento) {
         if (intento == 1000) throw EIniFileException(mensaje);
-        Descriptor fd(abrir(*destino, O_RDWR | O_CLOEXEC));
+        Descriptor fd(abrir(*destino, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         creado = false;
-        if (!fd && errno == ENOENT) {
+        if (!fd && (errno == ENOENT || errno == ENOTDIR)) {
+            if (!sinArchivoDecidido) {
+                if (decidir(std::nullopt).empty()) return;
+                sinArchivoDecidido = true;
+            }
             fd = Descriptor(abrir(*destino, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (!fd && errno == EEXIST) continue;
-            creado = static_cast<bool>(fd);
+            if (!fd) throw EIniFileException(mensaje);
+            creado = true;
+        } else if (!fd) {
+            throw EInOutError(mensajeErrorES(errno));
         }
-        if (!fd || !bloquear(fd.get(), LOCK_EX) || ::fstat(fd.get(), &original) != 0 || !S_ISREG(original.st_mode)) {
-            if (creado) ::unlink(destino->c_str());
+        if (!bloquear(fd.get(), LOCK_EX) || ::fstat(fd.get(), &original) != 0 || !S_ISREG(original.st_mode)) {
+            quitarCreado();
             throw EIniFileException(mensaje);
         }
         struct stat enRuta {};
@@ -329,32 +367,59 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
             enRuta.st_ino == original.st_ino)
             bloqueo = std::move(fd);
     }
-    const auto fallar = [&]() {
-        if (creado) ::unlink(destino->c_str());
-        throw EIniFileException(mensaje);
-    };
 
+    std::vector<EdicionIni> ediciones;
     std::vector<char>& buffer = bufferDeLectura();
     std::size_t leidos = 0;
-    if (!leerHastaElFinal(bloqueo.get(), buffer, leidos)) fallar();
-    const std::string_view texto(buffer.data(), leidos);
-    EdicionIni edicion;
     try {
-        edicion = edicionEscribirValorIni(texto, seccion, clave, valor);
-    } catch (const std::invalid_argument& e) {  // a text that a Windows-1252 file cannot hold
-        if (creado) ::unlink(destino->c_str());
-        throw EIniFileException(mensaje + ": " + e.what());
+        if (!leerHastaElFinal(bloqueo.get(), buffer, leidos)) throw EInOutError(mensajeErrorES(errno));
+        const std::string_view texto(buffer.data(), leidos);
+        const std::vector<CambioIni> cambios = decidir(leerSeccionIni(texto, seccion));
+        if (cambios.empty()) {
+            quitarCreado();
+            return;
+        }
+        // A file whose permission bits forbid writing is not replaced behind the user's back.
+        if (!creado && ::faccessat(AT_FDCWD, destino->c_str(), W_OK, AT_EACCESS) != 0)
+            throw EIniFileException(mensaje);
+        try {
+            ediciones = edicionesEscribirValoresIni(texto, seccion, cambios);
+        } catch (const std::invalid_argument& e) {  // a name or value that cannot be stored
+            throw EIniFileException(mensaje + ": " + e.what());
+        }
+    } catch (...) {
+        quitarCreado();
+        throw;
     }
 
-    const std::optional<std::string> temporal = crearCopiaNueva(*destino, texto, edicion, original);
-    if (!temporal) fallar();
+    const std::string_view texto(buffer.data(), leidos);
+    const std::optional<std::string> temporal = crearCopiaNueva(*destino, texto, ediciones, original);
+    if (!temporal) {
+        quitarCreado();
+        throw EIniFileException(mensaje);
+    }
     if (::rename(temporal->c_str(), destino->c_str()) != 0) {
         ::unlink(temporal->c_str());
-        fallar();
+        quitarCreado();
+        throw EIniFileException(mensaje);
     }
     // The new content is in place from here on: the next writer may go ahead (it finds the new
     // file) while this one makes the rename durable. Closing first also lets the folder's sync
     // carry the release of the old file's blocks, instead of leaving it to the next flush.
     bloqueo = Descriptor();
     sincronizarCarpeta(carpetaDe(*destino));
+}
+
+void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
+                             const std::string& valor) {
+    const std::string mensaje = "Unable to write to " + ruta;
+    if (auto motivo = motivoRechazoIni(seccion, clave, valor)) throw EIniFileException(mensaje + ": " + *motivo);
+    try {
+        modificarSeccionArchivoIni(ruta, seccion, [&](const std::optional<std::vector<ClaveIni>>&) {
+            return std::vector<CambioIni>{{clave, valor}};
+        });
+    } catch (const EInOutError&) {
+        // A write reports every failure as a failed write.
+        throw EIniFileException(mensaje);
+    }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "IniTexto.h"
 
 // The settings file's path for an executable path: cut at the last "." when no "/" follows
 // it, then append ".INI" ("/a/horas.exe" -> "/a/horas.INI", "/mis.datos/horas" ->
@@ -24,3 +28,20 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
 // Windows-1252 file lacks) is refused the same way, the reason after ": ", nothing written.
 void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
                              const std::string& valor);
+
+// One locked read of the file at `ruta`: every key line of the first section named `seccion`,
+// as leerSeccionIni gives them, or std::nullopt when the file or the section is missing. Throws
+// as leerValorArchivoIni.
+std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ruta, const std::string& seccion);
+
+// One read-decide-write of a section under one exclusive lock: `decidir` gets the section's
+// keys (std::nullopt when the file or the section is missing) and answers the values to store;
+// they are written in one atomic replace of the file, as escribirValorArchivoIni writes one. An
+// empty answer writes nothing and needs no write access. A second process's access waits for
+// the lock and then sees the new file. `decidir` may be called once more, under the lock, when
+// the file is missing at first; what it throws passes on with nothing written. Throws
+// EInOutError when the file exists but cannot be opened or read, and EIniFileException ("Unable
+// to write to <ruta>", with the reason after ": " for a value that cannot be stored) when it
+// cannot be locked or written; the old file then stays whole.
+void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
+                                const std::function<std::vector<CambioIni>(const std::optional<std::vector<ClaveIni>>&)>& decidir);

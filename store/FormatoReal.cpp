@@ -225,8 +225,9 @@ std::string realATexto(double valor) { return aTexto(valor); }
 
 std::string extendidoATexto(long double valor) { return aTexto(valor); }
 
-double textoAReal(const std::string& texto) {
-    const std::string& separador = configuracionRegional().separadorDecimal;
+namespace {
+
+double textoARealCon(const std::string& texto, std::string_view separador) {
     const char* p = texto.data();
     const char* const fin = p + texto.size();
 
@@ -312,4 +313,17 @@ double textoAReal(const std::string& texto) {
         throw EOverflow("Desbordamiento de coma flotante");
     }
     return negativo ? -valor : valor;
+}
+
+}  // namespace
+
+double textoAReal(const std::string& texto) { return textoARealCon(texto, configuracionRegional().separadorDecimal); }
+
+double textoARealGuardado(const std::string& texto) {
+    // The file never holds thousands separators, so a text with only one of the two marks
+    // holds a decimal one: "2.5" stored by a copy under English reads as 2.5 under Spanish too.
+    const bool punto = texto.find('.') != std::string::npos;
+    const bool coma = texto.find(',') != std::string::npos;
+    if (punto != coma) return textoARealCon(texto, punto ? "." : ",");
+    return textoAReal(texto);
 }

@@ -16,3 +16,9 @@ std::string extendidoATexto(long double valor);
 // conform, and EOverflow ("Desbordamiento de coma flotante") when it conforms but lies
 // beyond the range of a double.
 double textoAReal(const std::string& texto);
+
+// Reads a number stored in the settings file, which copies of the program under other regional
+// settings may have written: as textoAReal, except that a text holding only one of "." and ","
+// takes that one as its decimal separator ("2.5" and "2,5" both read as 2.5, whatever the
+// regional separator). Throws as textoAReal.
+double textoARealGuardado(const std::string& texto);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -425,6 +426,29 @@ std::string motivoSinWindows1252(std::string_view texto, std::size_t posicion) {
 
 }  // namespace
 
+namespace {
+
+// The value of a key line as a read returns it: without blanks around it, then without one pair
+// of enclosing quotes, then cut to 2,047 characters, in UTF-8.
+std::string valorDeLinea(std::string_view resto, CodificacionDelTexto& codificacion) {
+    std::string_view valor = sinBlancos(resto);
+    // One pair of quotes goes, and only when both ends hold the same mark:
+    //   Nota = 'a b'       reads  a b
+    //   Nota = 'a b"       reads  'a b"
+    //   Nota = "a" y "b"   reads  a" y "b
+    if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front())
+        valor = valor.substr(1, valor.size() - 2);
+    return valorLeido(valor, codificacion);
+}
+
+// A name of the text (a key as the file spells it) in UTF-8.
+std::string nombreLeido(std::string_view nombre, CodificacionDelTexto& codificacion) {
+    if (esTextoAscii(nombre) || codificacion.obtener() == CodificacionIni::utf8) return std::string(nombre);
+    return windows1252AUtf8(nombre);
+}
+
+}  // namespace
+
 std::optional<std::string> leerValorIni(std::string_view texto, std::string_view seccion, std::string_view clave) {
     CodificacionDelTexto codificacion(texto);
     const NombreBuscado nombreSeccion(sinBlancos(seccion), codificacion);
@@ -434,41 +458,85 @@ std::optional<std::string> leerValorIni(std::string_view texto, std::string_view
     std::optional<std::string> resultado;
     recorrerClaves(texto, *cabecera, [&](const LineaClave& l) {
         if (!nombreClave.coincide(l.clave, codificacion)) return false;
-        std::string_view valor = sinBlancos(l.resto);
-        // One pair of quotes goes, and only when both ends hold the same mark:
-        //   Nota = 'a b'       reads  a b
-        //   Nota = 'a b"       reads  'a b"
-        //   Nota = "a" y "b"   reads  a" y "b
-        if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front())
-            valor = valor.substr(1, valor.size() - 2);
-        resultado.emplace(valorLeido(valor, codificacion));
+        resultado.emplace(valorDeLinea(l.resto, codificacion));
         return true;
     });
     return resultado;
 }
 
-EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view seccion, std::string_view clave,
-                                   std::string_view valor) {
-    if (auto motivo = motivoRechazoIni(seccion, clave, valor)) throw std::invalid_argument(*motivo);
-    seccion = sinBlancos(seccion);
-    clave = sinBlancos(clave);
+std::optional<std::vector<ClaveIni>> leerSeccionIni(std::string_view texto, std::string_view seccion) {
     CodificacionDelTexto codificacion(texto);
+    const NombreBuscado nombreSeccion(sinBlancos(seccion), codificacion);
+    const auto cabecera = buscarSeccion(texto, nombreSeccion, codificacion);
+    if (!cabecera) return std::nullopt;
+    std::vector<ClaveIni> claves;
+    recorrerClaves(texto, *cabecera, [&](const LineaClave& l) {
+        claves.push_back({nombreLeido(l.clave, codificacion), valorDeLinea(l.resto, codificacion)});
+        return false;
+    });
+    return claves;
+}
+
+std::optional<std::string> valorDeClave(const std::vector<ClaveIni>& claves, std::string_view clave) {
+    clave = sinBlancos(clave);
+    for (const ClaveIni& c : claves)
+        if (mismoNombreIni(c.clave, clave)) return c.valor;
+    return std::nullopt;
+}
+
+std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std::string_view seccion,
+                                                    const std::vector<CambioIni>& cambios) {
+    for (const CambioIni& c : cambios)
+        if (auto motivo = motivoRechazoIni(seccion, c.clave, c.valor)) throw std::invalid_argument(*motivo);
+    for (std::size_t i = 0; i < cambios.size(); ++i)
+        for (std::size_t j = i + 1; j < cambios.size(); ++j)
+            if (mismoNombreIni(sinBlancos(cambios[i].clave), sinBlancos(cambios[j].clave)))
+                throw std::invalid_argument("a key cannot be written twice in one change");
+    if (cambios.empty()) return {};
+    seccion = sinBlancos(seccion);
+    CodificacionDelTexto codificacion(texto);
+
     // What the write puts into the text, in the text's encoding: into a Windows-1252 text the
-    // section, the key and the value all go in that code page, or the write is refused.
-    std::string seccionEscrita(seccion), claveEscrita(clave), valorEscrito(valor);
-    if (!esTextoAscii(seccion) || !esTextoAscii(clave) || !esTextoAscii(valor)) {
-        if (codificacion.obtener() == CodificacionIni::windows1252) {
-            for (auto [utf8, escrito] : {std::pair{seccion, &seccionEscrita}, {clave, &claveEscrita}, {valor, &valorEscrito}})
-                if (const std::size_t falta = codificarWindows1252(utf8, *escrito); falta != std::string_view::npos)
-                    throw std::invalid_argument(motivoSinWindows1252(utf8, falta));
+    // section, the keys and the values all go in that code page, or the write is refused.
+    struct Escrito {
+        std::string_view clave;  // UTF-8, blanks dropped
+        std::string claveEscrita;
+        std::string valorEscrito;
+        bool hecho = false;
+    };
+    std::vector<Escrito> escritos;
+    escritos.reserve(cambios.size());
+    bool todoAscii = esTextoAscii(seccion);
+    for (const CambioIni& c : cambios) {
+        const std::string_view clave = sinBlancos(c.clave);
+        escritos.push_back({clave, std::string(clave), c.valor});
+        todoAscii = todoAscii && esTextoAscii(clave) && esTextoAscii(c.valor);
+    }
+    std::string seccionEscrita(seccion);
+    if (!todoAscii && codificacion.obtener() == CodificacionIni::windows1252) {
+        const auto codificar = [](std::string_view utf8, std::string& escrito) {
+            if (const std::size_t falta = codificarWindows1252(utf8, escrito); falta != std::string_view::npos)
+                throw std::invalid_argument(motivoSinWindows1252(utf8, falta));
+        };
+        codificar(seccion, seccionEscrita);
+        for (std::size_t i = 0; i < escritos.size(); ++i) {
+            codificar(escritos[i].clave, escritos[i].claveEscrita);
+            codificar(cambios[i].valor, escritos[i].valorEscrito);
         }
     }
     const std::string_view fin = finDeLineaDelTexto(texto);
-    const auto lineaClave = [&](std::string_view nombre) {
+    const auto lineaClave = [](std::string_view nombre, std::string_view valor) {
         std::string linea;
-        linea.reserve(nombre.size() + 1 + valorEscrito.size());
-        linea.append(nombre).append("=").append(valorEscrito);
+        linea.reserve(nombre.size() + 1 + valor.size());
+        linea.append(nombre).append("=").append(valor);
         return linea;
+    };
+    // The lines of the keys that the section lacks, each with its line end.
+    const auto lineasNuevas = [&] {
+        std::string nuevas;
+        for (const Escrito& e : escritos)
+            if (!e.hecho) nuevas.append(lineaClave(e.claveEscrita, e.valorEscrito)).append(fin);
+        return nuevas;
     };
 
     const NombreBuscado nombreSeccion(seccion, codificacion);
@@ -478,33 +546,62 @@ EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view secc
         const std::size_t marca = largoMarcaUtf8(texto);
         if (texto.size() > marca && texto.back() != '\n' && texto.back() != '\r') edicion.insertar.append(fin);
         edicion.insertar.append("[").append(seccionEscrita).append("]").append(fin);
-        edicion.insertar.append(lineaClave(claveEscrita)).append(fin);
-        return edicion;
+        edicion.insertar.append(lineasNuevas());
+        return {std::move(edicion)};
     }
 
-    const NombreBuscado nombreClave(clave, codificacion);
-    std::optional<EdicionIni> reemplazo;
+    std::deque<NombreBuscado> nombres;
+    for (const Escrito& e : escritos) nombres.emplace_back(e.clave, codificacion);
+    std::vector<EdicionIni> ediciones;
+    std::size_t pendientes = escritos.size();
     Linea ultima = *cabecera;
     recorrerClaves(texto, *cabecera, [&](const LineaClave& l) {
-        if (nombreClave.coincide(l.clave, codificacion)) {
-            reemplazo = EdicionIni{l.linea.inicio, l.linea.fin, lineaClave(l.clave)};
-            return true;
-        }
         ultima = l.linea;
-        return false;
+        for (std::size_t i = 0; i < escritos.size(); ++i) {
+            if (escritos[i].hecho || !nombres[i].coincide(l.clave, codificacion)) continue;
+            // Only the first line of a key reads; that one takes the value.
+            ediciones.push_back({l.linea.inicio, l.linea.fin, lineaClave(l.clave, escritos[i].valorEscrito)});
+            escritos[i].hecho = true;
+            --pendientes;
+            break;
+        }
+        return pendientes == 0;
     });
-    if (reemplazo) return *std::move(reemplazo);
+    if (pendientes == 0) return ediciones;
 
-    const std::string nueva = lineaClave(claveEscrita);
-    if (ultima.tieneFinDeLinea()) return {ultima.siguiente, ultima.siguiente, nueva + std::string(fin)};
-    // The line to follow is the text's last and has no line end: give it one first.
-    return {ultima.siguiente, ultima.siguiente, std::string(fin).append(nueva).append(fin)};
+    // New keys follow the section's last key line. When that line is the text's last and has
+    // no line end, it gets one first.
+    std::string nuevas = lineasNuevas();
+    if (!ultima.tieneFinDeLinea()) nuevas.insert(0, fin);
+    ediciones.push_back({ultima.siguiente, ultima.siguiente, std::move(nuevas)});
+    return ediciones;
+}
+
+EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view seccion, std::string_view clave,
+                                   std::string_view valor) {
+    std::vector<EdicionIni> ediciones =
+        edicionesEscribirValoresIni(texto, seccion, {CambioIni{std::string(clave), std::string(valor)}});
+    return std::move(ediciones.front());
 }
 
 std::string aplicarEdicionIni(std::string_view texto, const EdicionIni& edicion) {
     std::string resultado;
     resultado.reserve(texto.size() - (edicion.hasta - edicion.desde) + edicion.insertar.size());
     resultado.append(texto.substr(0, edicion.desde)).append(edicion.insertar).append(texto.substr(edicion.hasta));
+    return resultado;
+}
+
+std::string aplicarEdicionesIni(std::string_view texto, const std::vector<EdicionIni>& ediciones) {
+    std::size_t tamano = texto.size();
+    for (const EdicionIni& e : ediciones) tamano = tamano - (e.hasta - e.desde) + e.insertar.size();
+    std::string resultado;
+    resultado.reserve(tamano);
+    std::size_t pos = 0;
+    for (const EdicionIni& e : ediciones) {
+        resultado.append(texto.substr(pos, e.desde - pos)).append(e.insertar);
+        pos = e.hasta;
+    }
+    resultado.append(texto.substr(pos));
     return resultado;
 }
 

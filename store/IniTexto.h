@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The INI engine: it reads and edits the settings file's text (its bytes) and knows nothing of
 // files; ArchivoIni does the file access around it.
@@ -60,6 +61,39 @@ EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view secc
 
 // The text with the change applied.
 std::string aplicarEdicionIni(std::string_view texto, const EdicionIni& edicion);
+
+// A key line of a section as a read returns it: the key as the file spells it and its value as
+// leerValorIni gives it, both in UTF-8.
+struct ClaveIni {
+    std::string clave;
+    std::string valor;
+};
+
+// Every key line of the first section named `seccion`, in file order (a key that appears twice
+// is listed twice; the first is the one that reads). std::nullopt when the section is missing.
+// One pass over the text.
+std::optional<std::vector<ClaveIni>> leerSeccionIni(std::string_view texto, std::string_view seccion);
+
+// The value of `clave` among a section's keys (the first of that name, without regard to
+// case), or std::nullopt.
+std::optional<std::string> valorDeClave(const std::vector<ClaveIni>& claves, std::string_view clave);
+
+// A value to store under a key, for a write of several keys of one section at once.
+struct CambioIni {
+    std::string clave;
+    std::string valor;
+};
+
+// The changes that store every value of `cambios` under `seccion`, found in one pass over the
+// text: the same bytes as writing them one after the other with edicionEscribirValorIni, in
+// that order (an existing key replaced in its place, new keys after the section's last key line
+// in the order given, a new section at the end). The changes are sorted and do not overlap.
+// Throws std::invalid_argument as edicionEscribirValorIni does, and when a key is given twice.
+std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std::string_view seccion,
+                                                    const std::vector<CambioIni>& cambios);
+
+// The text with sorted, non-overlapping changes applied.
+std::string aplicarEdicionesIni(std::string_view texto, const std::vector<EdicionIni>& ediciones);
 
 // edicionEscribirValorIni applied to `texto`: the new text.
 std::string escribirValorIni(std::string_view texto, std::string_view seccion, std::string_view clave,

@@ -1,5 +1,7 @@
 #include "Regional.h"
 
+#include "Entorno.h"
+
 namespace {
 ConfiguracionRegional& enVigor() {
     static ConfiguracionRegional configuracion;
@@ -7,6 +9,9 @@ ConfiguracionRegional& enVigor() {
 }
 }
 
-const ConfiguracionRegional& configuracionRegional() { return enVigor(); }
+const ConfiguracionRegional& configuracionRegional() {
+    if (const auto* s = serviciosSimulados(); s && s->regional) return *s->regional;
+    return enVigor();
+}
 
 void instalarConfiguracionRegional(const ConfiguracionRegional& configuracion) { enVigor() = configuracion; }

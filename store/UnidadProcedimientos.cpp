@@ -42,7 +42,7 @@ double leerRealIni(const std::string& seccion, const std::string& clave, double 
     const std::string texto = leerCadenaIni(seccion, clave, "");
     if (texto.empty()) return porDefecto;
     try {
-        return textoAReal(texto);
+        return textoARealGuardado(texto);
     } catch (const EConvertError&) {
         return porDefecto;
     }

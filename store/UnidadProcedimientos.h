@@ -33,6 +33,7 @@ void escribirHoraIni(const std::string& seccion, const std::string& clave, doubl
 // `porDefecto`.
 double leerHoraIni(const std::string& seccion, const std::string& clave, double porDefecto);
 
-// The stored number. A missing, empty or non-conforming text gives `porDefecto`; a
+// The stored number, with "." or "," as its decimal separator when it holds only one of them
+// (textoARealGuardado). A missing, empty or non-conforming text gives `porDefecto`; a
 // conforming number beyond the range of a double throws EOverflow.
 double leerRealIni(const std::string& seccion, const std::string& clave, double porDefecto);

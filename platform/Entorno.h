@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ConfiguracionRegional.h"
+
+// What a test puts in place of the system: each service that is set here answers with that
+// value instead of asking the system. Unset services ask the system as usual.
+struct ServiciosSimulados {
+    std::optional<double> fechaHoraLocal;               // the local date and time (ahoraFechaHora)
+    std::optional<std::uint64_t> milisegundosArranque;  // the 64-bit boot clock, also the tick reading's source
+    std::optional<std::int64_t> instanteUtc;            // ms since 1970-01-01 00:00 UTC
+    std::optional<std::string> identidadArranque;       // the boot identity; "" for one the system does not tell
+    std::optional<std::string> rutaEjecutable;          // the running executable's full path
+    std::optional<ConfiguracionRegional> regional;      // the regional settings in force
+    std::optional<bool> bandejaDisponible;              // whether the desktop has a notification area
+    bool dialogosSinVentanas = false;                   // dialogs answer as if closed, never opening
+};
+
+// The stand-ins in force, or nullptr when every service asks the system.
+const ServiciosSimulados* serviciosSimulados();
+
+// Stand-ins for the system while the object lives (a test's fixture holds one): it comes into
+// force when made, in place of any earlier one, and puts the earlier one back when destroyed, so
+// that nothing a test set outlives it. Set its fields at any time.
+class EntornoSimulado : public ServiciosSimulados {
+public:
+    EntornoSimulado();
+    ~EntornoSimulado();
+    EntornoSimulado(const EntornoSimulado&) = delete;
+    EntornoSimulado& operator=(const EntornoSimulado&) = delete;
+
+private:
+    const ServiciosSimulados* anterior_;
+};

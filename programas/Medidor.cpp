@@ -1,0 +1,62 @@
+#include "Medidor.h"
+
+#include <charconv>
+#include <vector>
+
+namespace {
+
+template <typename T>
+std::optional<T> entero(std::string_view texto) {
+    T valor{};
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (error != std::errc() || fin != texto.data() + texto.size() || texto.empty()) return std::nullopt;
+    return valor;
+}
+
+}  // namespace
+
+std::string inicioSistemaATexto(const InicioSistema& inicio) {
+    return inicio.arranque + " " + std::to_string(inicio.milisegundos) + " " + std::to_string(inicio.instante);
+}
+
+std::optional<InicioSistema> textoAInicioSistema(std::string_view texto) {
+    std::vector<std::string_view> campos;
+    for (std::size_t desde = 0;;) {
+        const std::size_t blanco = texto.find(' ', desde);
+        campos.push_back(texto.substr(desde, blanco == std::string_view::npos ? std::string_view::npos : blanco - desde));
+        if (blanco == std::string_view::npos) break;
+        desde = blanco + 1;
+    }
+    if (campos.size() != 3 || campos[0].empty()) return std::nullopt;
+    const auto milisegundos = entero<std::uint64_t>(campos[1]);
+    const auto instante = entero<std::int64_t>(campos[2]);
+    if (!milisegundos || !instante) return std::nullopt;
+    return InicioSistema{std::string(campos[0]), *milisegundos, *instante};
+}
+
+double ticksDe(std::uint64_t milisegundos) { return static_cast<double>(milisegundos & 0xFFFFFFFFULL); }
+
+Parada calcularParada(const LecturasParada& l) {
+    const bool deEsteInicio = l.inicio && ticksDe(l.inicio->milisegundos) == l.inicioTicks;
+    if (deEsteInicio && l.arranque) {
+        if (*l.arranque == l.inicio->arranque) {
+            // The boot clock runs on through suspends and never wraps: its difference is the
+            // time since the start, however many times the 32-bit reading went round.
+            if (l.milisegundos < l.inicio->milisegundos) return {CasoParada::negativo, 0};
+            return {CasoParada::mismoArranque, static_cast<double>(l.milisegundos - l.inicio->milisegundos) / 1000};
+        }
+        // The tick readings belong to two runs of a system, or to two machines, and say nothing
+        // together; the UTC clock spans both.
+        const std::int64_t transcurrido = l.instante - l.inicio->instante;
+        if (transcurrido < 0) return {CasoParada::otroArranqueSinTiempo, 0};
+        return {CasoParada::otroArranque, static_cast<double>(transcurrido) / 1000};
+    }
+    const double diferencia = ticksDe(l.milisegundos) - l.inicioTicks;
+    if (diferencia < 0) return {CasoParada::negativo, 0};
+    return {CasoParada::sinMarca, diferencia / 1000};
+}
+
+double nuevoTotal(double minutosPrevios, double segundos) {
+    const long double total = static_cast<long double>(segundos) / 60 + minutosPrevios;
+    return static_cast<double>(total);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The operations on a program record that the window's buttons and the command line ask for.
+// Each takes the program's name once, reads its record once, decides under one exclusive lock of
+// the settings file (a second copy's operation waits, then sees the result) and writes all its
+// changes in one atomic replace. None of them holds the lock while the user is asked something.
+//
+// Failures of the settings file pass on as exceptions (EInOutError, EIniFileException,
+// EOverflow, EValorGuardado), with nothing written by the failing step.
+
+// What to show after an operation.
+struct Respuesta {
+    std::string mensaje;               // for the message box; empty for none
+    bool enfocarPrograma = false;      // the input focus goes to the program name's box
+    bool refrescarLista = false;       // the list of programs is filled again
+    std::vector<std::string> informe;  // the report's lines, without line ends
+};
+
+// Asks the user for a price per hour: the prompt and the preset answer; returns the answer,
+// or the preset unchanged when the user cancels.
+using PreguntaPrecio = std::function<std::string(const std::string& indicacion, const std::string& predeterminado)>;
+
+// Adds the program: "Activo" = "N", "Fecha inicio" = today and the price answered (20 offered;
+// an empty answer is 0, one that is not a number is 0 with a message). An existing program is
+// answered "El programa ya existe en la lista.". The list is refreshed either way.
+Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& preguntar);
+
+// Stores a new price for an existing program, offering the stored one. An answer that is not a
+// number stores nothing, with a message.
+Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& preguntar);
+
+// Marks the program deleted: "Activo" emptied, every other key kept.
+Respuesta eliminarPrograma(const std::string& nombre);
+
+// Starts the meter of a stopped program; names the start of a running one.
+Respuesta iniciarPrograma(const std::string& nombre);
+
+// Stops the meter and adds the time since its start to "Minutos" (see Medidor.h); names the
+// stop of a stopped program. A name that was never added is answered as start answers it, and
+// nothing is written. A stored "Minutos" or "Inicio temporizador" that is not a number throws
+// EValorGuardado, with nothing written.
+Respuesta pararPrograma(const std::string& nombre);
+
+// The report's four lines: the name, the price per hour, the hours (or the minutes, below one
+// hour) and the amount. Reads only.
+Respuesta informePrograma(const std::string& nombre);
+
+// Whether the program's "Activo" reads as the empty text: never added, or deleted. Reads only.
+bool programaEliminado(const std::string& nombre);
+
+// The message for a price answer that is not a number.
+inline constexpr char kPrecioNoValido[] =
+    "El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.";

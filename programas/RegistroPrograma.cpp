@@ -1,0 +1,52 @@
+#include "RegistroPrograma.h"
+
+#include "ArchivoIni.h"
+#include "Errores.h"
+#include "FormatoFechaHora.h"
+#include "FormatoReal.h"
+
+RegistroPrograma::RegistroPrograma(std::string nombre, std::optional<std::vector<ClaveIni>> claves)
+    : nombre_(std::move(nombre)), claves_(std::move(claves)) {}
+
+RegistroPrograma RegistroPrograma::leer(const std::string& nombre) {
+    return RegistroPrograma(nombre, leerSeccionArchivoIni(rutaArchivoIni(), nombre));
+}
+
+bool RegistroPrograma::tiene(std::string_view clave) const {
+    return claves_ && valorDeClave(*claves_, clave).has_value();
+}
+
+std::string RegistroPrograma::texto(std::string_view clave) const {
+    if (!claves_) return {};
+    return valorDeClave(*claves_, clave).value_or(std::string());
+}
+
+double RegistroPrograma::real(std::string_view clave, double porDefecto) const {
+    try {
+        return realEstricto(clave, porDefecto);
+    } catch (const EValorGuardado&) {
+        return porDefecto;
+    }
+}
+
+double RegistroPrograma::realEstricto(std::string_view clave, double porDefecto) const {
+    const std::string valor = texto(clave);
+    if (valor.empty()) return porDefecto;
+    try {
+        return textoARealGuardado(valor);
+    } catch (const EConvertError&) {
+        throw EValorGuardado("El programa \"" + nombre_ + "\" guarda en \"" + std::string(clave) + "\" el texto \"" +
+                             valor + "\", que no es un número. No se ha cambiado nada: corrija ese valor en el "
+                             "archivo de configuración");
+    }
+}
+
+double RegistroPrograma::hora(std::string_view clave, double porDefecto) const {
+    const std::string valor = texto(clave);
+    if (valor.empty()) return porDefecto;
+    try {
+        return textoAHora(valor);
+    } catch (const EConvertError&) {
+        return porDefecto;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "IniTexto.h"
+
+// The program record: the section of the settings file named by the program, and the keys that
+// it may hold. Every key is spelled here and nowhere else.
+namespace claves {
+inline constexpr char kActivo[] = "Activo";                           // "N", "S", or empty
+inline constexpr char kFechaInicio[] = "Fecha inicio";                // date of the latest add or start
+inline constexpr char kHoraInicio[] = "Hora inicio";                  // time of day of the latest start
+inline constexpr char kInicioTemporizador[] = "Inicio temporizador";  // tick reading at the latest start
+inline constexpr char kFinTemporizador[] = "Fin temporizador";        // tick reading at the latest stop
+inline constexpr char kHoraFin[] = "Hora fin";                        // time of day of the latest stop
+inline constexpr char kMinutos[] = "Minutos";                         // the total, in minutes
+inline constexpr char kPrecioHora[] = "Precio Hora";                  // the price per hour
+// The latest start's boot, boot clock and UTC instant (see Medidor.h). Other readers of the
+// file (the program list, older copies, the Windows version) pass over it as an unknown key.
+inline constexpr char kInicioSistema[] = "Inicio sistema";
+}  // namespace claves
+
+// A stored number that the stop cannot take as a number: hand-edited text in "Minutos" or
+// "Inicio temporizador". Counting it as 0 would replace the total with a fresh count, so the
+// stop ends before writing anything. what() names the program, the key and the stored text.
+class EValorGuardado : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One program's record as the settings file held it at one moment.
+class RegistroPrograma {
+public:
+    // `claves`: the section's key lines, std::nullopt when the file or the section is missing.
+    RegistroPrograma(std::string nombre, std::optional<std::vector<ClaveIni>> claves);
+
+    // The record of `nombre` as the settings file holds it now (one locked read). Throws
+    // EInOutError when the file exists but cannot be read.
+    static RegistroPrograma leer(const std::string& nombre);
+
+    const std::string& nombre() const { return nombre_; }
+
+    // Whether the key is present (with any value, the empty one included).
+    bool tiene(std::string_view clave) const;
+
+    // The key's text; the empty text when it is missing.
+    std::string texto(std::string_view clave) const;
+
+    // "Activo" empty or missing: never added, or deleted.
+    bool ausente() const { return texto(claves::kActivo).empty(); }
+
+    // A stored number (textoARealGuardado: "." or "," as its decimal mark). A missing or empty
+    // key, or a text that is not a number, gives `porDefecto`. Throws EOverflow for a number
+    // beyond the range of a double.
+    double real(std::string_view clave, double porDefecto) const;
+
+    // As real(), but a text that is not a number throws EValorGuardado.
+    double realEstricto(std::string_view clave, double porDefecto) const;
+
+    // A stored time of day; a missing, empty or non-conforming text gives `porDefecto`.
+    double hora(std::string_view clave, double porDefecto) const;
+
+private:
+    std::string nombre_;
+    std::optional<std::vector<ClaveIni>> claves_;
+};
