@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "ArchivoIni.h"
-#include "RutaEjecutable.h"
+#include "Entorno.h"
 #include "UnidadProcedimientos.h"
 
 namespace {
@@ -147,7 +147,8 @@ void BM_Leer(benchmark::State& state) {
     const int programas = static_cast<int>(state.range(0));
     const std::string seccion = seccionFinal(programas);
     const std::string esperado = std::to_string(999 + programas);
-    sustituirRutaEjecutable(carpetas.nueva(programas) + "/velora");
+    EntornoSimulado entorno;
+    entorno.rutaEjecutable = carpetas.nueva(programas) + "/velora";
     const std::string desnuda = carpetas.nueva(programas) + "/velora.INI";
     const QString rutaQt = QString::fromStdString(carpetas.nueva(programas) + "/velora.INI");
     const QString claveQt = QString::fromStdString(seccion + "/Minutos");
@@ -174,7 +175,6 @@ void BM_Leer(benchmark::State& state) {
     };
     for (auto _ : state) cronos.turno(acciones);
     informar(state, cronos);
-    sustituirRutaEjecutable(std::nullopt);
 }
 
 // A value of the last program, named "Diseño <n>", read in turn by leerCadenaIni, by the floor,
@@ -186,7 +186,8 @@ void BM_LeerNoAscii(benchmark::State& state) {
     const std::string texto = textoConNombreNoAscii(programas, windows1252);
     const std::string seccion = "Diseño " + std::to_string(programas - 1);
     const std::string anterior = "Programa " + std::to_string(programas - 2);
-    sustituirRutaEjecutable(carpetas.nueva(texto) + "/velora");
+    EntornoSimulado entorno;
+    entorno.rutaEjecutable = carpetas.nueva(texto) + "/velora";
     const std::string desnuda = carpetas.nueva(texto) + "/velora.INI";
     if (leerCadenaIni(seccion, "Minutos", "") != std::to_string(999 + programas) ||
         leerCadenaIni(anterior, "Minutos", "") != std::to_string(998 + programas))
@@ -212,7 +213,6 @@ void BM_LeerNoAscii(benchmark::State& state) {
     state.counters["ascii_us"] = cronos.media(2);
     state.counters["ini/suelo"] = cronos.media(0) / cronos.media(1);
     state.counters["ascii/suelo"] = cronos.media(2) / cronos.media(1);
-    sustituirRutaEjecutable(std::nullopt);
 }
 
 // One value written, in turn, by escribirCadenaIni, by the floor (the same bytes to a new file
@@ -221,7 +221,8 @@ void BM_LeerNoAscii(benchmark::State& state) {
 void BM_Escribir(benchmark::State& state) {
     const int programas = static_cast<int>(state.range(0));
     const std::string seccion = seccionFinal(programas);
-    sustituirRutaEjecutable(carpetas.nueva(programas) + "/velora");
+    EntornoSimulado entorno;
+    entorno.rutaEjecutable = carpetas.nueva(programas) + "/velora";
     const std::string carpetaDesnuda = carpetas.nueva(programas);
     const std::string desnuda = carpetaDesnuda + "/velora.INI";
     const std::string texto = textoDeProgramas(programas);
@@ -262,7 +263,6 @@ void BM_Escribir(benchmark::State& state) {
     ::close(sistemaDeArchivos);
     if (leerCadenaIni(seccion, "Activo", "") != (activo ? "S" : "N")) state.SkipWithError("wrong value");
     informar(state, cronos);
-    sustituirRutaEjecutable(std::nullopt);
 }
 
 // What every access adds on top of the figures above, which go through the test seam: the

@@ -204,6 +204,7 @@ Respuesta pararPrograma(const std::string& nombre) {
         lecturas.instante = instanteUtc();
         const Parada parada = calcularParada(lecturas);
         r.mensaje = mensajeParada(parada, lecturas, registro);
+        r.minutosSumados = parada.segundos / 60;
         return {{kFinTemporizador, realATexto(ticksDe(lecturas.milisegundos))},
                 {kHoraFin, horaATexto(ahoraFechaHora())},
                 {kMinutos, realATexto(nuevoTotal(previos, parada.segundos))},

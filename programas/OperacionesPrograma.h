@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Respuesta {
     bool enfocarPrograma = false;      // the input focus goes to the program name's box
     bool refrescarLista = false;       // the list of programs is filled again
     std::vector<std::string> informe;  // the report's lines, without line ends
+    std::optional<double> minutosSumados;  // what a stop added to the total, when it stopped
 };
 
 // Asks the user for a price per hour: the prompt and the preset answer; returns the answer,

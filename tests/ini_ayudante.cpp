@@ -12,11 +12,12 @@
 #include <string>
 
 #include "ArchivoIni.h"
-#include "RutaEjecutable.h"
+#include "Entorno.h"
 #include "UnidadProcedimientos.h"
 
 int main(int argc, char** argv) {
     const std::string orden = argc > 1 ? argv[1] : "";
+    EntornoSimulado entorno;
     try {
         if (orden == "ruta" && argc == 2) {
             escribirCadenaIni("Prueba", "Clave", "valor");
@@ -24,13 +25,13 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (orden == "escribir" && argc == 6) {
-            sustituirRutaEjecutable(std::string(argv[2]));
+            entorno.rutaEjecutable = argv[2];
             const int n = std::atoi(argv[5]);
             for (int i = 0; i < n; ++i) escribirCadenaIni(argv[3], argv[4] + std::to_string(i), std::to_string(i));
             return 0;
         }
         if (orden == "bucle" && argc == 5) {
-            sustituirRutaEjecutable(std::string(argv[2]));
+            entorno.rutaEjecutable = argv[2];
             for (long i = 1;; ++i) escribirCadenaIni(argv[3], argv[4], std::to_string(i));
         }
     } catch (const std::exception& e) {

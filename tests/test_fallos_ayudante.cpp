@@ -15,7 +15,7 @@
 #include <iostream>
 #include <string>
 
-#include "RutaEjecutable.h"
+#include "Entorno.h"
 #include "UnidadProcedimientos.h"
 
 namespace {
@@ -38,7 +38,8 @@ bool imprimir(const std::string& texto) {
 
 int main(int argc, char** argv) {
     const std::string orden = argc > 1 ? argv[1] : "";
-    if (argc > 2) sustituirRutaEjecutable(std::string(argv[2]));
+    EntornoSimulado entorno;
+    if (argc > 2) entorno.rutaEjecutable = argv[2];
     try {
         if (orden == "escribir" && argc == 6) {
             std::string mensaje = "ok";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "Entorno.h"
 #include "Reloj.h"
 #include "RutaEjecutable.h"
 
@@ -17,9 +19,12 @@ TEST(RutaEjecutable, EsLaRutaAbsolutaDeEsteProgramaYSePuedeSustituir) {
     EXPECT_EQ(std::filesystem::path(ruta).filename(), "test_plataforma");
     EXPECT_TRUE(std::filesystem::equivalent(ruta, "/proc/self/exe"));
 
-    sustituirRutaEjecutable("/tmp/otra/horas");
-    EXPECT_EQ(rutaEjecutable(), "/tmp/otra/horas");
-    sustituirRutaEjecutable(std::nullopt);
+    {
+        EntornoSimulado entorno;
+        EXPECT_EQ(rutaEjecutable(), ruta);  // a stand-in that sets nothing changes nothing
+        entorno.rutaEjecutable = "/tmp/otra/horas";
+        EXPECT_EQ(rutaEjecutable(), "/tmp/otra/horas");
+    }
     EXPECT_EQ(rutaEjecutable(), ruta);
 }
 
@@ -41,13 +46,52 @@ TEST(Reloj, ContadorDeTicksYSustitutos) {
     const auto esperado = static_cast<std::uint32_t>((ts.tv_sec * 1000ULL + ts.tv_nsec / 1000000ULL) & 0xFFFFFFFFULL);
     EXPECT_LE(static_cast<std::uint32_t>(leerContadorTicks() - esperado), 1000u);
 
-    sustituirContadorTicks([] { return 4294967295u; });
-    sustituirReloj([] { return 45000.5; });
-    EXPECT_EQ(leerContadorTicks(), 4294967295u);
-    EXPECT_EQ(ahoraFechaHora(), 45000.5);
-    sustituirContadorTicks({});
-    sustituirReloj({});
+    {
+        EntornoSimulado entorno;
+        // The tick reading is the boot clock's low 32 bits, past 2^32 ms as well.
+        entorno.milisegundosArranque = 0x1FFFFFFFFULL;
+        entorno.fechaHoraLocal = 45000.5;
+        EXPECT_EQ(milisegundosDesdeArranque(), 0x1FFFFFFFFULL);
+        EXPECT_EQ(leerContadorTicks(), 4294967295u);
+        EXPECT_EQ(ahoraFechaHora(), 45000.5);
+        {
+            // A second stand-in takes the place of the first while it lives.
+            EntornoSimulado interior;
+            interior.fechaHoraLocal = 1.25;
+            EXPECT_EQ(ahoraFechaHora(), 1.25);
+            EXPECT_NE(milisegundosDesdeArranque(), 0x1FFFFFFFFULL);
+        }
+        EXPECT_EQ(ahoraFechaHora(), 45000.5);
+        EXPECT_EQ(leerContadorTicks(), 4294967295u);
+    }
     EXPECT_NE(ahoraFechaHora(), 45000.5);
+}
+
+TEST(Reloj, IdentidadDeArranqueEInstanteUtc) {
+    // The real boot identity is the kernel's, the same at every reading.
+    std::ifstream archivo("/proc/sys/kernel/random/boot_id");
+    std::string delSistema;
+    std::getline(archivo, delSistema);
+    const auto real = identidadArranque();
+    if (delSistema.empty()) EXPECT_FALSE(real.has_value());
+    else EXPECT_EQ(real, delSistema);
+    EXPECT_EQ(identidadArranque(), real);
+    const auto utc = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const auto antes = utc();
+    const auto instante = instanteUtc();
+    EXPECT_LE(antes, instante);
+    EXPECT_LE(instante, utc());
+
+    EntornoSimulado entorno;
+    entorno.identidadArranque = "arranque-1";
+    entorno.instanteUtc = 1678881600000;
+    EXPECT_EQ(identidadArranque(), "arranque-1");
+    EXPECT_EQ(instanteUtc(), 1678881600000);
+    entorno.identidadArranque = "";  // a system that does not tell
+    EXPECT_FALSE(identidadArranque().has_value());
 }
 
 TEST(RutaEjecutable, UnEjecutableSustituidoMientrasCorreConservaSuRuta) {

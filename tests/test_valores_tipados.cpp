@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "Entorno.h"
 #include "Errores.h"
 #include "Regional.h"
-#include "RutaEjecutable.h"
 #include "UnidadProcedimientos.h"
 
 namespace {
@@ -26,18 +26,16 @@ protected:
         std::string plantilla = (std::filesystem::temp_directory_path() / "velora-tipados-XXXXXX").string();
         ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
         carpeta_ = plantilla;
-        sustituirRutaEjecutable((carpeta_ / "velora").string());
+        entorno.rutaEjecutable = (carpeta_ / "velora").string();
         ConfiguracionRegional c;
         c.separadorDecimal = "?";
         c.separadorFecha = "~";
         c.separadorHora = "~";
         c.formatoFechaCorta = "dd/mm/yyyy";
         c.reloj24Horas = true;
-        instalarConfiguracionRegional(c);
+        entorno.regional = c;
     }
     void TearDown() override {
-        sustituirRutaEjecutable(std::nullopt);
-        instalarConfiguracionRegional(ConfiguracionRegional{});
         std::error_code ignorado;
         std::filesystem::remove_all(carpeta_, ignorado);
     }
@@ -48,6 +46,8 @@ protected:
         return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
     }
     void escribirArchivo(const std::string& texto) const { std::ofstream(archivo(), std::ios::binary) << texto; }
+
+    EntornoSimulado entorno;
 
 private:
     std::filesystem::path carpeta_;
@@ -81,14 +81,13 @@ TEST_F(ValoresTipados, UnTextoVacioONoConformeDaElValorPorDefecto) {
         "[Web]\n"
         "Vacio=\n"
         "Blancos=   \n"
-        "Punto=12.5\n"
         "Letras=abc\n"
         "Exponente=1E5000\n"
         "Extendido=1E4933\n"
         "Hora=25~00\n"
         "HoraConDosPuntos=9:05\n"
         "Citado=\"12?5\"\n");
-    for (const char* clave : {"Vacio", "Blancos", "Punto", "Letras", "Exponente", "Extendido", "Hora", "Falta"}) {
+    for (const char* clave : {"Vacio", "Blancos", "Letras", "Exponente", "Extendido", "Hora", "Falta"}) {
         SCOPED_TRACE(clave);
         EXPECT_EQ(leerRealIni("Web", clave, -1), -1);
     }
@@ -98,6 +97,35 @@ TEST_F(ValoresTipados, UnTextoVacioONoConformeDaElValorPorDefecto) {
     }
     EXPECT_EQ(leerRealIni("Otra", "Vacio", 3), 3);
     EXPECT_EQ(leerRealIni("Web", "Citado", -1), 12.5);  // the quotes belong to the file's layout
+}
+
+// Copies of the program under other regional settings store "." or "," as the decimal mark: a
+// text that holds only one of the two reads with it, whatever the regional separator ("?" here).
+// A text with both, or with one of them twice, is not a number.
+TEST_F(ValoresTipados, UnNumeroGuardadoSeLeeConPuntoOComaDecimal) {
+    escribirArchivo(
+        "[Web]\n"
+        "Punto=12.5\n"
+        "Coma=12,5\n"
+        "ComaNegativa=-0,25\n"
+        "ExponenteConComa=1,5E3\n"
+        "Ambos=1.234,5\n"
+        "AmbosAlReves=1,234.5\n"
+        "DosPuntos=1.2.3\n"
+        "DosComas=1,2,3\n"
+        "PuntoYSeparador=1.2?3\n");
+    const struct {
+        const char* clave;
+        double esperado;
+    } casos[] = {
+        {"Punto", 12.5},        {"Coma", 12.5},          {"ComaNegativa", -0.25}, {"ExponenteConComa", 1500},
+        {"Ambos", -1},          {"AmbosAlReves", -1},    {"DosPuntos", -1},       {"DosComas", -1},
+        {"PuntoYSeparador", -1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave);
+        EXPECT_EQ(leerRealIni("Web", c.clave, -1), c.esperado);
+    }
 }
 
 TEST_F(ValoresTipados, UnNumeroFueraDelRangoDeDoubleDesborda) {
@@ -118,7 +146,7 @@ TEST_F(ValoresTipados, TrasCambiarLosSeparadoresLoGuardadoDaElValorPorDefecto) {
     ConfiguracionRegional otra = configuracionRegional();
     otra.separadorDecimal = ",";
     otra.separadorHora = ":";
-    instalarConfiguracionRegional(otra);
+    entorno.regional = otra;
     EXPECT_EQ(leerRealIni("Web", "Minutos", -1), -1);
     EXPECT_EQ(leerHoraIni("Web", "Hora inicio", 0.5), 0.5);
 }

@@ -1,0 +1,88 @@
+// A section read whole, and several keys of it written in one pass: the same bytes as writing
+// them one after the other, over the layouts that files made by hand or on Windows have.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "IniTexto.h"
+
+namespace {
+
+std::string unoTrasOtro(std::string texto, const std::string& seccion, const std::vector<CambioIni>& cambios) {
+    for (const CambioIni& c : cambios) texto = escribirValorIni(texto, seccion, c.clave, c.valor);
+    return texto;
+}
+
+TEST(SeccionIni, VariasClavesDeUnaVezComoUnaTrasOtra) {
+    const std::vector<CambioIni> parada = {
+        {"Fin temporizador", "91000"}, {"Hora fin", "12:00:00 pm"}, {"Minutos", "1.5"}, {"Activo", "N"}};
+    const struct {
+        const char* que;
+        std::string texto;
+        std::string seccion;
+        std::vector<CambioIni> cambios;
+    } casos[] = {
+        {"sin archivo", "", "Web", parada},
+        {"sección nueva tras un texto sin fin de línea", "[Otro]\r\nActivo=S", "Web", parada},
+        {"claves existentes y nuevas, CRLF", "[Web]\r\nActivo=S\r\nMinutos=10\r\nInicio temporizador=1000\r\n[Otro]\r\nA=1\r\n",
+         "web", parada},
+        {"última línea sin fin de línea y reemplazada", "[Web]\nActivo=S\nMinutos=3", "Web", parada},
+        {"cabecera sola al final", "[Otro]\nA=1\n[Web]", "Web", parada},
+        {"claves repetidas: solo la primera", "[Web]\nMinutos=1\nMinutos=2\nActivo=S\n", "Web", parada},
+        {"comentarios, líneas sin igual y blancos", "; nota\n[ Web ]\n  activo = S ; x\nsuelta\n;Minutos=9\n\n[B]\n", "Web",
+         parada},
+        {"marca de orden de bytes", "\xEF\xBB\xBF[Web]\nActivo=S\n", "Web", parada},
+        {"Windows-1252", "[Dise\xF1o]\r\nActivo=S\r\n", "Diseño", {{"Año", "ñ"}, {"Activo", "N"}}},
+        {"UTF-8 con nombres de otra caja", "[DISEÑO]\nAÑO=1\n", "diseño", {{"año", "2"}, {"Nota", "€"}}},
+        {"ninguno", "[Web]\nActivo=S\n", "Web", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const std::string esperado = unoTrasOtro(c.texto, c.seccion, c.cambios);
+        EXPECT_EQ(aplicarEdicionesIni(c.texto, edicionesEscribirValoresIni(c.texto, c.seccion, c.cambios)), esperado);
+    }
+}
+
+TEST(SeccionIni, RechazaLoQueUnaEscrituraRechaza) {
+    const struct {
+        const char* que;
+        std::string texto;
+        std::vector<CambioIni> cambios;
+    } casos[] = {
+        {"una clave dos veces", "", {{"Activo", "S"}, {"activo ", "N"}}},
+        {"un salto de línea en un valor", "", {{"Activo", "S"}, {"Nota", "a\nb"}}},
+        {"una clave que empieza por [", "", {{"[x", "1"}}},
+        {"un carácter que Windows-1252 no tiene", "[Web]\nA=\xF1\n", {{"Activo", "N"}, {"Nota", "→"}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_THROW(edicionesEscribirValoresIni(c.texto, "Web", c.cambios), std::invalid_argument);
+    }
+}
+
+TEST(SeccionIni, LeeLaSeccionEntera) {
+    const std::string texto =
+        "[Otro]\r\nActivo=S\r\n[ web ]\r\n; Minutos=1\r\n Activo = \"N\" \r\nsuelta\r\nMinutos=2,5\r\nminutos=9\r\n[Más]\r\n";
+    const auto claves = leerSeccionIni(texto, "Web");
+    ASSERT_TRUE(claves);
+    ASSERT_EQ(claves->size(), 3u);
+    EXPECT_EQ((*claves)[0].clave, "Activo");
+    EXPECT_EQ((*claves)[0].valor, "N");
+    EXPECT_EQ(valorDeClave(*claves, "MINUTOS"), "2,5");  // the first of a name reads
+    EXPECT_EQ(valorDeClave(*claves, "Precio Hora"), std::nullopt);
+    for (const char* clave : {"Activo", "Minutos", "Nada"}) EXPECT_EQ(valorDeClave(*claves, clave), leerValorIni(texto, "Web", clave));
+    EXPECT_EQ(leerSeccionIni(texto, "Falta"), std::nullopt);
+    EXPECT_EQ(leerSeccionIni("[Más]\n", "Más")->size(), 0u);
+
+    // Windows-1252: names and values come back in UTF-8.
+    const auto w = leerSeccionIni("[Dise\xF1o]\nA\xF1o=Espa\xF1""a\n", "DISEÑO");
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->size(), 1u);
+    EXPECT_EQ((*w)[0].clave, "Año");
+    EXPECT_EQ((*w)[0].valor, "España");
+}
+
+}  // namespace
