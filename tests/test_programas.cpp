@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -347,6 +349,68 @@ TEST_F(Programas, UnReemplazoDelArchivoPorOperacion) {
     EXPECT_EQ(texto(), "[Web]\nActivo=\nFecha inicio=11/14/23\nPrecio Hora=30\nHora inicio=12:00:00 pm\n"
                        "Inicio temporizador=10000000\nInicio sistema=arranque-1 10000000 1700000000000\n"
                        "Fin temporizador=10060000\nHora fin=12:01:00 pm\nMinutos=1\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies click Parar on one running program at the same moments, 200 times each (each also
+// starts it again): every span is counted once. The total is the sum of what the stops that
+// stopped it added, and as many stops stopped it as starts started it.
+TEST(ProgramasCarrera, DosCopiasQueParanALaVezNoCuentanNadaDosVeces) {
+    CarpetaTemporal carpeta;
+    const std::string ini = carpeta / "velora.INI", senal = carpeta / "ya";
+    escribirArchivo(ini, "[Otro]\nActivo=S\n[Web]\nActivo=N\nMinutos=0\n");
+    constexpr int kVueltas = 200;
+    int tubos[2][2];
+    pid_t hijos[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(::pipe2(tubos[i], O_CLOEXEC), 0);
+        hijos[i] = lanzar({VELORA_PROGRAMAS_AYUDANTE, "carrera", carpeta / "velora", "Web", std::to_string(kVueltas), senal},
+                          tubos[i][1]);
+        ::close(tubos[i][1]);
+    }
+    escribirArchivo(senal, "");
+    int inicios = 0, paradas = 0;
+    long double sumado = 0;
+    for (auto& tubo : tubos) {
+        std::string salida;
+        char bloque[4096];
+        for (ssize_t n; (n = ::read(tubo[0], bloque, sizeof bloque)) > 0 || (n < 0 && errno == EINTR);)
+            if (n > 0) salida.append(bloque, static_cast<std::size_t>(n));
+        ::close(tubo[0]);
+        std::istringstream lineas(salida);
+        for (std::string palabra; lineas >> palabra;) {
+            if (palabra == "inicio") {
+                ++inicios;
+            } else {
+                ASSERT_EQ(palabra, "parada");
+                double minutos = 0;
+                lineas >> minutos;
+                ASSERT_GT(minutos, 0) << "a stop that counted nothing";
+                sumado += minutos;
+                ++paradas;
+            }
+        }
+    }
+    for (const pid_t hijo : hijos) EXPECT_EQ(esperar(hijo), 0);
+
+    EntornoSimulado entorno;
+    entorno.rutaEjecutable = carpeta / "velora";
+    const RegistroPrograma web = RegistroPrograma::leer("Web");
+    EXPECT_EQ(web.texto("Activo"), "N");
+    EXPECT_EQ(inicios, paradas);
+    EXPECT_GE(inicios, kVueltas);
+    const double total = web.real("Minutos", -1);
+    // Each stop adds one span rounded to the 15 digits of the stored text; a span counted twice
+    // would add at least a millisecond, 1/60000 of a minute.
+    EXPECT_NEAR(total, static_cast<double>(sumado), 1e-9);
+    EXPECT_EQ(RegistroPrograma::leer("Otro").texto("Activo"), "S");
+    std::cout << "[ figures  ] two copies, " << kVueltas << " start-stop rounds each: " << inicios << " starts, "
+              << paradas << " stops counted, total " << total << " min, sum of spans " << static_cast<double>(sumado)
+              << " min, spans counted twice: " << (total - static_cast<double>(sumado) > 1.0 / 60000 ? "yes" : "0")
+              << "\n";
 }
 
 }  // namespace
