@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_set>
 
 #include "ArchivoIni.h"
 #include "FormatoFechaHora.h"
@@ -233,3 +234,19 @@ Respuesta informePrograma(const std::string& nombre) {
 }
 
 bool programaEliminado(const std::string& nombre) { return RegistroPrograma::leer(nombre).ausente(); }
+
+std::vector<ProgramaEnMarcha> programasEnMarcha() {
+    std::vector<ProgramaEnMarcha> enMarcha;
+    std::unordered_set<std::string> vistos;
+    for (SeccionIni& seccion : leerSeccionesArchivoIni(rutaArchivoIni())) {
+        // Only the first section of a name is the program's record.
+        if (!vistos.insert(nombreSinCaja(seccion.nombre)).second) continue;
+        const RegistroPrograma registro(seccion.nombre, std::move(seccion.claves));
+        if (registro.texto(kActivo) != "S") continue;
+        const std::string hora = registro.texto(kHoraInicio);
+        std::string desde = hora;
+        if (const double leida = registro.hora(kHoraInicio, -1); leida >= 0) desde = horaATexto(leida);
+        enMarcha.push_back({seccion.nombre, desde});
+    }
+    return enMarcha;
+}

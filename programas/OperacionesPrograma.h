@@ -51,6 +51,17 @@ Respuesta pararPrograma(const std::string& nombre);
 // hour) and the amount. Reads only.
 Respuesta informePrograma(const std::string& nombre);
 
+// A program whose meter runs, and the time of day of its start in the time-of-day text form
+// (the stored text as it stands when it does not read as a time of day).
+struct ProgramaEnMarcha {
+    std::string nombre;
+    std::string desde;
+};
+
+// The programs whose meter runs ("Activo" = "S"), in the settings file's order: one read of
+// the whole file. Throws EInOutError when it cannot be read.
+std::vector<ProgramaEnMarcha> programasEnMarcha();
+
 // Whether the program's "Activo" reads as the empty text: never added, or deleted. Reads only.
 bool programaEliminado(const std::string& nombre);
 

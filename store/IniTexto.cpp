@@ -477,6 +477,25 @@ std::optional<std::vector<ClaveIni>> leerSeccionIni(std::string_view texto, std:
     return claves;
 }
 
+std::vector<SeccionIni> leerSeccionesIni(std::string_view texto) {
+    CodificacionDelTexto codificacion(texto);
+    std::vector<SeccionIni> secciones;
+    for (std::size_t pos = largoMarcaUtf8(texto); pos < texto.size();) {
+        const Linea l = lineaDesde(texto, pos);
+        pos = l.siguiente;
+        const std::string_view linea = contenido(texto, l);
+        const char primero = primerCaracter(linea);
+        if (primero == '[') {
+            secciones.push_back({nombreLeido(nombreCabecera(linea), codificacion), {}});
+        } else if (primero != ';' && l.igual != std::string_view::npos && !secciones.empty()) {
+            const std::size_t igual = l.igual - l.inicio;
+            secciones.back().claves.push_back({nombreLeido(sinBlancos(linea.substr(0, igual)), codificacion),
+                                               valorDeLinea(linea.substr(igual + 1), codificacion)});
+        }
+    }
+    return secciones;
+}
+
 std::optional<std::string> valorDeClave(const std::vector<ClaveIni>& claves, std::string_view clave) {
     clave = sinBlancos(clave);
     for (const ClaveIni& c : claves)
@@ -644,6 +663,14 @@ bool mismoNombreIni(std::string_view a, std::string_view b) {
         return qa.compare(qb, Qt::CaseInsensitive) == 0;
     }
     return a.size() == b.size();
+}
+
+std::string nombreSinCaja(std::string_view nombre) {
+    if (!esTextoAscii(nombre) && esUtf8Valido(nombre))
+        return QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size())).toCaseFolded().toStdString();
+    std::string forma(nombre);
+    for (char& c : forma) c = minusculaAscii(c);
+    return forma;
 }
 
 CodificacionIni codificacionIni(std::string_view texto) { return CodificacionDelTexto(texto).obtener(); }

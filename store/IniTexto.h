@@ -74,6 +74,16 @@ struct ClaveIni {
 // One pass over the text.
 std::optional<std::vector<ClaveIni>> leerSeccionIni(std::string_view texto, std::string_view seccion);
 
+// A section of a text and its key lines.
+struct SeccionIni {
+    std::string nombre;  // as the header spells it, in UTF-8
+    std::vector<ClaveIni> claves;
+};
+
+// Every section of the text in file order, each with its key lines as leerSeccionIni gives
+// them. A name that appears twice is listed twice; only its first section is the one that reads.
+std::vector<SeccionIni> leerSeccionesIni(std::string_view texto);
+
 // The value of `clave` among a section's keys (the first of that name, without regard to
 // case), or std::nullopt.
 std::optional<std::string> valorDeClave(const std::vector<ClaveIni>& claves, std::string_view clave);
@@ -111,6 +121,10 @@ std::optional<std::string> motivoRechazoIni(std::string_view seccion, std::strin
 // Whether two section names or keys are the same without regard to letter case. Names that are
 // not both valid UTF-8 fold ASCII letters only.
 bool mismoNombreIni(std::string_view a, std::string_view b);
+
+// A name's form without letter case: two names are the same for mismoNombreIni exactly when
+// their forms are equal, so that many names can be told apart through a hash.
+std::string nombreSinCaja(std::string_view nombre);
 
 enum class CodificacionIni { utf8, windows1252 };
 

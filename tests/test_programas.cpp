@@ -300,6 +300,18 @@ TEST_F(Programas, ParadaDeUnNombreQueNuncaSeAnadio) {
     EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
 }
 
+TEST_F(Programas, ProgramasEnMarchaEnUnaLectura) {
+    escribirArchivo(ini(), "; nota\r\n[Beta]\r\nActivo=S\r\nHora inicio=6:13:00 am\r\n[Alfa]\r\nActivo=N\r\n"
+                           "[beta]\r\nActivo=S\r\n[Gamma]\r\nActivo=S\r\nHora inicio=a las seis\r\n[Delta]\r\n"
+                           "Activo=s\r\n[Épsilon]\r\nActivo=S\r\nHora inicio=18:05\r\n");
+    std::vector<std::string> vistos;
+    for (const ProgramaEnMarcha& p : programasEnMarcha()) vistos.push_back(p.nombre + " desde " + p.desde);
+    EXPECT_EQ(vistos, (std::vector<std::string>{"Beta desde 6:13:00 am", "Gamma desde a las seis",
+                                                "Épsilon desde 6:05:00 pm"}));
+    std::filesystem::remove(ini());
+    EXPECT_TRUE(programasEnMarcha().empty());
+}
+
 // The renames into the settings file's folder while `f` runs.
 template <typename F>
 int reemplazosDurante(const std::string& carpetaIni, F&& f) {
