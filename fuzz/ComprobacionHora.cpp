@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Entorno.h"
 #include "EntradaFuzz.h"
 #include "Errores.h"
 #include "FormatoFechaHora.h"
@@ -166,7 +167,8 @@ Fallo comprobar(std::string_view datos) {
     } else {
         c = configuraciones()[eleccion % configuraciones().size()];
     }
-    instalarConfiguracionRegional(c);
+    EntornoSimulado entorno;  // the settings go with the check
+    entorno.regional = c;
 
     std::uint32_t ms = 0;
     for (int i = 0; i < 4; ++i) ms |= static_cast<std::uint32_t>(entrada.byte()) << (8 * i);

@@ -17,6 +17,7 @@
 #include <stdlib.h>
 #include <string>
 
+#include "Entorno.h"
 #include "EntradaFuzz.h"
 #include "Errores.h"
 #include "FormatoReal.h"
@@ -196,7 +197,8 @@ Fallo comprobar(std::string_view datos) {
     EntradaFuzz entrada(datos);
     ConfiguracionRegional configuracion;
     configuracion.separadorDecimal = kSeparadores[entrada.byte() % 4];
-    instalarConfiguracionRegional(configuracion);
+    EntornoSimulado entorno;  // the settings go with the check
+    entorno.regional = configuracion;
     const std::string& separador = configuracion.separadorDecimal;
 
     double x;

@@ -16,10 +16,10 @@
 #include <thread>
 
 #include "ArchivoIni.h"
+#include "Entorno.h"
 #include "Errores.h"
 #include "IniTexto.h"
 #include "ListaProgramas.h"
-#include "RutaEjecutable.h"
 #include "UnidadProcedimientos.h"
 #include "ini_utiles.h"
 #include "test_fallos_apoyo.h"
@@ -82,8 +82,7 @@ std::string leerHastaElFinal(int fd) {
 
 class FallosArchivo : public ::testing::Test {
 protected:
-    void SetUp() override { sustituirRutaEjecutable(ejecutable); }
-    void TearDown() override { sustituirRutaEjecutable(std::nullopt); }
+    void SetUp() override { entorno.rutaEjecutable = ejecutable; }
 
     // The settings file's folder now holds only `nombres` (the folder itself may be gone).
     void vaciarMenos(const std::string& carpetaIni, const std::vector<std::string>& nombres = {}) {
@@ -92,6 +91,7 @@ protected:
             if (std::find(nombres.begin(), nombres.end(), n) == nombres.end()) fs::remove_all(fs::path(carpetaIni) / n);
     }
 
+    EntornoSimulado entorno;
     CarpetaTemporal carpeta;
     const std::string ejecutable = carpeta / "velora";
     const std::string ini = carpeta / "velora.INI";
@@ -155,7 +155,7 @@ TEST_F(FallosArchivo, UnaCarpetaDeSoloLecturaRechazaLaEscrituraYNoPierdeNada) {
     if (const auto& motivo = espacioDeMontajePrivado()) GTEST_SKIP() << *motivo;
     const std::string datos = carpeta / "datos";
     const std::string iniDatos = datos + "/velora.INI";
-    sustituirRutaEjecutable(datos + "/velora");
+    entorno.rutaEjecutable = datos + "/velora";
     const std::string original = textoDe(300);
 
     for (const bool porEnlace : {true, false}) {
@@ -289,7 +289,7 @@ protected:
     // folder at every run.
     void prepararCarpeta() {
         fs::create_directories(carpetaIni_);
-        sustituirRutaEjecutable(carpetaIni_ + "/velora");
+        entorno.rutaEjecutable = carpetaIni_ + "/velora";
     }
 
     std::string strace_;

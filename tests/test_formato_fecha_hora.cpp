@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "Entorno.h"
 #include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "Regional.h"
@@ -16,7 +17,7 @@ double hora(int h, int m, int s, int ms = 0) { return (h * 3600000.0 + m * 60000
 
 class FormatoFechaHora : public ::testing::Test {
 protected:
-    void TearDown() override { instalarConfiguracionRegional(ConfiguracionRegional{}); }
+    EntornoSimulado entorno;
 };
 
 ConfiguracionRegional espanol(const std::string& formatoFecha) {
@@ -58,10 +59,10 @@ TEST_F(FormatoFechaHora, FechaSegunElFormatoCorto) {
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.formato);
-        instalarConfiguracionRegional(espanol(caso.formato));
+        entorno.regional = espanol(caso.formato);
         EXPECT_EQ(fechaATexto(caso.valor), caso.texto);
     }
-    instalarConfiguracionRegional(ConfiguracionRegional{});
+    entorno.regional = ConfiguracionRegional{};
     EXPECT_EQ(fechaATexto(kMartes5Marzo2024), "3/5/24");
 }
 
@@ -81,7 +82,7 @@ struct EscrituraHora {
 TEST_F(FormatoFechaHora, HoraConRelojDe24Horas) {
     ConfiguracionRegional c;
     c.reloj24Horas = true;
-    instalarConfiguracionRegional(c);
+    entorno.regional = c;
     for (const EscrituraHora& caso : {
              EscrituraHora{hora(9, 5, 3, 999), "9:05:03"},  // milliseconds dropped, not rounded
              EscrituraHora{0.5, "12:00:00"},
@@ -116,11 +117,11 @@ TEST_F(FormatoFechaHora, HoraConRelojDe12HorasYDesignadores) {
     c.separadorHora = "~";
     c.designadorAM = "a.m.";
     c.designadorPM = "p.m.";
-    instalarConfiguracionRegional(c);
+    entorno.regional = c;
     EXPECT_EQ(horaATexto(hora(9, 5, 0)), "a.m. 09~05~00");
     EXPECT_EQ(horaATexto(hora(21, 5, 7)), "p.m. 09~05~07");
     c.reloj24Horas = true;  // no designator with the 24-hour clock, wherever it would go
-    instalarConfiguracionRegional(c);
+    entorno.regional = c;
     EXPECT_EQ(horaATexto(hora(21, 5, 7)), "21~05~07");
     EXPECT_EQ(horaATexto(hora(1, 5, 7)), "01~05~07");
 }
@@ -129,7 +130,7 @@ TEST_F(FormatoFechaHora, HoraConRelojDe12HorasYDesignadores) {
 TEST_F(FormatoFechaHora, LeeLaHora) {
     ConfiguracionRegional c;
     c.reloj24Horas = true;
-    instalarConfiguracionRegional(c);
+    entorno.regional = c;
     const struct {
         const char* texto;
         double valor;
@@ -161,7 +162,7 @@ TEST_F(FormatoFechaHora, LeeLaHora) {
 TEST_F(FormatoFechaHora, RechazaLoQueNoEsUnaHora) {
     ConfiguracionRegional c;
     c.reloj24Horas = true;
-    instalarConfiguracionRegional(c);
+    entorno.regional = c;
     for (const std::string texto :
          {"", "   ", "24:00:00", "9:60", "9:05:60", "9:05:03.1000", "0:15 AM", "13:00 PM", "9:05:03 x", "9:05:03x",
           "9:", "9: ", ":05", "9:05:03:01", "12345", "10000", "9:05 AMX", "AM 9:05 PM", "9,05", "-9:05", "9h05",
@@ -182,7 +183,7 @@ TEST_F(FormatoFechaHora, LeeConLosSeparadoresYDesignadoresRegionales) {
     c.separadorDecimal = "?";
     c.designadorAM = "π.μ.";
     c.designadorPM = "μ.μ.";
-    instalarConfiguracionRegional(c);
+    entorno.regional = c;
     EXPECT_EQ(textoAHora("9~05~03?250"), hora(9, 5, 3, 250));
     EXPECT_EQ(textoAHora("1~05 Μ.Μ."), hora(13, 5, 0));  // case-blind beyond ASCII
     EXPECT_EQ(textoAHora("π.μ. 12~05"), hora(0, 5, 0));
@@ -194,7 +195,7 @@ TEST_F(FormatoFechaHora, LeeConLosSeparadoresYDesignadoresRegionales) {
 
     c.designadorAM = "";
     c.designadorPM = "";
-    instalarConfiguracionRegional(c);
+    entorno.regional = c;
     EXPECT_EQ(textoAHora("9~05"), hora(9, 5, 0));  // an empty designator matches nothing
 }
 
@@ -214,7 +215,7 @@ TEST_F(FormatoFechaHora, CadaSegundoSeEscribeYSeLeeIgual) {
     veinticuatro.separadorHora = ".";
     veinticuatro.separadorDecimal = ",";
     for (const ConfiguracionRegional& c : {dozeDespues, dozeAntes, veinticuatro}) {
-        instalarConfiguracionRegional(c);
+        entorno.regional = c;
         SCOPED_TRACE(horaATexto(hora(13, 30, 0)));
         for (int segundo = 0; segundo < 86400; ++segundo) {
             const double valor = segundo / 86400.0;
@@ -223,12 +224,12 @@ TEST_F(FormatoFechaHora, CadaSegundoSeEscribeYSeLeeIgual) {
         }
     }
 
-    instalarConfiguracionRegional(ConfiguracionRegional{});
+    entorno.regional = ConfiguracionRegional{};
     const std::string escrita = horaATexto(hora(9, 5, 3));
     EXPECT_EQ(escrita, "9:05:03 am");
     ConfiguracionRegional otroSeparador;
     otroSeparador.separadorHora = ".";
-    instalarConfiguracionRegional(otroSeparador);
+    entorno.regional = otroSeparador;
     EXPECT_THROW(textoAHora(escrita), EConvertError);
 }
 

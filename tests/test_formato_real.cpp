@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "Entorno.h"
 #include "Errores.h"
 #include "FormatoReal.h"
 #include "Regional.h"
@@ -13,12 +14,13 @@ namespace {
 
 class FormatoReal : public ::testing::Test {
 protected:
-    static void usarSeparador(const std::string& separador) {
+    void usarSeparador(const std::string& separador) {
         ConfiguracionRegional c;
         c.separadorDecimal = separador;
-        instalarConfiguracionRegional(c);
+        entorno.regional = c;
     }
-    void TearDown() override { instalarConfiguracionRegional(ConfiguracionRegional{}); }
+
+    EntornoSimulado entorno;
 };
 
 struct Escritura {

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "ArchivoIni.h"
+#include "Entorno.h"
 #include "Errores.h"
 #include "IniTexto.h"
-#include "RutaEjecutable.h"
 #include "UnidadProcedimientos.h"
 #include "ini_utiles.h"
 
@@ -44,9 +44,9 @@ mode_t modo(const std::string& ruta) {
 
 class ArchivoIniTest : public ::testing::Test {
 protected:
-    void SetUp() override { sustituirRutaEjecutable(carpeta / "velora"); }
-    void TearDown() override { sustituirRutaEjecutable(std::nullopt); }
+    void SetUp() override { entorno.rutaEjecutable = carpeta / "velora"; }
 
+    EntornoSimulado entorno;
     CarpetaTemporal carpeta;
     const std::string ini = carpeta / "velora.INI";
 };
@@ -184,10 +184,10 @@ TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
     fs::remove(ini);
 
     // A folder that does not exist.
-    sustituirRutaEjecutable(carpeta / "no existe/velora");
+    entorno.rutaEjecutable = carpeta / "no existe/velora";
     EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }),
               "Unable to write to " + (carpeta / "no existe/velora.INI"));
-    sustituirRutaEjecutable(carpeta / "velora");
+    entorno.rutaEjecutable = carpeta / "velora";
 
     // A disk that fills up half-way, by a limit on the size of the files that this process may
     // write: with a file there before, and with none.

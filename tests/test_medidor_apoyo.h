@@ -1,11 +1,9 @@
 #pragma once
 
-// Shared by the meter's and the report's tests: the window's fixture with the tick counter,
-// the clock and the instant the system started all under the test's control.
+// Shared by the meter's and the report's tests: the window's fixture with the boot clock, the
+// boot's identity, the UTC clock and the local clock all under the test's control.
 
-#include <QComboBox>
-#include <QPushButton>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,30 +24,25 @@ inline std::vector<std::string> mostrados(const Dialogos& dialogos) {
     return lineas;
 }
 
-// The clock at kAhora (15 March 2023, 12:00 local time), the tick counter at `ticks`, and the
-// system started the day before, unless a test moves them.
+// The boot that the meter's clocks belong to, and the UTC instant of kAhora, as the meter's
+// fixture sets them.
+inline constexpr char kArranque[] = "arranque-1";
+inline constexpr std::int64_t kUtcAhora = 1678881600000;  // 15 March 2023, 12:00 UTC
+
+// The clock at kAhora (15 March 2023, 12:00 local time), the boot clock at 0 ms in the boot
+// kArranque, and UTC at kUtcAhora, unless a test moves them.
 class MedidorTest : public VentanaTest {
 protected:
     void SetUp() override {
         VentanaTest::SetUp();
-        sustituirReloj([this] { return ahora; });
-        sustituirContadorTicks([this] { return ticks; });
-        sustituirInstanteArranque([this] { return arranque; });
-        arranque = instanteDeFechaHoraLocal(kAhora - 1);
-    }
-    void TearDown() override {
-        sustituirContadorTicks({});
-        sustituirInstanteArranque({});
-        VentanaTest::TearDown();
+        entorno.milisegundosArranque = 0;
+        entorno.identidadArranque = kArranque;
+        entorno.instanteUtc = kUtcAhora;
     }
 
-    // Types `nombre` into the combo box and clicks `boton`.
-    static void pulsar(TformMenuPrincipal& v, QPushButton* boton, const std::string& nombre) {
-        v.txtProgramas->setEditText(QString::fromStdString(nombre));
-        boton->click();
+    // Types `nombre` into the combo box and clicks the button named `nombreBoton`.
+    static void pulsar(TformMenuPrincipal& v, const char* nombreBoton, const std::string& nombre) {
+        txtProgramas(v)->setEditText(QString::fromStdString(nombre));
+        boton(v, nombreBoton)->click();
     }
-
-    double ahora = kAhora;
-    std::uint32_t ticks = 0;
-    std::optional<std::int64_t> arranque;
 };

@@ -1,24 +1,31 @@
 #pragma once
 
 // Shared by the window's tests: the application object, a temporary folder per test that holds
-// the settings file, a fixed clock, and a way to answer a real modal dialog.
+// the settings file, a fixed clock, the window's components by their names, and a way to answer
+// a real modal dialog.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "DialogoGuardar.h"
 #include "Dialogos.h"
-#include "Regional.h"
-#include "Reloj.h"
-#include "RutaEjecutable.h"
+#include "Entorno.h"
 #include "UnidadMenuPrincipal.h"
 
 class EntornoQt : public testing::Environment {
@@ -38,23 +45,39 @@ private:
 // 15 March 2023, noon.
 inline constexpr double kAhora = 45000.5;
 
+// The window's component of class T named `nombre`. A missing one fails the test, which ends
+// there: nothing after could use the component.
+template <typename T>
+T* componente(const QObject& ventana, const char* nombre) {
+    T* encontrado = ventana.findChild<T*>(QString::fromLatin1(nombre));
+    if (!encontrado) {
+        ADD_FAILURE() << "la ventana no tiene el componente " << nombre;
+        throw std::logic_error(std::string("sin componente ") + nombre);
+    }
+    return encontrado;
+}
+
+inline QPushButton* boton(const TformMenuPrincipal& v, const char* nombre) { return componente<QPushButton>(v, nombre); }
+inline QLabel* etiqueta(const TformMenuPrincipal& v, const char* nombre) { return componente<QLabel>(v, nombre); }
+inline QAction* accion(const TformMenuPrincipal& v, const char* nombre) { return componente<QAction>(v, nombre); }
+inline QComboBox* txtProgramas(const TformMenuPrincipal& v) { return componente<QComboBox>(v, "txtProgramas"); }
+inline QPlainTextEdit* txtInforme(const TformMenuPrincipal& v) { return componente<QPlainTextEdit>(v, "txtInforme"); }
+inline QTimer* THora(const TformMenuPrincipal& v) { return componente<QTimer>(v, "THora"); }
+inline QMenu* PopupMenu1(const TformMenuPrincipal& v) { return componente<QMenu>(v, "PopupMenu1"); }
+inline DialogoGuardar* dlgGuardar(const TformMenuPrincipal& v) { return componente<DialogoGuardar>(v, "dlgGuardar"); }
+
 // Each test: its own folder with the executable's stand-in path (so the settings file is
 // <folder>/velora.INI), the default regional settings, the clock fixed at kAhora, and
-// dialogs that never open unless the test turns them on.
+// dialogs that never open unless the test turns them on. The stand-ins go with the fixture.
 class VentanaTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(carpeta_.isValid());
-        sustituirRutaEjecutable((carpeta_.path() + QStringLiteral("/velora")).toStdString());
-        sustituirReloj([] { return kAhora; });
-        instalarConfiguracionRegional(ConfiguracionRegional{});
+        entorno.rutaEjecutable = (carpeta_.path() + QStringLiteral("/velora")).toStdString();
+        entorno.fechaHoraLocal = kAhora;
+        entorno.regional = ConfiguracionRegional{};
     }
-    void TearDown() override {
-        ventana_.reset();
-        sustituirRutaEjecutable(std::nullopt);
-        sustituirReloj({});
-        instalarConfiguracionRegional(ConfiguracionRegional{});
-    }
+    void TearDown() override { ventana_.reset(); }
 
     QString rutaIni() const { return carpeta_.path() + QStringLiteral("/velora.INI"); }
     QString carpeta() const { return carpeta_.path(); }
@@ -74,12 +97,14 @@ protected:
     }
 
     TformMenuPrincipal& crearVentana() {
-        Dialogos::sinVentanasPorDefecto(true);
+        entorno.dialogosSinVentanas = true;
         ventana_ = std::make_unique<TformMenuPrincipal>();
         return *ventana_;
     }
 
     TformMenuPrincipal& ventana() { return *ventana_; }
+
+    EntornoSimulado entorno;
 
 private:
     QTemporaryDir carpeta_;
