@@ -99,13 +99,15 @@ if kill -0 "$pid" 2>/dev/null; then echo "velora did not close on Alt+S" >&2; ex
 wait "$pid" || { echo "velora exited with an error" >&2; exit 1; }
 GUION
 
+antes=$(date +%s%3N)
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$carpeta/guion.sh" "$carpeta"
+despues=$(date +%s%3N)
 
 ini="$carpeta/velora.INI"
 [[ -f "$ini" ]] || { echo "no settings file was written" >&2; exit 1; }
 echo "--- velora.INI"; cat "$ini"
 mapfile -t lineas < "$ini"
-[[ ${#lineas[@]} -eq 9 ]] || { echo "expected 9 lines" >&2; exit 1; }
+[[ ${#lineas[@]} -eq 10 ]] || { echo "expected 10 lines" >&2; exit 1; }
 [[ "${lineas[0]}" == "[Prueba humo]" ]] || { echo "wrong header" >&2; exit 1; }
 [[ "${lineas[1]}" == "Activo=N" ]] || { echo "wrong Activo" >&2; exit 1; }
 [[ "${lineas[2]}" =~ ^Fecha\ inicio=.+ ]] || { echo "wrong Fecha inicio" >&2; exit 1; }
@@ -113,10 +115,21 @@ mapfile -t lineas < "$ini"
 [[ "${lineas[4]}" =~ ^Hora\ inicio=.+ ]] || { echo "wrong Hora inicio" >&2; exit 1; }
 [[ "${lineas[5]}" =~ ^Inicio\ temporizador=([0-9]+)$ ]] || { echo "wrong Inicio temporizador" >&2; exit 1; }
 inicio=${BASH_REMATCH[1]}
-[[ "${lineas[6]}" =~ ^Fin\ temporizador=([0-9]+)$ ]] || { echo "wrong Fin temporizador" >&2; exit 1; }
+# The start's boot, its 64-bit boot clock (whose low 32 bits are the tick reading) and its UTC
+# instant; an empty value where the system does not tell its boot.
+arranque=$(cat /proc/sys/kernel/random/boot_id 2>/dev/null || true)
+if [[ -n "$arranque" ]]; then
+  [[ "${lineas[6]}" =~ ^Inicio\ sistema=([^ ]+)\ ([0-9]+)\ ([0-9]+)$ ]] || { echo "wrong Inicio sistema" >&2; exit 1; }
+  [[ "${BASH_REMATCH[1]}" == "$arranque" ]] || { echo "Inicio sistema names another boot" >&2; exit 1; }
+  (( (BASH_REMATCH[2] & 0xFFFFFFFF) == inicio )) || { echo "Inicio sistema's clock is not the tick reading's" >&2; exit 1; }
+  (( BASH_REMATCH[3] >= antes && BASH_REMATCH[3] <= despues )) || { echo "Inicio sistema's instant is not the start's" >&2; exit 1; }
+else
+  [[ "${lineas[6]}" == "Inicio sistema=" ]] || { echo "wrong Inicio sistema" >&2; exit 1; }
+fi
+[[ "${lineas[7]}" =~ ^Fin\ temporizador=([0-9]+)$ ]] || { echo "wrong Fin temporizador" >&2; exit 1; }
 fin=${BASH_REMATCH[1]}
-[[ "${lineas[7]}" =~ ^Hora\ fin=.+ ]] || { echo "wrong Hora fin" >&2; exit 1; }
-[[ "${lineas[8]}" =~ ^Minutos=([0-9.]+)$ ]] || { echo "wrong Minutos" >&2; exit 1; }
+[[ "${lineas[8]}" =~ ^Hora\ fin=.+ ]] || { echo "wrong Hora fin" >&2; exit 1; }
+[[ "${lineas[9]}" =~ ^Minutos=([0-9.]+)$ ]] || { echo "wrong Minutos" >&2; exit 1; }
 minutos=${BASH_REMATCH[1]}
 # The meter ran for the second and a half between the two keys, give or take the waits.
 transcurrido=$((fin - inicio))

@@ -26,14 +26,13 @@ class BandejaTest : public VentanaTest {
 protected:
     void SetUp() override {
         VentanaTest::SetUp();
-        sustituirBandejaDisponible(true);
+        entorno.bandejaDisponible = true;
         QPixmap dibujo(32, 32);
         dibujo.fill(kColorIcono);
         QApplication::setWindowIcon(QIcon(dibujo));
     }
     void TearDown() override {
         VentanaTest::TearDown();
-        sustituirBandejaDisponible(std::nullopt);
         QApplication::setWindowIcon(QIcon());
     }
 
@@ -53,11 +52,11 @@ protected:
         int mostrados = 0;
         const QList<QSystemTrayIcon*> iconos = v.findChildren<QSystemTrayIcon*>();
         for (const QSystemTrayIcon* i : iconos) mostrados += i->isVisible() ? 1 : 0;
-        return "ventana=" + std::to_string(v.isVisible()) + " reloj=" + std::to_string(v.THora->isActive())
-               + " encima=" + std::to_string(v.mnuPonerEncima->isVisible())
-               + " ocultar=" + std::to_string(v.mnuOcultar->isVisible())
-               + " mostrar=" + std::to_string(v.mnuMostrar->isVisible()) + " iconos=" + std::to_string(mostrados)
-               + "/" + std::to_string(iconos.size());
+        return "ventana=" + std::to_string(v.isVisible()) + " reloj=" + std::to_string(THora(v)->isActive())
+               + " encima=" + std::to_string(accion(v, "mnuPonerEncima")->isVisible())
+               + " ocultar=" + std::to_string(accion(v, "mnuOcultar")->isVisible())
+               + " mostrar=" + std::to_string(accion(v, "mnuMostrar")->isVisible())
+               + " iconos=" + std::to_string(mostrados) + "/" + std::to_string(iconos.size());
     }
 
     // The visible items of the popup menu, in order, joined by "|".
@@ -78,25 +77,25 @@ TEST_F(BandejaTest, OcultarYMostrarCambianItemsRelojEIcono) {
 
     const struct {
         const char* que;
-        QAction* TformMenuPrincipal::*item;
+        const char* item;
         std::string esperado;
     } pasos[] = {
-        {"Ocultar en B.T.", &TformMenuPrincipal::mnuOcultar, kEnBandeja},
-        {"Mostrar", &TformMenuPrincipal::mnuMostrar, kMostrada},
-        {"Ocultar en B.T. otra vez", &TformMenuPrincipal::mnuOcultar, kEnBandeja},
-        {"Mostrar otra vez", &TformMenuPrincipal::mnuMostrar, kMostrada},
-        {"Ocultar en B.T. por tercera vez", &TformMenuPrincipal::mnuOcultar, kEnBandeja},
+        {"Ocultar en B.T.", "mnuOcultar", kEnBandeja},
+        {"Mostrar", "mnuMostrar", kMostrada},
+        {"Ocultar en B.T. otra vez", "mnuOcultar", kEnBandeja},
+        {"Mostrar otra vez", "mnuMostrar", kMostrada},
+        {"Ocultar en B.T. por tercera vez", "mnuOcultar", kEnBandeja},
     };
     for (const auto& paso : pasos) {
         SCOPED_TRACE(paso.que);
         // The clock label keeps its last text while the window is away.
         v.guarded(&TformMenuPrincipal::THoraTimer);
-        const QString reloj = v.LHora->text();
-        (v.*paso.item)->trigger();
+        const QString reloj = etiqueta(v, "LHora")->text();
+        accion(v, paso.item)->trigger();
         EXPECT_EQ(estado(v), paso.esperado);
-        EXPECT_EQ(v.LHora->text(), reloj);
+        EXPECT_EQ(etiqueta(v, "LHora")->text(), reloj);
     }
-    EXPECT_EQ(v.THora->interval(), 1000);
+    EXPECT_EQ(THora(v)->interval(), 1000);
 
     QSystemTrayIcon* i = icono(v);
     ASSERT_NE(i, nullptr);
@@ -109,10 +108,11 @@ TEST_F(BandejaTest, OcultarYMostrarCambianItemsRelojEIcono) {
 
 TEST_F(BandejaTest, RatonSobreElIcono) {
     TformMenuPrincipal& v = ventanaMostrada();
-    v.mnuOcultar->trigger();
+    accion(v, "mnuOcultar")->trigger();
     ASSERT_EQ(estado(v), kEnBandeja);
     QSystemTrayIcon* i = icono(v);
     ASSERT_NE(i, nullptr);
+    QMenu* menu = PopupMenu1(v);
 
     // A single click, the middle button and whatever Qt cannot name do nothing.
     for (const auto motivo : {QSystemTrayIcon::Trigger, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
@@ -120,27 +120,27 @@ TEST_F(BandejaTest, RatonSobreElIcono) {
         emit i->activated(motivo);
         QCoreApplication::processEvents();
         EXPECT_EQ(estado(v), kEnBandeja);
-        EXPECT_FALSE(v.PopupMenu1->isVisible());
+        EXPECT_FALSE(menu->isVisible());
     }
 
     // A right click opens the window's menu at the cursor, with "Mostrar" only; choosing it
     // brings the window back.
     QCursor::setPos(QPoint(300, 200));
     emit i->activated(QSystemTrayIcon::Context);
-    QTRY_VERIFY(v.PopupMenu1->isVisible());
-    EXPECT_EQ(v.PopupMenu1->pos(), QPoint(300, 200));
-    EXPECT_EQ(itemsVisibles(v.PopupMenu1), "Mostrar");
-    QTest::mouseClick(v.PopupMenu1, Qt::LeftButton, {}, v.PopupMenu1->actionGeometry(v.mnuMostrar).center());
+    QTRY_VERIFY(menu->isVisible());
+    EXPECT_EQ(menu->pos(), QPoint(300, 200));
+    EXPECT_EQ(itemsVisibles(menu), "Mostrar");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(accion(v, "mnuMostrar")).center());
     EXPECT_EQ(estado(v), kMostrada);
-    EXPECT_FALSE(v.PopupMenu1->isVisible());
-    EXPECT_EQ(itemsVisibles(v.PopupMenu1), "Poner por encima|Ocultar en B.T.");
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(itemsVisibles(menu), "Poner por encima|Ocultar en B.T.");
 
     // A double-click does what "Mostrar" does.
-    v.mnuOcultar->trigger();
+    accion(v, "mnuOcultar")->trigger();
     ASSERT_EQ(estado(v), kEnBandeja);
     emit i->activated(QSystemTrayIcon::DoubleClick);
     QTRY_COMPARE(estado(v), kMostrada);
-    EXPECT_FALSE(v.PopupMenu1->isVisible());
+    EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
 
@@ -157,21 +157,21 @@ TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
                  {"manejador otra vez", false, false}};
     for (const auto& paso : pasos) {
         SCOPED_TRACE(paso.que);
-        if (paso.porMenu) v.mnuPonerEncima->trigger();
+        if (paso.porMenu) accion(v, "mnuPonerEncima")->trigger();
         else v.guarded(&TformMenuPrincipal::mnuPonerEncimaClick);
-        EXPECT_EQ(v.mnuPonerEncima->isChecked(), paso.encima);
+        EXPECT_EQ(accion(v, "mnuPonerEncima")->isChecked(), paso.encima);
         EXPECT_EQ(v.windowFlags().testFlag(Qt::WindowStaysOnTopHint), paso.encima);
         EXPECT_TRUE(v.isVisible()) << "shown again after the flag changed";
         EXPECT_EQ(v.pos(), lugar);
     }
 
     // Stay-on-top survives hiding into the notification area and showing again.
-    v.mnuPonerEncima->trigger();
-    v.mnuOcultar->trigger();
+    accion(v, "mnuPonerEncima")->trigger();
+    accion(v, "mnuOcultar")->trigger();
     EXPECT_EQ(estado(v), kEnBandeja);
-    v.mnuMostrar->trigger();
+    accion(v, "mnuMostrar")->trigger();
     EXPECT_EQ(estado(v), kMostrada);
-    EXPECT_TRUE(v.mnuPonerEncima->isChecked());
+    EXPECT_TRUE(accion(v, "mnuPonerEncima")->isChecked());
     EXPECT_TRUE(v.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
@@ -179,9 +179,9 @@ TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
 // Hiding without a notification area would leave no way back to the window: it is minimised
 // instead and everything else stays as in the shown mode.
 TEST_F(BandejaTest, SinBandejaSeMinimiza) {
-    sustituirBandejaDisponible(false);
+    entorno.bandejaDisponible = false;
     TformMenuPrincipal& v = ventanaMostrada();
-    v.mnuOcultar->trigger();
+    accion(v, "mnuOcultar")->trigger();
     EXPECT_TRUE(v.isMinimized());
     EXPECT_EQ(estado(v), kMostrada);
     EXPECT_TRUE(v.dialogos().mostrados().empty());
@@ -193,7 +193,7 @@ TEST_F(BandejaTest, FormDestroyQuitaElIcono) {
     v.FormDestroy();
     EXPECT_EQ(estado(v), kMostrada);
 
-    v.mnuOcultar->trigger();
+    accion(v, "mnuOcultar")->trigger();
     v.FormDestroy();
     EXPECT_EQ(estado(v), "ventana=0 reloj=0 encima=0 ocultar=0 mostrar=1 iconos=0/1");
     v.FormDestroy();

@@ -91,25 +91,26 @@ TEST_F(FallosVentana, NombresHostilesRecorrenAnadirIniciarPararEInformeSinTocarO
     };
     const std::string registro =
         "Activo=N\nFecha inicio=3/15/23\nPrecio Hora=20\nHora inicio=12:00:00 pm\nInicio temporizador=1000\n"
+        "Inicio sistema=" + std::string(kArranque) + " 1000 " + std::to_string(kUtcAhora) + "\n"
         "Fin temporizador=61000\nHora fin=12:00:00 pm\nMinutos=1\n";
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre.size() > 60 ? c.nombre.substr(0, 60) + "..." : c.nombre);
         escribirIni(kBase);
         TformMenuPrincipal& v = crearVentana();
-        ticks = 1000;
-        pulsar(v, v.BNuevo, c.nombre);  // the price box closed: 20
+        entorno.milisegundosArranque = 1000;
+        pulsar(v, "BNuevo", c.nombre);  // the price box closed: 20
         std::vector<std::string> esperadas = kProgramasBase;
         if (c.listado) esperadas.push_back(c.seccion);
-        std::vector<std::string> listadas = entradas(v.txtProgramas);
+        std::vector<std::string> listadas = entradas(txtProgramas(v));
         std::sort(esperadas.begin(), esperadas.end());
         std::sort(listadas.begin(), listadas.end());
         EXPECT_EQ(listadas, esperadas);
 
-        pulsar(v, v.BIniciar, c.nombre);
-        ticks = 61000;
-        pulsar(v, v.BParar, c.nombre);
-        pulsar(v, v.BInforme, c.nombre);
-        const std::vector<std::string> informe = lineasDelInforme(v.txtInforme);
+        pulsar(v, "BIniciar", c.nombre);
+        entorno.milisegundosArranque = 61000;
+        pulsar(v, "BParar", c.nombre);
+        pulsar(v, "BInforme", c.nombre);
+        const std::vector<std::string> informe = lineasDelInforme(txtInforme(v));
         ASSERT_EQ(informe.size(), 5u);
         EXPECT_EQ(informe[0], "Programa: " + c.nombre);
         EXPECT_EQ(informe[1], "Precio Hora: 20");
@@ -137,31 +138,29 @@ TEST_F(FallosVentana, UnSaltoDeLineaEnElNombreSeRechazaConUnMensajeClaroSinTocar
         QStringLiteral("\nWeb"),     QStringLiteral("Web") + QChar(QChar::LineSeparator) + QStringLiteral("Site"),
         QStringLiteral("Web") + QChar(QChar::ParagraphSeparator) + QStringLiteral("Site"),
     };
-    QPushButton* TformMenuPrincipal::*const botones[] = {&TformMenuPrincipal::BNuevo,   &TformMenuPrincipal::BPrecio,
-                                                        &TformMenuPrincipal::BEliminar, &TformMenuPrincipal::BIniciar,
-                                                        &TformMenuPrincipal::BParar,    &TformMenuPrincipal::BInforme};
+    const char* const botones[] = {"BNuevo", "BPrecio", "BEliminar", "BIniciar", "BParar", "BInforme"};
     escribirIni(kBase);
     TformMenuPrincipal& v = crearVentana();
     for (const QString& nombre : nombres) {
-        for (QPushButton* TformMenuPrincipal::*boton : botones) {
-            SCOPED_TRACE(nombre.toStdString() + " / " + (v.*boton)->objectName().toStdString());
+        for (const char* nombreBoton : botones) {
+            SCOPED_TRACE(nombre.toStdString() + " / " + nombreBoton);
             v.dialogos().olvidarMostrados();
-            v.txtProgramas->setEditText(nombre);
-            (v.*boton)->click();
+            txtProgramas(v)->setEditText(nombre);
+            boton(v, nombreBoton)->click();
             EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kMensaje});
-            EXPECT_EQ(v.txtProgramas->currentText(), nombre) << "the name stays for the user to correct";
-            EXPECT_EQ(v.txtInforme->toPlainText(), QString());
+            EXPECT_EQ(txtProgramas(v)->currentText(), nombre) << "the name stays for the user to correct";
+            EXPECT_EQ(txtInforme(v)->toPlainText(), QString());
             EXPECT_EQ(leerIni(), kBase);
         }
     }
 
     // Pasted from the clipboard into the combo box's field, as a user would.
     QGuiApplication::clipboard()->setText(QStringLiteral("Diseño\nWeb"));
-    v.txtProgramas->lineEdit()->clear();
-    v.txtProgramas->lineEdit()->paste();
-    ASSERT_EQ(v.txtProgramas->currentText(), QStringLiteral("Diseño\nWeb")) << "the field took the paste otherwise";
+    txtProgramas(v)->lineEdit()->clear();
+    txtProgramas(v)->lineEdit()->paste();
+    ASSERT_EQ(txtProgramas(v)->currentText(), QStringLiteral("Diseño\nWeb")) << "the field took the paste otherwise";
     v.dialogos().olvidarMostrados();
-    v.BNuevo->click();
+    boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kMensaje});
     EXPECT_EQ(leerIni(), kBase);
 }
@@ -200,39 +199,40 @@ TEST_P(FallosVentanaDisco, CadaClicQueEscribeAcabaEnLaCajaDeErrorSinPerderNada) 
         GTEST_SKIP() << "the machine refuses the mount (" << error << ")";
     const std::string error = "error: Unable to write to " + rutaIni().toStdString() + ".";
     TformMenuPrincipal& v = crearVentana();
-    EXPECT_EQ(entradas(v.txtProgramas), kProgramasBase);
+    EXPECT_EQ(entradas(txtProgramas(v)), kProgramasBase);
 
+    // The add asks the price before it writes; a stop of a name never added writes nothing.
     const struct {
-        QPushButton* TformMenuPrincipal::*boton;
+        const char* boton;
         const char* nombre;
         std::vector<std::string> mostrados;
     } clics[] = {
-        {&TformMenuPrincipal::BNuevo, "Nuevo", {error}},
-        {&TformMenuPrincipal::BPrecio, "Web", {"entrada: Introduce el precio hora para el programa:", error}},
-        {&TformMenuPrincipal::BEliminar, "Diseño", {error}},
-        {&TformMenuPrincipal::BIniciar, "Diseño", {error}},
-        {&TformMenuPrincipal::BParar, "Web", {error}},
-        {&TformMenuPrincipal::BParar, "Nunca", {error}},
+        {"BNuevo", "Nuevo", {kEntradaNuevo, error}},
+        {"BPrecio", "Web", {"entrada: Introduce el precio hora para el programa:", error}},
+        {"BEliminar", "Diseño", {error}},
+        {"BIniciar", "Diseño", {error}},
+        {"BParar", "Web", {error}},
+        {"BParar", "Nunca", {"mensaje: El programa no existe, añádalo primero."}},
     };
-    ticks = 60500;
+    entorno.milisegundosArranque = 60500;
     for (const auto& c : clics) {
-        SCOPED_TRACE(std::string(c.nombre) + " / " + (v.*c.boton)->objectName().toStdString());
+        SCOPED_TRACE(std::string(c.nombre) + " / " + c.boton);
         v.dialogos().olvidarMostrados();
-        pulsar(v, v.*c.boton, c.nombre);
+        pulsar(v, c.boton, c.nombre);
         EXPECT_EQ(mostrados(v.dialogos()), c.mostrados);
         EXPECT_EQ(leerIni(), kBase);
     }
 
     // Reading still works: the report of a running program.
     v.dialogos().olvidarMostrados();
-    pulsar(v, v.BInforme, "Web");
-    EXPECT_EQ(lineasDelInforme(v.txtInforme),
+    pulsar(v, "BInforme", "Web");
+    EXPECT_EQ(lineasDelInforme(txtInforme(v)),
               (std::vector<std::string>{"Programa: Web", "Precio Hora: 30", "Minutos: 0", "Importe: 0", ""}));
     EXPECT_TRUE(mostrados(v.dialogos()).empty());
 
     // With room again, the stop goes through: nothing of the running meter was lost.
     devolverEspacio();
-    pulsar(v, v.BParar, "Web");
+    pulsar(v, "BParar", "Web");
     EXPECT_TRUE(mostrados(v.dialogos()).empty());
     EXPECT_EQ(leerValorIni(leerIni(), "Web", "Minutos"), "1");
     EXPECT_EQ(leerValorIni(leerIni(), "Web", "Activo"), "N");

@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 
 #include "DialogoGuardar.h"
-#include "Regional.h"
 #include "test_medidor_apoyo.h"
 
 namespace {
@@ -42,9 +41,9 @@ protected:
     TformMenuPrincipal& ventanaConInforme() {
         escribirIni("[Web]\nActivo=N\nPrecio Hora=20\nMinutos=30\n");
         TformMenuPrincipal& v = crearVentana();
-        v.txtProgramas->setEditText(QStringLiteral("Web"));
-        v.BInforme->click();
-        EXPECT_EQ(v.txtInforme->toPlainText(), kInforme20Por30);
+        txtProgramas(v)->setEditText(QStringLiteral("Web"));
+        boton(v, "BInforme")->click();
+        EXPECT_EQ(txtInforme(v)->toPlainText(), kInforme20Por30);
         return v;
     }
 };
@@ -78,21 +77,23 @@ TEST_F(Informe, LasCuatroLineas) {
          "Programa: Web\nPrecio Hora: 20\nMinutos: 30\nImporte: 10\n"},
         {"el nombre tal como se escribió", "Activo=x\nPrecio Hora=20\nMinutos=30\n", "wEB", ".",
          "Programa: wEB\nPrecio Hora: 20\nMinutos: 30\nImporte: 10\n"},
-        {"valores ilegibles son 0", "Activo=N\nPrecio Hora=veinte\nMinutos=1.5\n", "Web", ",",
+        {"valores ilegibles son 0", "Activo=N\nPrecio Hora=veinte\nMinutos=1.234,5\n", "Web", ",",
          "Programa: Web\nPrecio Hora: 0\nMinutos: 0\nImporte: 0\n"},
+        {"un total guardado con punto se lee con coma", "Activo=N\nPrecio Hora=20\nMinutos=1.5\n", "Web", ",",
+         "Programa: Web\nPrecio Hora: 20\nMinutos: 1,5\nImporte: 0,5\n"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.que);
         ConfiguracionRegional regional;
         regional.separadorDecimal = caso.decimal;
-        instalarConfiguracionRegional(regional);
+        entorno.regional = regional;
         const std::string ini = "[Web]\n" + caso.registro;
         escribirIni(ini);
         TformMenuPrincipal& v = crearVentana();
-        v.txtInforme->setPlainText(QStringLiteral("un informe anterior"));
-        v.txtProgramas->setEditText(QString::fromUtf8(caso.nombre));
-        v.BInforme->click();
-        EXPECT_EQ(v.txtInforme->toPlainText().toStdString(), caso.memo);
+        txtInforme(v)->setPlainText(QStringLiteral("un informe anterior"));
+        txtProgramas(v)->setEditText(QString::fromUtf8(caso.nombre));
+        boton(v, "BInforme")->click();
+        EXPECT_EQ(txtInforme(v)->toPlainText().toStdString(), caso.memo);
         EXPECT_EQ(v.size(), QSize(263, TformMenuPrincipal::kAlturaInforme));
         EXPECT_TRUE(v.dialogos().mostrados().empty());
         EXPECT_EQ(leerIni(), ini) << "the report writes nothing";
@@ -119,22 +120,22 @@ TEST_F(Informe, SinNombreOSinProgramaElMemoQuedaVacio) {
         escribirIni("[Borrado]\nActivo=\nPrecio Hora=20\nMinutos=30\n");
         TformMenuPrincipal& v = crearVentana();
         v.fijarAlturaCliente(caso.alturaAntes);
-        v.txtInforme->setPlainText(QStringLiteral("Programa: Web\n"));
-        v.txtProgramas->setEditText(QString::fromUtf8(caso.nombre));
-        v.BParar->setFocus();
-        v.BInforme->click();
-        EXPECT_TRUE(v.txtInforme->toPlainText().isEmpty());
+        txtInforme(v)->setPlainText(QStringLiteral("Programa: Web\n"));
+        txtProgramas(v)->setEditText(QString::fromUtf8(caso.nombre));
+        boton(v, "BParar")->setFocus();
+        boton(v, "BInforme")->click();
+        EXPECT_TRUE(txtInforme(v)->toPlainText().isEmpty());
         EXPECT_EQ(v.height(), caso.alturaAntes);
-        EXPECT_EQ(v.focusWidget(), v.BParar);
+        EXPECT_EQ(v.focusWidget(), boton(v, "BParar"));
         EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{caso.mensaje});
     }
 }
 
 TEST_F(Informe, OcultarDejaElMemoYGuardarLoSigueEscribiendo) {
     TformMenuPrincipal& v = ventanaConInforme();
-    v.BOcultar->click();
+    boton(v, "BOcultar")->click();
     EXPECT_EQ(v.size(), QSize(263, TformMenuPrincipal::kAlturaSinInforme));
-    EXPECT_EQ(v.txtInforme->toPlainText(), kInforme20Por30);
+    EXPECT_EQ(txtInforme(v)->toPlainText(), kInforme20Por30);
 
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
@@ -153,25 +154,25 @@ TEST_F(Informe, GuardarEscribeElTextoDelMemoTalCual) {
     // The report, over a longer file that was there.
     escribirArchivo(ruta, QByteArray(500, 'x'));
     v.dialogos().encolarRespuesta(ruta);
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_EQ(leerArchivo(ruta), kBytes20Por30);
 
     // What the user typed goes too, in UTF-8 without a byte-order mark; a line broken with
     // Shift+Enter ends in CR LF like any other, and a no-break space stays one.
-    v.txtInforme->setPlainText(QString::fromUtf8("Señal: 30\u00a0€\nsin fin"));
-    QTextCursor cursor = v.txtInforme->textCursor();
+    txtInforme(v)->setPlainText(QString::fromUtf8("Señal: 30\u00a0€\nsin fin"));
+    QTextCursor cursor = txtInforme(v)->textCursor();
     cursor.movePosition(QTextCursor::End);
-    v.txtInforme->setTextCursor(cursor);
-    QTest::keyClick(v.txtInforme, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(v.txtInforme, QStringLiteral("ok"));
+    txtInforme(v)->setTextCursor(cursor);
+    QTest::keyClick(txtInforme(v), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(txtInforme(v), QStringLiteral("ok"));
     v.dialogos().encolarRespuesta(ruta);
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_EQ(leerArchivo(ruta), QByteArray("Se\xc3\xb1" "al: 30\xc2\xa0\xe2\x82\xac\r\nsin fin\r\nok"));
 
     // An empty memo gives an empty file.
-    v.txtInforme->clear();
+    txtInforme(v)->clear();
     v.dialogos().encolarRespuesta(ruta);
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_EQ(leerArchivo(ruta), QByteArray());
 
     // Through a symbolic link: the target gets the text and keeps its permissions.
@@ -179,9 +180,9 @@ TEST_F(Informe, GuardarEscribeElTextoDelMemoTalCual) {
     escribirArchivo(destino, "antes");
     ASSERT_EQ(chmod(QFile::encodeName(destino).constData(), 0640), 0);
     ASSERT_TRUE(QFile::link(destino, carpeta() + QStringLiteral("/enlace.txt")));
-    v.txtInforme->setPlainText(QStringLiteral("nuevo"));
+    txtInforme(v)->setPlainText(QStringLiteral("nuevo"));
     v.dialogos().encolarRespuesta(carpeta() + QStringLiteral("/enlace.txt"));
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_EQ(leerArchivo(destino), QByteArray("nuevo"));
     EXPECT_TRUE(QFileInfo(carpeta() + QStringLiteral("/enlace.txt")).isSymLink());
     struct stat estado {};
@@ -191,7 +192,7 @@ TEST_F(Informe, GuardarEscribeElTextoDelMemoTalCual) {
     // A cancel in the dialog writes nothing and says nothing.
     v.dialogos().olvidarMostrados();
     v.dialogos().encolarCancelar();
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"guardar: Guardar informe..."});
     EXPECT_EQ(QDir(carpeta()).entryList(QDir::Files | QDir::System).join(u' '),
               QStringLiteral("destino.txt enlace.txt informe.txt velora.INI"));
@@ -199,7 +200,7 @@ TEST_F(Informe, GuardarEscribeElTextoDelMemoTalCual) {
 
 TEST_F(Informe, UnArchivoQueNoSePuedeCrear) {
     TformMenuPrincipal& v = ventanaConInforme();
-    v.BOcultar->click();
+    boton(v, "BOcultar")->click();
     // A path through a regular file, and a path that names a folder: no file can be made
     // there, whoever asks.
     const QString archivo = carpeta() + QStringLiteral("/archivo");
@@ -208,12 +209,12 @@ TEST_F(Informe, UnArchivoQueNoSePuedeCrear) {
         SCOPED_TRACE(ruta.toStdString());
         v.dialogos().olvidarMostrados();
         v.dialogos().encolarRespuesta(ruta);
-        v.BGuardar->click();
+        boton(v, "BGuardar")->click();
         EXPECT_EQ(mostrados(v.dialogos()),
                   std::vector<std::string>({"guardar: Guardar informe...",
                                             "error: " + Dialogos::conPuntoFinal(QStringLiteral("Cannot create file ") + ruta)
                                                             .toStdString()}));
-        EXPECT_EQ(v.txtInforme->toPlainText(), kInforme20Por30);
+        EXPECT_EQ(txtInforme(v)->toPlainText(), kInforme20Por30);
         EXPECT_EQ(v.height(), TformMenuPrincipal::kAlturaSinInforme);
     }
     EXPECT_EQ(leerArchivo(archivo), QByteArray("dato"));
@@ -235,7 +236,7 @@ TEST_F(Informe, UnaEscrituraQueFallaDejaElArchivoAnterior) {
     corto.rlim_cur = 8;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &corto), 0);
     v.dialogos().encolarRespuesta(ruta);
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     setrlimit(RLIMIT_FSIZE, &limite);
     std::signal(SIGXFSZ, senal);
 
@@ -245,11 +246,11 @@ TEST_F(Informe, UnaEscrituraQueFallaDejaElArchivoAnterior) {
     EXPECT_EQ(QDir(carpeta()).entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' '),
               QStringLiteral("informe.txt velora.INI"))
         << "no half-written file is left beside it";
-    EXPECT_EQ(v.txtInforme->toPlainText(), kInforme20Por30);
+    EXPECT_EQ(txtInforme(v)->toPlainText(), kInforme20Por30);
 
     // The same click goes through once the disk has room.
     v.dialogos().encolarRespuesta(ruta);
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_EQ(leerArchivo(ruta), kBytes20Por30);
 }
 
@@ -277,13 +278,13 @@ TEST_F(Informe, ElDialogoDeGuardarReal) {
         nombre->setText(ruta);
         QTest::keyClick(nombre, Qt::Key_Return);
     });
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_TRUE(visto);
     EXPECT_EQ(leerArchivo(ruta + QStringLiteral(".txt")), kBytes20Por30);
-    EXPECT_EQ(v.dlgGuardar->nombreArchivo, ruta + QStringLiteral(".txt"));
+    EXPECT_EQ(dlgGuardar(v)->nombreArchivo, ruta + QStringLiteral(".txt"));
 
     // Next time: the same name is offered; it exists, so the dialog asks, and "Yes" replaces it.
-    v.txtInforme->setPlainText(QStringLiteral("segundo"));
+    txtInforme(v)->setPlainText(QStringLiteral("segundo"));
     bool preguntado = false;
     alAbrirse([&](QWidget* d) {
         auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -303,7 +304,7 @@ TEST_F(Informe, ElDialogoDeGuardarReal) {
         sondeo->start(10);
         QTest::keyClick(nombre, Qt::Key_Return);
     });
-    v.BGuardar->click();
+    boton(v, "BGuardar")->click();
     EXPECT_TRUE(preguntado);
     EXPECT_EQ(leerArchivo(ruta + QStringLiteral(".txt")), QByteArray("segundo"));
     EXPECT_EQ(mostrados(v.dialogos()),

@@ -83,21 +83,22 @@ struct Caso {
 
 class Manejadores : public VentanaTest {
 protected:
-    // Runs each case in a fresh folder and window, clicking `boton` with the focus on `BInforme`.
-    void probar(const std::vector<Caso>& casos, QPushButton* TformMenuPrincipal::*boton,
+    // Runs each case in a fresh folder and window, clicking the button named `nombreBoton` with
+    // the focus on `BInforme`.
+    void probar(const std::vector<Caso>& casos, const char* nombreBoton,
                 const std::function<void(const Caso&, TformMenuPrincipal&)>& ademas = {}) {
         for (const Caso& caso : casos) {
             SCOPED_TRACE(caso.que);
             QFile::remove(rutaIni());
             if (caso.ini != kSinFichero) escribirIni(caso.ini);
             TformMenuPrincipal& v = crearVentana();
-            v.txtProgramas->setEditText(QString::fromUtf8(caso.nombre));
-            v.BInforme->setFocus();
+            txtProgramas(v)->setEditText(QString::fromUtf8(caso.nombre));
+            boton(v, "BInforme")->setFocus();
             for (const auto& r : caso.respuestas) {
                 if (r) v.dialogos().encolarRespuesta(*r);
                 else v.dialogos().encolarCancelar();
             }
-            (v.*boton)->click();
+            boton(v, nombreBoton)->click();
             EXPECT_EQ(leerIni(), caso.iniEsperado);
             EXPECT_EQ(mostrados(v.dialogos()), caso.mostradosEsperados);
             if (ademas) ademas(caso, v);
@@ -117,7 +118,7 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
     EXPECT_TRUE(v.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(v.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(v.font().pixelSize(), 11);
-    EXPECT_EQ(v.focusWidget(), v.txtProgramas);
+    EXPECT_EQ(v.focusWidget(), txtProgramas(v));
     EXPECT_TRUE(v.toolTip().isEmpty());
 
     struct FilaBoton {
@@ -224,7 +225,7 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
         EXPECT_EQ(items[i]->isVisible(), filasMenu[i].visible);
         EXPECT_FALSE(items[i]->isChecked());
     }
-    EXPECT_TRUE(v.mnuPonerEncima->isCheckable());
+    EXPECT_TRUE(accion(v, "mnuPonerEncima")->isCheckable());
 
     auto* guardar = v.findChild<DialogoGuardar*>(QStringLiteral("dlgGuardar"));
     ASSERT_NE(guardar, nullptr);
@@ -248,25 +249,25 @@ TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
     }
     // What each height uncovers: the links' bottom at 65, the memo's buttons' at 173, the
     // second row of buttons' at 46.
-    EXPECT_LE(v.LWEB->geometry().bottom() + 1, TformMenuPrincipal::kAlturaCompacta);
-    EXPECT_GT(v.txtInforme->y(), TformMenuPrincipal::kAlturaCompacta);
-    EXPECT_LE(v.BGuardar->geometry().bottom() + 1, TformMenuPrincipal::kAlturaInforme);
-    EXPECT_LE(v.BParar->geometry().bottom() + 1, TformMenuPrincipal::kAlturaSinInforme);
-    EXPECT_GT(v.Label1->y(), TformMenuPrincipal::kAlturaSinInforme);
+    EXPECT_LE(etiqueta(v, "LWEB")->geometry().bottom() + 1, TformMenuPrincipal::kAlturaCompacta);
+    EXPECT_GT(txtInforme(v)->y(), TformMenuPrincipal::kAlturaCompacta);
+    EXPECT_LE(boton(v, "BGuardar")->geometry().bottom() + 1, TformMenuPrincipal::kAlturaInforme);
+    EXPECT_LE(boton(v, "BParar")->geometry().bottom() + 1, TformMenuPrincipal::kAlturaSinInforme);
+    EXPECT_GT(etiqueta(v, "Label1")->y(), TformMenuPrincipal::kAlturaSinInforme);
 }
 
 TEST_F(VentanaTest, TabRecorreLosControlesEnSuOrden) {
     TformMenuPrincipal& v = crearVentana();
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    v.txtProgramas->setFocus();
+    txtProgramas(v)->setFocus();
     QStringList recorrido;
     for (int i = 0; i < 11; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* foco = QApplication::focusWidget();
         ASSERT_NE(foco, nullptr);
         // The combo box's edit field stands for the combo box.
-        if (foco->parentWidget() == v.txtProgramas) foco = v.txtProgramas;
+        if (foco->parentWidget() == txtProgramas(v)) foco = txtProgramas(v);
         recorrido << foco->objectName();
     }
     EXPECT_EQ(recorrido.join(u' ').toStdString(),
@@ -276,9 +277,9 @@ TEST_F(VentanaTest, TabRecorreLosControlesEnSuOrden) {
 TEST_F(VentanaTest, LaListaSeOrdenaSinDistinguirMayusculasYConservaLosIguales) {
     escribirIni("[Beta]\nActivo=N\n[alfa]\nActivo=N\n[Web]\n[web]\n[Web]\n[Zeta]\n");
     TformMenuPrincipal& v = crearVentana();
-    EXPECT_EQ(entradas(v.txtProgramas).join(u',').toStdString(), "alfa,Beta,Web,web,Web,Zeta");
-    EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
-    EXPECT_EQ(v.txtProgramas->currentIndex(), -1);
+    EXPECT_EQ(entradas(txtProgramas(v)).join(u',').toStdString(), "alfa,Beta,Web,web,Web,Zeta");
+    EXPECT_TRUE(txtProgramas(v)->currentText().isEmpty());
+    EXPECT_EQ(txtProgramas(v)->currentIndex(), -1);
     EXPECT_TRUE(mostrados(v.dialogos()).empty());
 }
 
@@ -287,7 +288,7 @@ TEST_F(VentanaTest, EscribirCompletaConLaPrimeraEntradaDelPrefijo) {
     TformMenuPrincipal& v = crearVentana();
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    QLineEdit* campo = v.txtProgramas->lineEdit();
+    QLineEdit* campo = txtProgramas(v)->lineEdit();
 
     struct {
         const char* tecleado;
@@ -313,23 +314,23 @@ TEST_F(VentanaTest, EscribirCompletaConLaPrimeraEntradaDelPrefijo) {
     // A button acts on the completed text, and names match without regard to case.
     campo->clear();
     QTest::keyClicks(campo, QStringLiteral("b"));
-    v.BNuevo->click();
+    boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"mensaje: El programa ya existe en la lista."});
 }
 
 TEST_F(VentanaTest, RellenarLaListaVaciaElTextoAunqueNoHayaFichero) {
     TformMenuPrincipal& v = crearVentana();
-    v.txtProgramas->setEditText(QStringLiteral("escrito"));
+    txtProgramas(v)->setEditText(QStringLiteral("escrito"));
     v.insertarElementosLista();
-    EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
-    EXPECT_EQ(v.txtProgramas->count(), 0);
+    EXPECT_TRUE(txtProgramas(v)->currentText().isEmpty());
+    EXPECT_EQ(txtProgramas(v)->count(), 0);
     EXPECT_EQ(leerIni(), kSinFichero);
 
     escribirIni("[Uno]\nActivo=\n");  // a deleted program is still listed
-    v.txtProgramas->setEditText(QStringLiteral("escrito"));
+    txtProgramas(v)->setEditText(QStringLiteral("escrito"));
     v.insertarElementosLista();
-    EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
-    EXPECT_EQ(entradas(v.txtProgramas), QStringList{QStringLiteral("Uno")});
+    EXPECT_TRUE(txtProgramas(v)->currentText().isEmpty());
+    EXPECT_EQ(entradas(txtProgramas(v)), QStringList{QStringLiteral("Uno")});
 }
 
 TEST_F(VentanaTest, UnErrorDelRecorridoAlCrearseSeMuestraYLaVentanaQuedaConSuTamanoDispuesto) {
@@ -342,7 +343,7 @@ TEST_F(VentanaTest, UnErrorDelRecorridoAlCrearseSeMuestraYLaVentanaQuedaConSuTam
     EXPECT_EQ(vistos[0].clase, Dialogos::Clase::Error);
     EXPECT_FALSE(vistos[0].texto.isEmpty());
     EXPECT_EQ(v.size(), QSize(263, 174));
-    EXPECT_EQ(v.txtProgramas->count(), 0);
+    EXPECT_EQ(txtProgramas(v)->count(), 0);
 }
 
 TEST_F(Manejadores, Anadir) {
@@ -366,23 +367,23 @@ TEST_F(Manejadores, Anadir) {
             {"otro programa intacto", "[Otro]\nActivo=S\n", "Web", {QStringLiteral("1")},
              "[Otro]\nActivo=S\n" + creado + "1\n", {kEntradaNuevo}},
         },
-        &TformMenuPrincipal::BNuevo, [](const Caso& caso, TformMenuPrincipal& v) {
+        "BNuevo", [](const Caso& caso, TformMenuPrincipal& v) {
             // After the name check the list is refilled and the text emptied; the messages move
             // the focus to the combo box, the path that creates the record does not.
             const bool conMensaje = caso.mostradosEsperados.front().starts_with("mensaje");
             const bool sinNombre = std::string(caso.nombre).empty();
-            EXPECT_TRUE(v.txtProgramas->currentText().isEmpty());
+            EXPECT_TRUE(txtProgramas(v)->currentText().isEmpty());
             if (!sinNombre) {
-                EXPECT_TRUE(entradas(v.txtProgramas).contains(QStringLiteral("Web"), Qt::CaseInsensitive));
+                EXPECT_TRUE(entradas(txtProgramas(v)).contains(QStringLiteral("Web"), Qt::CaseInsensitive));
             }
-            EXPECT_EQ(v.focusWidget(), conMensaje ? static_cast<QWidget*>(v.txtProgramas) : v.BInforme);
+            EXPECT_EQ(v.focusWidget(), conMensaje ? static_cast<QWidget*>(txtProgramas(v)) : boton(v, "BInforme"));
         });
 }
 
 TEST_F(Manejadores, PrecioConComaDecimal) {
     ConfiguracionRegional coma;
     coma.separadorDecimal = ",";
-    instalarConfiguracionRegional(coma);
+    entorno.regional = coma;
     probar(
         {
             {"sin nombre", kSinFichero, "", {}, kSinFichero, {kMensajeSeleccionar}},
@@ -393,8 +394,10 @@ TEST_F(Manejadores, PrecioConComaDecimal) {
              "[Web]\nActivo=N\nPrecio Hora=42,5\n", {entradaPrecio("20")}},
             {"cancelar guarda lo mostrado", "[Web]\nActivo=S\nPrecio Hora=12,250\n", "web", {std::nullopt},
              "[Web]\nActivo=S\nPrecio Hora=12,25\n", {entradaPrecio("12,25")}},
-            {"un precio con otro separador se lee 0", "[Web]\nActivo=N\nPrecio Hora=12.5\n", "Web", {std::nullopt},
-             "[Web]\nActivo=N\nPrecio Hora=0\n", {entradaPrecio("0")}},
+            {"un precio guardado con punto se lee igual", "[Web]\nActivo=N\nPrecio Hora=12.5\n", "Web", {std::nullopt},
+             "[Web]\nActivo=N\nPrecio Hora=12,5\n", {entradaPrecio("12,5")}},
+            {"un precio con los dos separadores se lee 0", "[Web]\nActivo=N\nPrecio Hora=1.234,5\n", "Web",
+             {std::nullopt}, "[Web]\nActivo=N\nPrecio Hora=0\n", {entradaPrecio("0")}},
             {"el punto no sirve", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QStringLiteral("12.5")},
              "[Web]\nActivo=N\nPrecio Hora=20\n", {entradaPrecio("20"), kMensajePrecio}},
             {"letras", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QStringLiteral("mucho")},
@@ -404,11 +407,11 @@ TEST_F(Manejadores, PrecioConComaDecimal) {
             {"irregular y sin precio", "[Web]\nActivo=x\n", "Web", {QStringLiteral("-3")},
              "[Web]\nActivo=x\nPrecio Hora=-3\n", {entradaPrecio("0")}},
         },
-        &TformMenuPrincipal::BPrecio, [](const Caso& caso, TformMenuPrincipal& v) {
+        "BPrecio", [](const Caso& caso, TformMenuPrincipal& v) {
             // Only "Debe seleccionar un programa." moves the focus; the text and list stay.
             const bool sinNombre = std::string(caso.nombre).empty();
-            EXPECT_EQ(v.focusWidget(), sinNombre ? static_cast<QWidget*>(v.txtProgramas) : v.BInforme);
-            EXPECT_EQ(v.txtProgramas->currentText().toStdString(), caso.nombre);
+            EXPECT_EQ(v.focusWidget(), sinNombre ? static_cast<QWidget*>(txtProgramas(v)) : boton(v, "BInforme"));
+            EXPECT_EQ(txtProgramas(v)->currentText().toStdString(), caso.nombre);
         });
 }
 
@@ -423,10 +426,10 @@ TEST_F(Manejadores, Eliminar) {
              "[Web]\nActivo=\nFecha inicio=3/1/23\nInicio temporizador=1000\nMinutos=3\n", {}},
             {"irregular", "[Web]\nActivo=no\n", "Web", {}, "[Web]\nActivo=\n", {}},
         },
-        &TformMenuPrincipal::BEliminar, [](const Caso& caso, TformMenuPrincipal& v) {
+        "BEliminar", [](const Caso& caso, TformMenuPrincipal& v) {
             // No case moves the focus or refreshes the list.
-            EXPECT_EQ(v.focusWidget(), v.BInforme);
-            EXPECT_EQ(v.txtProgramas->currentText().toStdString(), caso.nombre);
+            EXPECT_EQ(v.focusWidget(), boton(v, "BInforme"));
+            EXPECT_EQ(txtProgramas(v)->currentText().toStdString(), caso.nombre);
         });
 }
 
@@ -439,34 +442,36 @@ TEST_F(VentanaTest, EliminarDosVecesYEliminado) {
     EXPECT_TRUE(v.eliminado("Borrado"));
     EXPECT_TRUE(v.eliminado("Nunca"));
 
-    v.txtProgramas->setEditText(QStringLiteral("Web"));
-    v.BEliminar->click();
+    txtProgramas(v)->setEditText(QStringLiteral("Web"));
+    boton(v, "BEliminar")->click();
     EXPECT_TRUE(v.eliminado("Web"));
     EXPECT_TRUE(v.dialogos().mostrados().empty());
-    v.BEliminar->click();
+    boton(v, "BEliminar")->click();
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kMensajeNoExiste});
-    EXPECT_EQ(entradas(v.txtProgramas).size(), 4) << "the name stays listed";
+    EXPECT_EQ(entradas(txtProgramas(v)).size(), 4) << "the name stays listed";
 }
 
 TEST_F(VentanaTest, UnaEscrituraFallidaAcabaEnLaCajaDeErrorYLaVentanaSigue) {
-    // The settings file's folder does not exist, so no write can land.
+    // The settings file's folder does not exist, so no write can land. The price is asked
+    // before the record is written.
     const QString falta = carpeta() + QStringLiteral("/falta");
-    sustituirRutaEjecutable((falta + QStringLiteral("/velora")).toStdString());
+    entorno.rutaEjecutable = (falta + QStringLiteral("/velora")).toStdString();
     TformMenuPrincipal& v = crearVentana();
     v.show();
-    v.txtProgramas->setEditText(QStringLiteral("Web"));
-    v.BNuevo->click();
+    txtProgramas(v)->setEditText(QStringLiteral("Web"));
+    boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()),
-              std::vector<std::string>{"error: Unable to write to " + falta.toStdString() + "/velora.INI."});
+              (std::vector<std::string>{kEntradaNuevo,
+                                        "error: Unable to write to " + falta.toStdString() + "/velora.INI."}));
     EXPECT_TRUE(v.isVisible());
     EXPECT_TRUE(v.isEnabled());
-    EXPECT_EQ(v.txtProgramas->currentText(), QStringLiteral("Web")) << "the click ended at the write";
+    EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("Web")) << "the click ended at the write";
 
     // Once the folder exists the same click goes through.
     ASSERT_TRUE(QDir().mkpath(falta));
     v.dialogos().olvidarMostrados();
     v.dialogos().encolarRespuesta(QStringLiteral("30"));
-    v.BNuevo->click();
+    boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kEntradaNuevo});
     QFile f(falta + QStringLiteral("/velora.INI"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -477,36 +482,38 @@ TEST_F(VentanaTest, TeclasDeAcceso) {
     TformMenuPrincipal& v = crearVentana();
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    QSignalSpy guardar(v.BGuardar, &QPushButton::clicked);
+    QSignalSpy guardar(boton(v, "BGuardar"), &QPushButton::clicked);
 
     // Alt with the letter presses the button from anywhere, the report area's buttons too
     // while they lie outside the short window.
-    v.txtProgramas->setFocus();
+    txtProgramas(v)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(mostrados(v.dialogos()),
               std::vector<std::string>{"mensaje: Debe introducir un nombre para el programa."});
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(guardar.count(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), v.txtProgramas) << "Alt with a letter leaves the focus";
+    EXPECT_EQ(QApplication::focusWidget(), txtProgramas(v)) << "Alt with a letter leaves the focus";
 
     // The letter alone presses a button while a push button has the focus...
     v.dialogos().olvidarMostrados();
-    v.BInforme->setFocus();
-    QTest::keyClick(v.BInforme, Qt::Key_E);
+    QPushButton* informe = boton(v, "BInforme");
+    informe->setFocus();
+    QTest::keyClick(informe, Qt::Key_E);
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kMensajeSeleccionar});
-    EXPECT_EQ(QApplication::focusWidget(), v.BInforme) << "deleting does not move the focus";
-    QTest::keyClick(v.BInforme, Qt::Key_R, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), v.txtProgramas) << "pricing without a name does";
+    EXPECT_EQ(QApplication::focusWidget(), informe) << "deleting does not move the focus";
+    QTest::keyClick(informe, Qt::Key_R, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), txtProgramas(v)) << "pricing without a name does";
 
     // ...but is typed into the combo box when that has it; Enter and Esc press nothing.
     v.dialogos().olvidarMostrados();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    v.BParar->setFocus();
-    QTest::keyClick(v.BParar, Qt::Key_Return);
-    QTest::keyClick(v.BParar, Qt::Key_Escape);
-    EXPECT_EQ(v.txtProgramas->currentText(), QStringLiteral("e"));
+    QPushButton* parar = boton(v, "BParar");
+    parar->setFocus();
+    QTest::keyClick(parar, Qt::Key_Return);
+    QTest::keyClick(parar, Qt::Key_Escape);
+    EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("e"));
     EXPECT_TRUE(v.dialogos().mostrados().empty());
     EXPECT_EQ(guardar.count(), 1);
 }
@@ -516,25 +523,27 @@ TEST_F(VentanaTest, RelojEnlaceMenuYCierre) {
     v.show();
 
     v.guarded(&TformMenuPrincipal::THoraTimer);
-    EXPECT_EQ(v.LHora->text().toStdString(), horaATexto(kAhora));
-    EXPECT_FALSE(v.LHora->text().isEmpty());
-    EXPECT_EQ(v.LHora->pos(), QPoint(1, 27));
-    EXPECT_GE(v.LHora->width(), v.LHora->fontMetrics().horizontalAdvance(v.LHora->text()));
+    const QLabel* hora = etiqueta(v, "LHora");
+    EXPECT_EQ(hora->text().toStdString(), horaATexto(kAhora));
+    EXPECT_FALSE(hora->text().isEmpty());
+    EXPECT_EQ(hora->pos(), QPoint(1, 27));
+    EXPECT_GE(hora->width(), hora->fontMetrics().horizontalAdvance(hora->text()));
 
     Navegador navegador;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &navegador, "abrir");
-    QTest::mouseClick(v.LWEB, Qt::LeftButton);
+    QTest::mouseClick(etiqueta(v, "LWEB"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(navegador.abiertas.size(), 1u);
     EXPECT_EQ(navegador.abiertas[0], QUrl(QStringLiteral("https://www.norbatec.es")));
 
     // A right click on a button or label opens the window's popup menu.
-    QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(5, 5), v.BNuevo->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(v.BNuevo, &clic);
-    EXPECT_TRUE(v.PopupMenu1->isVisible());
-    v.PopupMenu1->hide();
+    QPushButton* nuevo = boton(v, "BNuevo");
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(5, 5), nuevo->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(nuevo, &clic);
+    EXPECT_TRUE(PopupMenu1(v)->isVisible());
+    PopupMenu1(v)->hide();
 
-    v.BCerrar->click();
+    boton(v, "BCerrar")->click();
     EXPECT_FALSE(v.isVisible());
     EXPECT_TRUE(mostrados(v.dialogos()).empty());
     EXPECT_EQ(leerIni(), kSinFichero) << "closing writes nothing";

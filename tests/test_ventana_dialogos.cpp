@@ -34,7 +34,7 @@ class DialogosReales : public VentanaTest {
 protected:
     void SetUp() override {
         VentanaTest::SetUp();
-        Dialogos::sinVentanasPorDefecto(false);
+        entorno.dialogosSinVentanas = false;  // a Dialogos made by a test opens its boxes
     }
 };
 
@@ -193,7 +193,8 @@ TEST_F(DialogosReales, CajaDeErrorConIconoDeParada) {
     EXPECT_EQ(dialogos.mostrados()[0].texto, QStringLiteral("Disco lleno."));
 }
 
-// The window's own handlers through the real boxes: a message, and the input box of an add.
+// The window's own handlers through the real boxes: a message, and the input box of an add,
+// which is answered before anything is written.
 TEST_F(DialogosReales, LaVentanaHablaPorLasCajasReales) {
     TformMenuPrincipal& v = crearVentana();
     v.dialogos().sinVentanas(false);
@@ -206,17 +207,18 @@ TEST_F(DialogosReales, LaVentanaHablaPorLasCajasReales) {
                   QStringLiteral("Debe seleccionar un programa."));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    v.BEliminar->click();
+    boton(v, "BEliminar")->click();
     EXPECT_TRUE(visto);
 
-    v.txtProgramas->setEditText(QStringLiteral("Web"));
-    alAbrirse([](QWidget* d) {
+    txtProgramas(v)->setEditText(QStringLiteral("Web"));
+    alAbrirse([this](QWidget* d) {
         EXPECT_EQ(d->findChild<QLabel*>()->text(), QStringLiteral("Introduce el precio hora para el nuevo programa:"));
+        EXPECT_EQ(leerIni(), "<sin fichero>") << "the record is written once the price is answered";
         auto* campo = d->findChild<QLineEdit*>(QStringLiteral("campo"));
         QTest::keyClicks(campo, QStringLiteral("45"));
         QTest::keyClick(campo, Qt::Key_Return);
     });
-    v.BNuevo->click();
+    boton(v, "BNuevo")->click();
     EXPECT_EQ(leerIni(), "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=45\n");
     EXPECT_EQ(v.dialogos().mostrados().size(), 2u);
 }
