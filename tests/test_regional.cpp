@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <string>
 
+#include "Entorno.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
 #include "Regional.h"
@@ -29,6 +30,25 @@ TEST_F(Regional, SinInstalarRigenLosValoresPorDefecto) {
     EXPECT_FALSE(c.ceroInicialHoras);
     EXPECT_FALSE(c.reloj24Horas);
     EXPECT_FALSE(c.designadorAntes);
+}
+
+// A test's stand-in settings take the place of the installed ones while they are set, and the
+// installed ones come back when the stand-in goes, whatever was installed meanwhile.
+TEST_F(Regional, LosAjustesSimuladosRigenMientrasViven) {
+    ConfiguracionRegional coma;
+    coma.separadorDecimal = ",";
+    instalarConfiguracionRegional(coma);
+    {
+        EntornoSimulado entorno;
+        EXPECT_EQ(realATexto(2.5), "2,5") << "unset, the installed settings rule";
+        ConfiguracionRegional interrogacion;
+        interrogacion.separadorDecimal = "?";
+        entorno.regional = interrogacion;
+        EXPECT_EQ(realATexto(2.5), "2?5");
+        instalarConfiguracionRegional(ConfiguracionRegional{});
+        EXPECT_EQ(configuracionRegional().separadorDecimal, "?");
+    }
+    EXPECT_EQ(realATexto(2.5), "2.5");
 }
 
 TEST_F(Regional, Espanol) {
