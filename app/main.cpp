@@ -1,23 +1,42 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <iostream>
 
+#include "LineaDeOrdenes.h"
 #include "Regional.h"
 #include "RegionalSistema.h"
 #include "UnidadMenuPrincipal.h"
 
+namespace {
+
+void nombrarAplicacion() {
+    QCoreApplication::setApplicationName(QStringLiteral("Velora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELORA_VERSION));
+    QCoreApplication::setOrganizationName(QStringLiteral("Norbatec"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("norbatec.es"));
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    // Any argument makes it the command line (LineaDeOrdenes.h): no window and no X server.
+    if (argc > 1) {
+        QCoreApplication aplicacion(argc, argv);
+        nombrarAplicacion();
+        instalarConfiguracionRegional(configuracionDelSistema());
+        return ejecutarLineaDeOrdenes(QCoreApplication::arguments(), std::cout, std::cerr);
+    }
+
     // The fixed window position and stay-on-top need X11 (a Wayland compositor places windows
     // itself); where an X server is at hand it is preferred, unless a platform was chosen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 
     QApplication aplicacion(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velora"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.2.12"));
-    QApplication::setOrganizationName(QStringLiteral("Norbatec"));
-    QApplication::setOrganizationDomain(QStringLiteral("norbatec.es"));
+    nombrarAplicacion();
     QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velora.xpm")));
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+#include <iosfwd>
+#include <string>
+
+// The command line: `velora ORDEN [ARGUMENTOS...]` runs one operation on the settings file with
+// no window, through the regional settings installed beforehand, and `--help` and `--version`
+// answer at once. Called with the program's arguments (the program's own name first, as
+// QCoreApplication::arguments() gives them); writes to `salida` and `errores` and returns the
+// exit status:
+//   0  done (the output, if any, on `salida`);
+//   1  a message that the window would show in a message box, or an error that it would show in
+//      its error box, on `errores`: the operation did not take place, or took place in part (a
+//      new program whose price was not a number is added with price 0, as the window adds it);
+//   2  the command line itself is wrong: an unknown option or verb, or a wrong number of
+//      arguments; a usage error on `errores`.
+// Needs no QCoreApplication; never opens a window.
+int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, std::ostream& errores);
+
+// The text of `velora --help`, the settings file's path in use at its end.
+std::string textoAyuda();
