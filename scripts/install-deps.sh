@@ -7,7 +7,8 @@ what="${1:-all}"
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
             libgtest-dev libbenchmark-dev
             libxcb1-dev       # bench_arranque watches the X server for the first window
-            fonts-urw-base35) # Nimbus Sans: narrow enough for the window's captions
+            fonts-urw-base35  # Nimbus Sans: narrow enough for the window's captions
+            dpkg-dev)         # dpkg-shlibdeps: the Debian package's dependencies (cpack -G DEB)
 test_pkgs=(xvfb xauth xdotool x11-utils)
 test_pkgs+=(trayer              # a notification area for the tray icon's test
            desktop-file-utils) # checks the installed desktop entry
