@@ -1,9 +1,11 @@
-// The settings-file routines against the floor (a bare read of the file; a bare atomic rewrite
-// of the same bytes with the same flushes) and against QSettings in INI format doing the same
-// single-value access. Files of 10, 1,000 and 10,000 programs with the record's eight keys;
-// the value read or written is in the last program, the worst place for a scan. BM_LeerNoAscii
-// reads a last program whose name goes beyond ASCII, in a UTF-8 file and in a Windows-1252 one:
-// the only reads that must look at the whole file's encoding.
+// The settings-file routines against the floor (a bare read of the file and a search for the
+// section's header in it; a bare atomic rewrite of the same bytes with the same flushes) and
+// against QSettings in INI format doing the same single-value access. Files of 10, 1,000 and
+// 10,000 programs with the record's eight keys; the value read or written is in the last
+// program, the worst place for a scan. BM_LeerNoAscii reads a last program whose name goes
+// beyond ASCII, in a UTF-8 file and in a Windows-1252 one. BM_Parar times a stop of the meter,
+// one read and one replace with four keys changed. Goals: a read within 1.5 times its floor, a
+// write and a stop within 1.2 times theirs.
 //
 // The files live in $TMPDIR (or /tmp): run it on the disk where settings files live, since
 // the write figures are mostly the disk's flush.
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +29,7 @@
 
 #include "ArchivoIni.h"
 #include "Entorno.h"
+#include "OperacionesPrograma.h"
 #include "UnidadProcedimientos.h"
 
 namespace {
@@ -87,6 +91,33 @@ bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
         if (n == 0) return true;
         leidos += static_cast<std::size_t>(n);
     }
+}
+
+// The floor of a read: open, read to the end into a buffer kept between reads, close, and a
+// search for the section's header line in the bytes.
+void leerDesnudo(benchmark::State& state, const std::string& ruta, std::vector<char>& buffer,
+                 const std::string& cabecera) {
+    const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t leidos = 0;
+    if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
+    ::close(fd);
+    const void* hallada = ::memmem(buffer.data(), leidos, cabecera.data(), cabecera.size());
+    if (!hallada) state.SkipWithError("no header");
+    benchmark::DoNotOptimize(hallada);
+}
+
+// The floor of a write: the file's bytes to a new file in the same folder, fdatasync, close,
+// rename over the file, fsync of the folder.
+void reemplazarDesnudo(benchmark::State& state, const std::string& carpeta, const std::string& texto) {
+    std::string temporal = carpeta + "/.velora.INI.XXXXXX";
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    bool bien = fd >= 0 && ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) &&
+                ::fdatasync(fd) == 0;
+    bien = ::close(fd) == 0 && bien && ::rename(temporal.c_str(), (carpeta + "/velora.INI").c_str()) == 0;
+    const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bien = bien && dir >= 0 && ::fsync(dir) == 0;
+    ::close(dir);
+    if (!bien) state.SkipWithError("write failed");
 }
 
 // The time of each contender, summed over the iterations. The contenders of one iteration run
@@ -152,6 +183,7 @@ void BM_Leer(benchmark::State& state) {
     const std::string desnuda = carpetas.nueva(programas) + "/velora.INI";
     const QString rutaQt = QString::fromStdString(carpetas.nueva(programas) + "/velora.INI");
     const QString claveQt = QString::fromStdString(seccion + "/Minutos");
+    const std::string cabecera = "\n[" + seccion + "]";
     if (leerCadenaIni(seccion, "Minutos", "") != esperado ||
         QSettings(rutaQt, QSettings::IniFormat).value(claveQt).toString().toStdString() != esperado)
         state.SkipWithError("wrong value");
@@ -160,14 +192,7 @@ void BM_Leer(benchmark::State& state) {
     std::vector<char> buffer;
     const std::vector<std::function<void()>> acciones{
         [&] { benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", "")); },
-        [&] {
-            const int fd = ::open(desnuda.c_str(), O_RDONLY | O_CLOEXEC);
-            std::size_t leidos = 0;
-            if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
-            ::close(fd);
-            benchmark::DoNotOptimize(leidos);
-            benchmark::DoNotOptimize(buffer.data());
-        },
+        [&] { leerDesnudo(state, desnuda, buffer, cabecera); },
         [&] {
             QSettings ajustes(rutaQt, QSettings::IniFormat);
             benchmark::DoNotOptimize(ajustes.value(claveQt));
@@ -186,6 +211,7 @@ void BM_LeerNoAscii(benchmark::State& state) {
     const std::string texto = textoConNombreNoAscii(programas, windows1252);
     const std::string seccion = "Diseño " + std::to_string(programas - 1);
     const std::string anterior = "Programa " + std::to_string(programas - 2);
+    const std::string cabecera = "\n[" + (windows1252 ? "Dise\xF1o " + std::to_string(programas - 1) : seccion) + "]";
     EntornoSimulado entorno;
     entorno.rutaEjecutable = carpetas.nueva(texto) + "/velora";
     const std::string desnuda = carpetas.nueva(texto) + "/velora.INI";
@@ -197,14 +223,7 @@ void BM_LeerNoAscii(benchmark::State& state) {
     std::vector<char> buffer;
     const std::vector<std::function<void()>> acciones{
         [&] { benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", "")); },
-        [&] {
-            const int fd = ::open(desnuda.c_str(), O_RDONLY | O_CLOEXEC);
-            std::size_t leidos = 0;
-            if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
-            ::close(fd);
-            benchmark::DoNotOptimize(leidos);
-            benchmark::DoNotOptimize(buffer.data());
-        },
+        [&] { leerDesnudo(state, desnuda, buffer, cabecera); },
         [&] { benchmark::DoNotOptimize(leerCadenaIni(anterior, "Minutos", "")); },
     };
     for (auto _ : state) cronos.turno(acciones);
@@ -224,7 +243,6 @@ void BM_Escribir(benchmark::State& state) {
     EntornoSimulado entorno;
     entorno.rutaEjecutable = carpetas.nueva(programas) + "/velora";
     const std::string carpetaDesnuda = carpetas.nueva(programas);
-    const std::string desnuda = carpetaDesnuda + "/velora.INI";
     const std::string texto = textoDeProgramas(programas);
     const QString rutaQt = QString::fromStdString(carpetas.nueva(programas) + "/velora.INI");
     const QString claveQt = QString::fromStdString(seccion + "/Activo");
@@ -237,17 +255,7 @@ void BM_Escribir(benchmark::State& state) {
     const char* valor = "N";
     const std::vector<std::function<void()>> acciones{
         [&] { escribirCadenaIni(seccion, "Activo", valor); },
-        [&] {
-            std::string temporal = carpetaDesnuda + "/.velora.INI.XXXXXX";
-            const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
-            bool bien = fd >= 0 && ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) &&
-                        ::fdatasync(fd) == 0;
-            bien = ::close(fd) == 0 && bien && ::rename(temporal.c_str(), desnuda.c_str()) == 0;
-            const int dir = ::open(carpetaDesnuda.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            bien = bien && dir >= 0 && ::fsync(dir) == 0;
-            ::close(dir);
-            if (!bien) state.SkipWithError("write failed");
-        },
+        [&] { reemplazarDesnudo(state, carpetaDesnuda, texto); },
         [&] {
             QSettings ajustes(rutaQt, QSettings::IniFormat);
             ajustes.setValue(claveQt, valor);
@@ -265,6 +273,36 @@ void BM_Escribir(benchmark::State& state) {
     informar(state, cronos);
 }
 
+// A stop of the meter on the last program (one read of its record and one replace of the file
+// with its four changes) against the floor of a write; the program is started again, untimed,
+// after each turn.
+void BM_Parar(benchmark::State& state) {
+    const int programas = static_cast<int>(state.range(0));
+    const std::string seccion = seccionFinal(programas);
+    EntornoSimulado entorno;
+    const std::string carpeta = carpetas.nueva(programas);
+    entorno.rutaEjecutable = carpeta + "/velora";
+    const std::string carpetaDesnuda = carpetas.nueva(programas);
+    const std::string texto = textoDeProgramas(programas);
+    const int sistemaDeArchivos = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Cronos cronos(1, [&] {
+        iniciarPrograma(seccion);
+        ::syncfs(sistemaDeArchivos);
+    });
+    iniciarPrograma(seccion);
+    const std::vector<std::function<void()>> acciones{
+        [&] {
+            if (!pararPrograma(seccion).minutosSumados) state.SkipWithError("not stopped");
+        },
+        [&] { reemplazarDesnudo(state, carpetaDesnuda, texto); },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    ::close(sistemaDeArchivos);
+    state.counters["parar_us"] = cronos.media(0);
+    state.counters["suelo_us"] = cronos.media(1);
+    state.counters["parar/suelo"] = cronos.media(0) / cronos.media(1);
+}
+
 // What every access adds on top of the figures above, which go through the test seam: the
 // executable's path from /proc/self/exe and the settings file's path from it.
 void BM_RutaArchivoIni(benchmark::State& state) {
@@ -279,6 +317,7 @@ BENCHMARK(BM_LeerNoAscii)->ArgsProduct({{10, 1000, 10000}, {0, 1}})->Unit(benchm
 BENCHMARK(BM_Escribir)->Arg(10)->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Escribir)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Escribir)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Parar)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

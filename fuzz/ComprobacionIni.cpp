@@ -5,8 +5,7 @@
 //   bit 1  the section name is repeated to over 2,000 characters
 //   bit 2  the value is repeated to over 2,047 characters (the read's cut)
 //   bit 3  a second value follows, written through the section name in capitals
-//   bit 4  with bit 0, the file has 520 KiB of comment lines before the text, so that it is
-//          read through a mapping
+//   bit 4  with bit 0, the file has 520 KiB of comment lines before the text
 #include "Comprobaciones.h"
 
 #include <algorithm>
@@ -28,7 +27,7 @@ namespace {
 
 using Fallo = std::optional<std::string>;
 
-bool esBlanco(char c) { return c == ' ' || c == '\t'; }
+bool esBlanco(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 std::string_view sinBlancos(std::string_view s) {
     while (!s.empty() && esBlanco(s.front())) s.remove_prefix(1);
@@ -61,42 +60,6 @@ std::string mostrar(std::string_view s) {
 
 constexpr std::string_view kMarca = "\xEF\xBB\xBF";
 
-// A text that is not valid UTF-8 and does not begin with the UTF-8 byte-order mark is in
-// Windows-1252: its names and values read through that code page, and a write puts its texts
-// into it in that code page.
-bool enWindows1252(std::string_view texto) { return !texto.starts_with(kMarca) && !utf8fuzz::valido(texto); }
-
-// A name or value as it stands in the text's bytes, or nothing when the text's code page
-// cannot hold it.
-std::optional<std::string> codificar(std::string_view texto, std::string_view s) {
-    if (enWindows1252(texto)) return utf8fuzz::aWindows1252(s);
-    return std::string(s);
-}
-
-// A name or value of the text, as UTF-8.
-std::string descodificar(std::string_view texto, std::string_view s) {
-    return enWindows1252(texto) ? utf8fuzz::desdeWindows1252(s) : std::string(s);
-}
-
-// What a write into `texto` must accept: UTF-8 names without a line break or NUL, a UTF-8 value
-// without a line break, a key that its line reads back, and into a Windows-1252 text only what
-// that code page holds.
-bool sePuedeGuardar(std::string_view texto, std::string_view seccion, std::string_view clave,
-                    std::string_view valor) {
-    using namespace std::string_view_literals;
-    const auto tiene = [](std::string_view s, std::string_view cuales) {
-        return s.find_first_of(cuales) != std::string_view::npos;
-    };
-    if (tiene(seccion, "\r\n\0"sv) || tiene(clave, "\r\n\0"sv) || tiene(valor, "\r\n")) return false;
-    if (!utf8fuzz::valido(seccion) || !utf8fuzz::valido(clave) || !utf8fuzz::valido(valor)) return false;
-    // A key line is the key, "=" and the value: no key that would make it a header, a comment or
-    // the line of another key.
-    const std::string_view claveEscrita = sinBlancos(clave);
-    if (claveEscrita.starts_with('[') || claveEscrita.starts_with(';') || tiene(claveEscrita, "=")) return false;
-    if (!enWindows1252(texto)) return true;
-    return utf8fuzz::aWindows1252(seccion) && utf8fuzz::aWindows1252(clave) && utf8fuzz::aWindows1252(valor);
-}
-
 // A line as the layout defines it: CRLF, LF and a lone CR each end one.
 struct Linea {
     std::string_view contenido;
@@ -118,6 +81,62 @@ std::vector<Linea> lineas(std::string_view t) {
         i = j + largo;
     }
     return r;
+}
+
+bool ascii(std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Each line is in its own encoding: UTF-8 when valid, Windows-1252 otherwise.
+bool lineaEnWindows1252(std::string_view linea) { return !utf8fuzz::valido(linea); }
+
+// New text goes into Windows-1252 when every line beyond ASCII is in it (and there is no
+// byte-order mark), into UTF-8 otherwise.
+bool nuevoEnWindows1252(std::string_view texto) {
+    if (texto.starts_with(kMarca)) return false;
+    bool alguna = false;
+    for (const Linea& l : lineas(texto)) {
+        if (ascii(l.contenido)) continue;
+        if (!lineaEnWindows1252(l.contenido)) return false;
+        alguna = true;
+    }
+    return alguna;
+}
+
+// A name or value as it stands in bytes written in that encoding, or nothing when the code page
+// cannot hold it.
+std::optional<std::string> codificar(bool windows1252, std::string_view s) {
+    if (windows1252) return utf8fuzz::aWindows1252(s);
+    return std::string(s);
+}
+
+// A name or value of a line, as UTF-8.
+std::string descodificar(std::string_view linea, std::string_view s) {
+    return lineaEnWindows1252(linea) ? utf8fuzz::desdeWindows1252(s) : std::string(s);
+}
+
+// What a write must refuse: names that are not UTF-8 or hold a line break or NUL, a value that
+// is not UTF-8 or holds a line break, a key that its line would not read back.
+bool debeRechazarse(std::string_view seccion, std::string_view clave, std::string_view valor) {
+    using namespace std::string_view_literals;
+    const auto tiene = [](std::string_view s, std::string_view cuales) {
+        return s.find_first_of(cuales) != std::string_view::npos;
+    };
+    if (tiene(seccion, "\r\n\0"sv) || tiene(clave, "\r\n\0"sv) || tiene(valor, "\r\n")) return true;
+    if (!utf8fuzz::valido(seccion) || !utf8fuzz::valido(clave) || !utf8fuzz::valido(valor)) return true;
+    // A key line is the key, "=" and the value: no key that would make it a header, a comment or
+    // the line of another key.
+    const std::string_view claveEscrita = sinBlancos(clave);
+    return claveEscrita.starts_with('[') || claveEscrita.starts_with(';') || tiene(claveEscrita, "=");
+}
+
+// What a write may refuse besides: text that Windows-1252 cannot hold, when the text has a line
+// in that code page that the write could have to match.
+bool puedeRechazarse(std::string_view texto, std::string_view seccion, std::string_view clave, std::string_view valor) {
+    bool hayWindows1252 = false;
+    for (const Linea& l : lineas(texto)) hayWindows1252 = hayWindows1252 || (!ascii(l.contenido) && lineaEnWindows1252(l.contenido));
+    return hayWindows1252 &&
+           (!utf8fuzz::aWindows1252(seccion) || !utf8fuzz::aWindows1252(sinBlancos(clave)) || !utf8fuzz::aWindows1252(valor));
 }
 
 // The value as a read gives it back: blanks around it gone, then one pair of enclosing quotes,
@@ -151,8 +170,9 @@ Fallo comprobarLineas(std::string_view antes, std::string_view despues, std::str
     const std::vector<Linea> a = lineas(antes);
     const std::vector<Linea> d = lineas(despues);
     const std::string_view fin = (!a.empty() && a[0].fin == "\r\n") ? "\r\n" : "\n";
-    const std::string valorEnTexto = codificar(antes, valor).value_or("");
-    const std::string lineaClave = codificar(antes, sinBlancos(clave)).value_or("") + "=" + valorEnTexto;
+    const bool nuevo1252 = nuevoEnWindows1252(antes);
+    const std::string lineaClave =
+        codificar(nuevo1252, sinBlancos(clave)).value_or("") + "=" + codificar(nuevo1252, valor).value_or("");
 
     if (d.size() == a.size()) {
         std::vector<std::size_t> distintas;
@@ -169,9 +189,12 @@ Fallo comprobarLineas(std::string_view antes, std::string_view despues, std::str
         if (igual == std::string_view::npos || primero == '[' || primero == ';')
             return "a line that holds no key was replaced: " + mostrar(vieja.contenido);
         const std::string_view claveVieja = sinBlancos(vieja.contenido.substr(0, igual));
-        if (!mismoNombreIni(descodificar(antes, claveVieja), sinBlancos(clave)))
+        if (!mismoNombreIni(descodificar(vieja.contenido, claveVieja), sinBlancos(clave)))
             return "the line of another key was replaced: " + mostrar(vieja.contenido);
-        if (exacto && nueva.contenido != std::string(claveVieja) + "=" + valorEnTexto)
+        // The value goes in the encoding of the key that the line keeps, when the key lies
+        // beyond ASCII, so that the line reads whole.
+        const bool valor1252 = ascii(claveVieja) ? nuevo1252 : lineaEnWindows1252(vieja.contenido);
+        if (exacto && nueva.contenido != std::string(claveVieja) + "=" + codificar(valor1252, valor).value_or(""))
             return "the replaced line reads " + mostrar(nueva.contenido);
         return std::nullopt;
     }
@@ -192,7 +215,7 @@ Fallo comprobarLineas(std::string_view antes, std::string_view despues, std::str
         if (d[j].fin != fin) return "an added line ends unlike the text's first line";
     if (anadidas == 2) {
         if (desde != a.size()) return "a section was added before the end of the text";
-        if (exacto && d[desde].contenido != "[" + codificar(antes, sinBlancos(seccion)).value_or("") + "]")
+        if (exacto && d[desde].contenido != "[" + codificar(nuevo1252, sinBlancos(seccion)).value_or("") + "]")
             return "the added header reads " + mostrar(d[desde].contenido);
     }
     if (exacto && d[desde + anadidas - 1].contenido != lineaClave)
@@ -212,25 +235,16 @@ Fallo comprobarOtrasLecturas(std::string_view antes, std::string_view despues, s
             std::string_view nombre = l.contenido.substr(l.contenido.find('[') + 1);
             if (const std::size_t cierre = nombre.rfind(']'); cierre != std::string_view::npos)
                 nombre = nombre.substr(0, cierre);
-            secciones.push_back(descodificar(antes, sinBlancos(nombre)));
+            secciones.push_back(descodificar(l.contenido, sinBlancos(nombre)));
         } else if (primero != ';' && claves.size() < 10) {
             if (const std::size_t igual = l.contenido.find('='); igual != std::string_view::npos)
-                claves.push_back(descodificar(antes, sinBlancos(l.contenido.substr(0, igual))));
+                claves.push_back(descodificar(l.contenido, sinBlancos(l.contenido.substr(0, igual))));
         }
     }
-    // A write that replaces the last bytes of a Windows-1252 text that are not UTF-8 leaves a
-    // valid UTF-8 text, which from then on reads as UTF-8: bytes beyond ASCII elsewhere in it
-    // read otherwise. That follows from telling the encodings apart by validity; ASCII reads
-    // the same either way.
-    const bool cambiaCodificacion = enWindows1252(antes) && !enWindows1252(despues);
-    const auto ascii = [](std::string_view t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
+    // Each line reads in its own encoding, so a write changes how no other line reads.
     for (const std::string& s : secciones) {
         for (const std::string& k : claves) {
             if (mismoNombreIni(s, sinBlancos(seccion)) && mismoNombreIni(k, sinBlancos(clave))) continue;
-            if (cambiaCodificacion && (!ascii(s) || !ascii(k) || !ascii(leerValorIni(antes, s, k).value_or(""))))
-                continue;
             if (leerValorIni(antes, s, k) != leerValorIni(despues, s, k))
                 return "the write changed what " + mostrar(s) + "/" + mostrar(k) + " reads";
         }
@@ -241,20 +255,14 @@ Fallo comprobarOtrasLecturas(std::string_view antes, std::string_view despues, s
 // One write on text in memory with all its properties; `despues` gets the new text.
 Fallo comprobarEscritura(std::string_view antes, const std::string& seccion, const std::string& clave,
                          const std::string& valor, std::string& despues) {
-    if (!sePuedeGuardar(antes, seccion, clave, valor)) {
-        try {
-            escribirValorIni(antes, seccion, clave, valor);
-        } catch (const std::invalid_argument&) {
-            despues = std::string(antes);
-            return std::nullopt;
-        }
-        return "a write stored what cannot be read back";
-    }
     try {
         despues = escribirValorIni(antes, seccion, clave, valor);
     } catch (const std::invalid_argument& e) {
+        despues = std::string(antes);
+        if (debeRechazarse(seccion, clave, valor) || puedeRechazarse(antes, seccion, clave, valor)) return std::nullopt;
         return std::string("a write was refused: ") + e.what();
     }
+    if (debeRechazarse(seccion, clave, valor)) return "a write stored what cannot be read back";
 
     const auto leido = leerValorIni(despues, seccion, clave);
     if (leido != leidoEsperado(valor))
@@ -264,6 +272,17 @@ Fallo comprobarEscritura(std::string_view antes, const std::string& seccion, con
     if (auto f = comprobarOtrasLecturas(antes, despues, seccion, clave)) return f;
     if (escribirValorIni(despues, seccion, clave, valor) != despues) return "writing the same value again changed the text";
     return std::nullopt;
+}
+
+// Whether the write in memory is accepted.
+bool escribirValorIniSinFallo(std::string_view texto, const std::string& seccion, const std::string& clave,
+                              const std::string& valor) {
+    try {
+        escribirValorIni(texto, seccion, clave, valor);
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
 }
 
 // A folder of this process for the real file, removed at exit.
@@ -317,7 +336,7 @@ Fallo comprobarArchivo(std::string_view antes, const std::string& seccion, const
     if (!antes.empty() && !escribirArchivo(ruta, antes)) return "the test file could not be written";
     if (leerValorArchivoIni(ruta, seccion, clave) != leerValorIni(antes, seccion, clave))
         return "the file reads otherwise than its text in memory";
-    const bool guardable = sePuedeGuardar(antes, seccion, clave, valor);
+    const bool guardable = escribirValorIniSinFallo(antes, seccion, clave, valor);
     try {
         escribirValorArchivoIni(ruta, seccion, clave, valor);
     } catch (const EIniFileException& e) {
@@ -360,10 +379,13 @@ Fallo comprobar(std::string_view datos) {
         }();
         std::string grande = relleno + std::string(texto);
         std::string grandeDespues = grande;
-        if (sePuedeGuardar(grande, seccion, clave, valor)) grandeDespues = escribirValorIni(grande, seccion, clave, valor);
+        try {
+            grandeDespues = escribirValorIni(grande, seccion, clave, valor);
+        } catch (const std::invalid_argument&) {
+        }
         if (auto f = comprobarArchivo(grande, seccion, clave, valor, grandeDespues)) return "large file: " + *f;
     }
-    if ((opciones & 8) && sePuedeGuardar(texto, seccion, clave, valor)) {
+    if ((opciones & 8) && escribirValorIniSinFallo(texto, seccion, clave, valor)) {
         std::string segunda;
         const std::string otroValor = valor + "2";
         if (auto f = comprobarEscritura(despues, mayusculasAscii(seccion), clave, otroValor, segunda))

@@ -26,14 +26,11 @@ constexpr std::size_t kBloque = 64 * 1024;
 // The names that the line rules give, read plainly over the whole text: a UTF-8 byte-order
 // mark at the start is no part of the first line; lines end at a line feed; carriage returns
 // are no part of a line's text; a Ctrl-Z where a line begins ends the file; a line of three
-// characters or more that begins with "[" gives its second to next-to-last characters. A file
-// that is not valid UTF-8 (and has no mark) is in Windows-1252, a byte a character, and its
-// names come as UTF-8.
+// characters or more that begins with "[" gives its second to next-to-last characters. A line
+// that is not valid UTF-8 is in Windows-1252, a byte a character, and its name comes as UTF-8.
 std::vector<std::string> nombresEsperados(std::string_view texto) {
     constexpr std::string_view kMarca = "\xEF\xBB\xBF";
-    const bool marca = texto.starts_with(kMarca);
-    const bool windows1252 = !marca && !utf8fuzz::valido(texto);
-    if (marca) texto.remove_prefix(kMarca.size());
+    if (texto.starts_with(kMarca)) texto.remove_prefix(kMarca.size());
     std::vector<std::string> nombres;
     std::size_t i = 0;
     while (i < texto.size()) {
@@ -45,7 +42,7 @@ std::vector<std::string> nombresEsperados(std::string_view texto) {
             if (c != '\r') linea += c;
         i = salto + 1;
         if (linea.empty() || linea[0] != '[') continue;
-        if (windows1252) {
+        if (!utf8fuzz::valido(linea)) {
             if (linea.size() >= 3) nombres.push_back(utf8fuzz::desdeWindows1252(linea.substr(1, linea.size() - 2)));
             continue;
         }

@@ -43,7 +43,8 @@ std::vector<SeccionIni> leerSeccionesArchivoIni(const std::string& ruta);
 // they are written in one atomic replace of the file, as escribirValorArchivoIni writes one. An
 // empty answer writes nothing and needs no write access. A second process's access waits for
 // the lock and then sees the new file. `decidir` may be called once more, under the lock, when
-// the file is missing at first; what it throws passes on with nothing written. Throws
+// the file is missing at first; what it throws passes on with nothing written. It must not
+// access the settings file itself. Throws
 // EInOutError when the file exists but cannot be opened or read, and EIniFileException ("Unable
 // to write to <ruta>", with the reason after ": " for a value that cannot be stored) when it
 // cannot be locked or written; the old file then stays whole.

@@ -336,7 +336,7 @@ TEST_F(ArchivoIniTest, UnArchivoHechoEnWindows) {
     EXPECT_EQ(leerCadenaIni("SEÑAL", "Activo", ""), "S");
 
     EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Ωmega", "Activo", "N"); }),
-              "Unable to write to " + ini + ": el archivo está escrito en Windows-1252, que no tiene el carácter «Ω» de «Ωmega»");
+              "Unable to write to " + ini + ": the file is written in Windows-1252, which lacks the character \"Ω\" of \"Ωmega\"");
     EXPECT_EQ(leerArchivo(ini), esperado);
     EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
 

@@ -158,39 +158,39 @@ TEST(ListaProgramas, UnErrorDelQueRecibeLosNombresPasaYLosYaEntregadosQuedan) {
 }
 
 
-// Names of a file that is not UTF-8 come through Windows-1252, a byte a character; a UTF-8
-// byte-order mark is no part of the first line.
+// Each line is read in its own encoding: a header line that is not UTF-8 comes through
+// Windows-1252, a byte a character; a UTF-8 byte-order mark is no part of the first line.
 TEST(ListaProgramas, UnArchivoHechoEnWindowsDaLosNombresEnUtf8) {
     EXPECT_EQ(lista(VELORA_FIXTURES "/windows1252.ini"), (Nombres{"Diseño", "Web", "Año Éxito"}));
     EXPECT_EQ(lista(VELORA_FIXTURES "/utf8_bom.ini"), (Nombres{"Diseño", "Web"}));
+    EXPECT_EQ(lista(VELORA_FIXTURES "/utf8_linea_1252.ini"), (Nombres{"Web", "Diseño"}));
     comprobar({
         {"[\xF1]\n", {"ñ"}},
         {"[a\xF1\n", {"a"}},
         {"[\xF1\n", {}},
         {"[\x80 5]\r\n[\x81]\n", {"€ 5", "\u0081"}},
-        // Bytes that are valid UTF-8 in a file that is not: they read as Windows-1252 too,
-        // whether the byte that decides comes after them, even past a Ctrl-Z, or before.
-        {"[\xC3\xB1]\nA=\xE9\n", {"Ã±"}},
-        {"[\xC3\xB1]\r\n\x1A\xE9", {"Ã±"}},
-        {"A=\xE9\n[\xC3\xB1]\n", {"Ã±"}},
+        // A UTF-8 header stays UTF-8 whatever the lines around it hold.
+        {"[\xC3\xB1]\nA=\xE9\n", {"ñ"}},
+        {"[\xC3\xB1]\r\n\x1A\xE9", {"ñ"}},
+        {"A=\xE9\n[\xC3\xB1]\n", {"ñ"}},
         {"[\xC3\xB1]\nA=\xC3\xA9\n", {"ñ"}},
+        {"[\xC3\xB1] caf\xE9\n", {"Ã±] caf"}},  // a line that is not UTF-8 as a whole
         {"\xEF\xBB\xBF[Web]\n", {"Web"}},
         {"\xEF\xBB\xBF\x1A[Web]\n", {}},
-        {"\xEF\xBB\xBF[\xF1]\n", {"\xF1"}},  // the mark decides: UTF-8, the stray byte as it is
+        {"\xEF\xBB\xBF[\xF1]\n", {"ñ"}},
     });
 }
 
-TEST(ListaProgramas, LosNombresQueEsperanLaCodificacionGuardanElOrden) {
-    // The byte that decides comes blocks after the names beyond ASCII, and names follow them.
+TEST(ListaProgramas, CadaLineaEnSuCodificacionLejosDeLasDemas) {
     const std::string relleno = "; " + std::string(200 * 1024, 'x') + "\n";
-    EXPECT_EQ(listaDe("[A]\n[\xC3\xB1]\n[B]\n" + relleno + "[C]\nA=\xE9\n[D]\n"), (Nombres{"A", "Ã±", "B", "C", "D"}));
-    EXPECT_EQ(listaDe("[A]\n[\xC3\xB1]\n[B]\n" + relleno + "[C]\n"), (Nombres{"A", "ñ", "B", "C"}));
-    EXPECT_EQ(listaDe("[A]\n[\xC3\xB1]\n\x1A" + relleno + "\xE9"), (Nombres{"A", "Ã±"}));
-    // A UTF-8 sequence cut by the reader's 64 KiB blocks is still one character.
+    EXPECT_EQ(listaDe("[A]\n[\xC3\xB1]\n[B]\n" + relleno + "[C]\nA=\xE9\n[D]\n"), (Nombres{"A", "ñ", "B", "C", "D"}));
+    EXPECT_EQ(listaDe("[A]\n[\xF1]\n[B]\n" + relleno + "[C]\n[\xC3\xB1]\n"), (Nombres{"A", "ñ", "B", "C", "ñ"}));
+    EXPECT_EQ(listaDe("[A]\n[\xC3\xB1]\n\x1A" + relleno + "\xE9"), (Nombres{"A", "ñ"}));
+    // A UTF-8 sequence across 64 KiB is still one character.
     const std::string antes = "[Uno]\n;" + std::string(65536 - 8, 'x') + "\xC3";
     ASSERT_EQ(antes.size(), 65536u);
     EXPECT_EQ(listaDe(antes + "\xB1\n[\xC3\xB1]\n"), (Nombres{"Uno", "ñ"}));
-    EXPECT_EQ(listaDe(antes + "x\n[\xC3\xB1]\n"), (Nombres{"Uno", "Ã±"}));
+    EXPECT_EQ(listaDe(antes + "x\n[\xC3\xB1]\n"), (Nombres{"Uno", "ñ"}));
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST(IniTextoLeer, LaSLargaYElSignoKelvinSonSyK) {
         {"Kelvin sign", "[Programa 9]\n[\u212Aey]\nA=1\n", "key", "A", "1"},
         {"long s", "[\u017Feñal]\nA=1\n", "SEÑAL", "A", "1"},
         {"in a key", "[Web]\n\u212Ae\u017F=1\n", "Web", "KES", "1"},
-        {"not in Windows-1252", "[\u212Aey]\nA=1\nB=\xE9\n", "key", "A", std::nullopt},
+        // The header line is UTF-8 whatever the other lines are.
+        {"beside a Windows-1252 line", "[\u212Aey]\nA=1\nB=\xE9\n", "key", "A", "1"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -278,21 +279,6 @@ TEST(IniTextoCaracteres, CuentaYCortaPorCaracteres) {
     }
 }
 
-TEST(IniTextoErrores, MensajeDeEntradaSalidaSegunElCodigo) {
-    const std::pair<int, const char*> casos[] = {
-        {ENOENT, "Archivo no encontrado"},         {ENOTDIR, "Nombre de archivo no válido"},
-        {ENAMETOOLONG, "Nombre de archivo no válido"}, {EMFILE, "Demasiados archivos abiertos"},
-        {ENFILE, "Demasiados archivos abiertos"},  {EACCES, "Acceso al archivo denegado"},
-        {EPERM, "Acceso al archivo denegado"},     {ENOSPC, "Disco lleno"},
-        {EIO, "Error E/S 5"},                      {EBUSY, "Error E/S 16"},
-    };
-    for (const auto& [codigo, mensaje] : casos) {
-        SCOPED_TRACE(codigo);
-        EXPECT_EQ(mensajeErrorES(codigo), mensaje);
-    }
-}
-
-
 // Files made on Windows: a text that is not UTF-8 is in Windows-1252.
 
 std::string fixture(const char* nombre) {
@@ -300,7 +286,9 @@ std::string fixture(const char* nombre) {
     return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
 }
 
-TEST(IniTextoCodificacion, UnTextoQueNoEsUtf8EsWindows1252) {
+// What a write puts new text into: Windows-1252 when every line beyond ASCII is in it, UTF-8
+// otherwise.
+TEST(IniTextoCodificacion, LoNuevoVaEnLaCodificacionDeLasLineasQueHay) {
     const std::string largo(300, 'a');
     const std::pair<std::string, CodificacionIni> casos[] = {
         {"", CodificacionIni::utf8},
@@ -314,6 +302,9 @@ TEST(IniTextoCodificacion, UnTextoQueNoEsUtf8EsWindows1252) {
         {"\xED\xA0\x80", CodificacionIni::windows1252},            // surrogate
         {"\xF4\x90\x80\x80", CodificacionIni::windows1252},        // beyond U+10FFFF
         {"\xEF\xBB\xBF[Dise\xF1o]\n", CodificacionIni::utf8},        // the byte-order mark decides
+        {"[Diseño]\n; nota caf\xE9\n", CodificacionIni::utf8},        // lines of both kinds
+        {"[Dise\xF1o]\r\nA=1\r\n[Web]\r\nNota=caf\xE9\r\n", CodificacionIni::windows1252},
+        {fixture("utf8_linea_1252.ini"), CodificacionIni::utf8},
         {fixture("windows1252.ini"), CodificacionIni::windows1252},
         {fixture("utf8_bom.ini"), CodificacionIni::utf8},
         {fixture("crlf.ini"), CodificacionIni::utf8},
@@ -321,28 +312,10 @@ TEST(IniTextoCodificacion, UnTextoQueNoEsUtf8EsWindows1252) {
     for (const auto& [texto, esperada] : casos) {
         SCOPED_TRACE(testing::PrintToString(texto));
         EXPECT_EQ(codificacionIni(texto), esperada);
-        if (!texto.starts_with(kMarcaUtf8)) {
+        if (!texto.starts_with(kMarcaUtf8) && texto.find('\n') == std::string::npos) {
             EXPECT_EQ(esUtf8Valido(texto), esperada == CodificacionIni::utf8);
         }
-        // The same verdict when the text comes in two or three pieces, cut anywhere.
-        for (std::size_t corte = 0; corte <= texto.size(); corte += texto.size() > 40 ? 7 : 1) {
-            ValidadorUtf8 enDos;
-            enDos.anadir(std::string_view(texto).substr(0, corte));
-            enDos.anadir(std::string_view(texto).substr(corte));
-            EXPECT_EQ(enDos.validoAlFinal(), esUtf8Valido(texto)) << corte;
-            ValidadorUtf8 enTres;
-            enTres.anadir(std::string_view(texto).substr(0, corte / 2));
-            enTres.anadir(std::string_view(texto).substr(corte / 2, corte - corte / 2));
-            enTres.anadir(std::string_view(texto).substr(corte));
-            EXPECT_EQ(enTres.validoAlFinal(), esUtf8Valido(texto)) << corte;
-        }
     }
-    ValidadorUtf8 cortado;
-    cortado.anadir("a\xE2\x82");
-    EXPECT_TRUE(cortado.validoHastaAhora());
-    EXPECT_FALSE(cortado.validoAlFinal());
-    cortado.anadir("x");
-    EXPECT_FALSE(cortado.validoHastaAhora());
 }
 
 TEST(IniTextoCodificacion, LaPaginaDeCodigosWindows1252) {
@@ -421,11 +394,11 @@ TEST(IniTextoWindows1252, LoQueLaPaginaDeCodigosNoTieneSeRechazaSinMezclar) {
     const struct {
         std::string seccion, clave, valor, motivo;
     } casos[] = {
-        {"Ωmega", "Activo", "S", "el archivo está escrito en Windows-1252, que no tiene el carácter «Ω» de «Ωmega»"},
-        {"Diseño", "Ω", "S", "el archivo está escrito en Windows-1252, que no tiene el carácter «Ω» de «Ω»"},
-        {"Web", "Nota", "de A → B", "el archivo está escrito en Windows-1252, que no tiene el carácter «→» de «de A → B»"},
+        {"Ωmega", "Activo", "S", "the file is written in Windows-1252, which lacks the character \"Ω\" of \"Ωmega\""},
+        {"Diseño", "Ω", "S", "the file is written in Windows-1252, which lacks the character \"Ω\" of \"Ω\""},
+        {"Web", "Nota", "de A → B", "the file is written in Windows-1252, which lacks the character \"→\" of \"de A → B\""},
         {"Web", "Nota", std::string(70, 'x') + "𝄞",
-         "el archivo está escrito en Windows-1252, que no tiene el carácter «𝄞» de «" + std::string(60, 'x') + "…»"},
+         "the file is written in Windows-1252, which lacks the character \"𝄞\" of \"" + std::string(60, 'x') + "…\""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.motivo);

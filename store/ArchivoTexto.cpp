@@ -1,0 +1,196 @@
+#include "ArchivoTexto.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+namespace {
+
+int abrirDescriptor(const std::string& ruta, int opciones, mode_t modo = 0) {
+    int fd;
+    do fd = ::open(ruta.c_str(), opciones, modo);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Takes the lock, waiting at most kEsperaBloqueoMs for another holder: 0, or the errno of the
+// failure (EWOULDBLOCK when the wait ran out).
+int bloquearConEspera(int fd, int operacion) {
+    using namespace std::chrono;
+    const auto limite = steady_clock::now() + milliseconds(kEsperaBloqueoMs);
+    auto pausa = microseconds(200);
+    for (;;) {
+        if (::flock(fd, operacion | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        const auto ahora = steady_clock::now();
+        if (ahora >= limite) return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(pausa, limite - ahora));
+        pausa = std::min<microseconds>(pausa * 2, milliseconds(10));
+    }
+}
+
+// The system's description of an error in Spanish: from the system's own translations when a
+// Spanish locale is installed, otherwise from this table of the errors that a file access can
+// meet.
+std::string descripcionDelSistema(int codigo) {
+    static const locale_t espanol = [] {
+        for (const char* nombre : {"es_ES.UTF-8", "es_ES.utf8", "es_ES", "es"})
+            if (locale_t l = ::newlocale(LC_MESSAGES_MASK, nombre, static_cast<locale_t>(0))) return l;
+        return static_cast<locale_t>(0);
+    }();
+    static const locale_t c = ::newlocale(LC_MESSAGES_MASK, "C", static_cast<locale_t>(0));
+    if (espanol && c) {
+        const std::string traducido = ::strerror_l(codigo, espanol);
+        if (traducido != ::strerror_l(codigo, c)) return traducido;
+    }
+    switch (codigo) {
+    case EIO: return "Error de entrada/salida";
+    case EROFS: return "Sistema de ficheros de sólo lectura";
+    case EBUSY: return "Dispositivo o recurso ocupado";
+    case ETXTBSY: return "Fichero de texto ocupado";
+    case EISDIR: return "Es un directorio";
+    case EINVAL: return "Argumento inválido";
+    case EFBIG: return "Fichero demasiado grande";
+    case EOVERFLOW: return "Valor demasiado grande para el tipo de datos definido";
+    case ENOLCK: return "No hay bloqueos disponibles";
+    case EWOULDBLOCK: return "Recurso no disponible temporalmente";
+    case ENXIO: return "No existe el dispositivo o la dirección";
+    case ENODEV: return "No existe tal dispositivo";
+    case ESTALE: return "Descriptor de fichero NFS obsoleto";
+    case ENOMEM: return "No se pudo asignar memoria";
+    case EMLINK: return "Demasiados enlaces";
+    case EXDEV: return "Enlace entre dispositivos no válido";
+    case EBADF: return "Descriptor de fichero incorrecto";
+    case EFAULT: return "Dirección incorrecta";
+    case ENOTSUP: return "Operación no permitida";
+    case EINTR: return "Llamada al sistema interrumpida";
+    case ENOTEMPTY: return "El directorio no está vacío";
+    case EEXIST: return "El fichero ya existe";
+    default: return "Error del sistema desconocido (" + std::to_string(codigo) + ")";
+    }
+}
+
+}  // namespace
+
+std::string mensajeErrorES(int codigo, OperacionES operacion) {
+    switch (codigo) {
+    case ENOENT: return "Archivo no encontrado";
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return "Nombre de archivo no válido";
+    case EMFILE:
+    case ENFILE: return "Demasiados archivos abiertos";
+    case EACCES:
+    case EPERM: return "Acceso al archivo denegado";
+    case ENOSPC:
+    case EDQUOT: return "Disco lleno";
+    // The table's read fault (30) and write fault (29): the same meaning as the system's EIO.
+    case EIO: return operacion == OperacionES::lectura ? "Error E/S 30" : "Error E/S 29";
+    default: return descripcionDelSistema(codigo);
+    }
+}
+
+std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta, Bloqueo bloqueo) {
+    for (int intento = 0;; ++intento) {
+        // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a
+        // file. flock takes a file opened for reading, exclusive locks included.
+        ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (archivo.fd_ < 0) {
+            if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+            throw EInOutError(mensajeErrorES(errno));
+        }
+        if (const int error = bloquearConEspera(archivo.fd_, bloqueo == Bloqueo::exclusivo ? LOCK_EX : LOCK_SH)) {
+            if (error == EWOULDBLOCK) throw EArchivoBloqueado();
+            // A file system without flock: a reader needs no lock, since writers replace the file
+            // by a rename and never change the one open here; a writer does.
+            if (bloqueo == Bloqueo::exclusivo) throw EInOutError(mensajeErrorES(error));
+        }
+        if (::fstat(archivo.fd_, &archivo.estado_) != 0) throw EInOutError(mensajeErrorES(errno));
+        if (S_ISDIR(archivo.estado_.st_mode)) return std::nullopt;  // a folder of that name holds no settings
+        // A reader reads a whole file either way: writers replace it by a rename and never
+        // change the one open here. Only a writer must hold the file that the path names.
+        if (bloqueo == Bloqueo::compartido) return archivo;
+        struct stat enRuta {};
+        if (::stat(ruta.c_str(), &enRuta) == 0 && enRuta.st_dev == archivo.estado_.st_dev &&
+            enRuta.st_ino == archivo.estado_.st_ino)
+            return archivo;
+        if (intento == 1000) throw EInOutError(mensajeErrorES(EBUSY));
+    }
+}
+
+std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta) {
+    ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (archivo.fd_ < 0) {
+        if (errno == EEXIST) return std::nullopt;
+        throw EInOutError(mensajeErrorES(errno, OperacionES::escritura));
+    }
+    const auto quitar = [&] { ::unlink(ruta.c_str()); };
+    if (const int error = bloquearConEspera(archivo.fd_, LOCK_EX)) {
+        quitar();
+        if (error == EWOULDBLOCK) throw EArchivoBloqueado();
+        throw EInOutError(mensajeErrorES(error, OperacionES::escritura));
+    }
+    if (::fstat(archivo.fd_, &archivo.estado_) != 0) {
+        quitar();
+        throw EInOutError(mensajeErrorES(errno, OperacionES::escritura));
+    }
+    struct stat enRuta {};
+    if (::stat(ruta.c_str(), &enRuta) != 0 || enRuta.st_dev != archivo.estado_.st_dev ||
+        enRuta.st_ino != archivo.estado_.st_ino)
+        return std::nullopt;  // another writer's file took its place: start again from it
+    return archivo;
+}
+
+std::string_view ArchivoBloqueado::leer(std::string& buffer, std::size_t* leidosAlFallar) const {
+    // Room for the whole file and one byte more, so that its end shows without a second read.
+    const std::size_t previsto = S_ISREG(estado_.st_mode) && estado_.st_size > 0 ? static_cast<std::size_t>(estado_.st_size) + 1 : 0;
+    if (buffer.size() < std::max<std::size_t>(previsto, 64 * 1024)) buffer.resize(std::max<std::size_t>(previsto, 64 * 1024));
+    std::size_t leidos = 0;
+    for (;;) {
+        if (leidos == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n = ::read(fd_, buffer.data() + leidos, buffer.size() - leidos);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (leidosAlFallar) *leidosAlFallar = leidos;
+            throw EInOutError(mensajeErrorES(errno));
+        }
+        if (n == 0) return std::string_view(buffer.data(), leidos);
+        leidos += static_cast<std::size_t>(n);
+        // A regular file gives less than was asked for only at its end.
+        if (leidos < buffer.size() && S_ISREG(estado_.st_mode)) return std::string_view(buffer.data(), leidos);
+    }
+}
+
+ArchivoBloqueado::ArchivoBloqueado(ArchivoBloqueado&& otro) noexcept
+    : fd_(std::exchange(otro.fd_, -1)), estado_(otro.estado_) {}
+
+ArchivoBloqueado& ArchivoBloqueado::operator=(ArchivoBloqueado&& otro) noexcept {
+    if (this != &otro) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(otro.fd_, -1);
+        estado_ = otro.estado_;
+    }
+    return *this;
+}
+
+ArchivoBloqueado::~ArchivoBloqueado() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void ArchivoBloqueado::cerrar() {
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) throw EInOutError(mensajeErrorES(errno));
+}
+
+std::string& bufferDeLectura() {
+    thread_local std::string buffer;
+    return buffer;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Errores.h"
+
+// The settings file's one way in: open, lock (waiting at most kEsperaBloqueoMs for another
+// process that holds the lock), check that the path still names the locked file, read. The
+// reads, the writes and the program list all go through here.
+
+// How long an access waits for a lock that another process holds (a stuck copy, a backup or
+// sync tool using flock) before it gives up and leaves the file as it was.
+inline constexpr int kEsperaBloqueoMs = 5000;
+
+// Another process held the file's lock for all of kEsperaBloqueoMs: "Error E/S 32", the
+// sharing violation of the error table.
+class EArchivoBloqueado : public EInOutError {
+public:
+    EArchivoBloqueado() : EInOutError("Error E/S 32") {}
+};
+
+enum class OperacionES { lectura, escritura };
+
+// The message of EInOutError for a failed open, read, write or close with the system error
+// `codigo` (an errno value). The codes of the error table: "Archivo no encontrado", "Nombre de
+// archivo no válido", "Demasiados archivos abiertos", "Acceso al archivo denegado", "Disco
+// lleno"; an input/output fault as the table's read fault ("Error E/S 30") or write fault
+// ("Error E/S 29"); any other error in the system's own words, in Spanish. Never "Error E/S"
+// with a Linux error number, whose numbering is not the table's.
+std::string mensajeErrorES(int codigo, OperacionES operacion = OperacionES::lectura);
+
+// A file opened for reading and locked; closed (and so unlocked) when destroyed.
+class ArchivoBloqueado {
+public:
+    enum class Bloqueo { compartido, exclusivo };
+
+    // Opens the file at `ruta` and takes its lock, then makes sure that `ruta` still names the
+    // locked file (a writer may have renamed a new one over it meanwhile; then that one is
+    // taken). std::nullopt when there is no file, or a folder of that name. On a file system
+    // without flock a shared lock is done without. Throws EInOutError when the file cannot be
+    // opened, or its exclusive lock taken, and EArchivoBloqueado when another process holds the
+    // lock past the wait.
+    static std::optional<ArchivoBloqueado> abrir(const std::string& ruta, Bloqueo bloqueo);
+
+    // Creates the missing file `ruta` empty (mode 0666 less the umask) and takes its exclusive
+    // lock. std::nullopt when a file of that name came into being first. Throws as abrir.
+    static std::optional<ArchivoBloqueado> crear(const std::string& ruta);
+
+    // The whole file, read into `buffer` (grown as needed, never shrunk, so that its size is
+    // not the text's). Throws EInOutError on a failed read; `leidos`, when given, then tells how
+    // many bytes were read before the failure.
+    std::string_view leer(std::string& buffer, std::size_t* leidos = nullptr) const;
+
+    // The file's status at the moment it was locked.
+    const struct stat& estado() const { return estado_; }
+
+    ArchivoBloqueado(ArchivoBloqueado&& otro) noexcept;
+    ArchivoBloqueado& operator=(ArchivoBloqueado&& otro) noexcept;
+    ArchivoBloqueado(const ArchivoBloqueado&) = delete;
+    ArchivoBloqueado& operator=(const ArchivoBloqueado&) = delete;
+    ~ArchivoBloqueado();
+
+    // Closes now, letting the lock go. Throws EInOutError when the system reports a failure.
+    void cerrar();
+
+private:
+    explicit ArchivoBloqueado(int fd) : fd_(fd) {}
+    int fd_;
+    struct stat estado_ {};
+};
+
+// The buffer into which this thread reads the settings file. It is kept from one access to the
+// next: a file of a thousand programs is larger than what the allocator hands out from its
+// heap, and getting and giving back such a block at every access costs more than reading the
+// file (bench_ini shows it).
+std::string& bufferDeLectura();
+
+// What `leer` makes of the text of the file at `ruta`, read under a shared lock, or
+// std::nullopt when there is no file. The text lies in bufferDeLectura() while `leer` runs.
+// Throws as ArchivoBloqueado::abrir and leer; on a failed read, `alFallar` (when given) first
+// gets the text read before the failure.
+template <typename F>
+auto leerArchivoTexto(const std::string& ruta, F&& leer,
+                      const std::function<void(std::string_view)>& alFallar = {})
+    -> std::optional<decltype(leer(std::string_view()))> {
+    std::optional<ArchivoBloqueado> archivo = ArchivoBloqueado::abrir(ruta, ArchivoBloqueado::Bloqueo::compartido);
+    if (!archivo) return std::nullopt;
+    std::string& buffer = bufferDeLectura();
+    std::size_t leidos = 0;
+    std::string_view texto;
+    try {
+        texto = archivo->leer(buffer, &leidos);
+    } catch (const EInOutError&) {
+        if (alFallar) alFallar(std::string_view(buffer.data(), leidos));
+        throw;
+    }
+    archivo->cerrar();
+    return leer(texto);
+}
