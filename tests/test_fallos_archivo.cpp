@@ -20,6 +20,9 @@
 #include "Errores.h"
 #include "IniTexto.h"
 #include "ListaProgramas.h"
+#include "FormatoReal.h"
+#include "Medidor.h"
+#include "OperacionesPrograma.h"
 #include "UnidadProcedimientos.h"
 #include "ini_utiles.h"
 #include "test_fallos_apoyo.h"
@@ -271,14 +274,16 @@ protected:
         if (strace_.empty()) GTEST_SKIP() << motivo;
     }
 
-    // Runs the helper's one write (Web / Nueva = valor) under strace with `opciones`; returns
-    // its exit status and output, and the log's calls between the markers.
-    Resultado trazar(const std::vector<std::string>& opciones, std::vector<Llamada>& llamadas) {
+    // Runs the helper's one write (Web / Nueva = valor), or the given helper's command, under
+    // strace with `opciones`; returns its exit status and output, and the log's calls between
+    // the markers.
+    Resultado trazar(const std::vector<std::string>& opciones, std::vector<Llamada>& llamadas,
+                     std::vector<std::string> orden = {}) {
+        if (orden.empty()) orden = {VELORA_FALLOS_AYUDANTE, "escribir", carpetaIni_ + "/velora", "Web", "Nueva", "valor"};
         const std::string log = carpeta / "traza.log";
         std::vector<std::string> argumentos{strace_, "-f", "-qq", "-o", log};
         argumentos.insert(argumentos.end(), opciones.begin(), opciones.end());
-        argumentos.insert(argumentos.end(), {VELORA_FALLOS_AYUDANTE, "escribir", carpetaIni_ + "/velora", "Web",
-                                             "Nueva", "valor"});
+        argumentos.insert(argumentos.end(), orden.begin(), orden.end());
         const Resultado r = ejecutar(argumentos);
         llamadas = llamadasEntreMarcas(leerArchivo(log));
         fs::remove(log);
@@ -411,6 +416,61 @@ TEST_F(FallosStrace, UnaEscrituraMatadaEnCadaLlamadaAlSistema) {
     std::cout << "[ figures  ] writer killed at each of " << puntos << " file system calls of a write (with a file and "
               << "without): torn files 0, lost 0, next write blocked 0; temporary copies left beside the file: "
               << copiasSobrantes << "\n";
+}
+
+// A stop of the meter killed at each of its file system calls: the file holds the whole stop
+// (the program stopped, its total raised by exactly the span from its start to the stop
+// reading that it stored) or none of it, and the next stop finishes the job.
+TEST_F(FallosStrace, UnaParadaMatadaEnCadaLlamadaAlSistema) {
+    prepararCarpeta();
+    const std::string otros = "; notas\r\n[Otro]\r\nActivo=S\r\nMinutos=3\r\n";
+    const std::string web = "[Web]\r\nActivo=S\r\nMinutos=12.5\r\nInicio temporizador=1000\r\n";
+    const std::string viejo = otros + web;
+    const std::vector<std::string> parar{VELORA_PROGRAMAS_AYUDANTE, "parar", carpetaIni_ + "/velora", "Web"};
+    // Whether the file is the old one, or the old one with one whole stop of "Web".
+    const auto enteroOViejo = [&](const std::string& texto, bool& parado) -> bool {
+        parado = false;
+        if (texto == viejo) return true;
+        if (!texto.starts_with(otros)) return false;
+        const auto claves = leerSeccionIni(texto, "Web");
+        if (!claves || claves->size() != 5) return false;
+        const auto valor = [&](const char* clave) { return valorDeClave(*claves, clave).value_or(""); };
+        const double fin = std::stod(valor("Fin temporizador"));
+        parado = valor("Activo") == "N" && !valor("Hora fin").empty() && valor("Inicio temporizador") == "1000" &&
+                 valor("Minutos") == realATexto(nuevoTotal(12.5, (fin - 1000) / 1000));
+        return parado;
+    };
+
+    escribirArchivo(iniTrazado_, viejo);
+    std::vector<Llamada> referencia;
+    ASSERT_EQ(trazar({}, referencia, parar).estado, 0);
+    ASSERT_TRUE(renombrado(referencia)) << "no rename in the stop's trace";
+    int puntos = 0, parados = 0, sinParar = 0, rotos = 0;
+    for (const Llamada& punto : deArchivos(referencia)) {
+        SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
+        vaciarMenos(carpetaIni_);
+        escribirArchivo(iniTrazado_, viejo);
+        std::vector<Llamada> llamadas;
+        const Resultado r =
+            trazar({"-e", "inject=" + punto.nombre + ":signal=KILL:when=" + std::to_string(punto.ordinal)}, llamadas, parar);
+        EXPECT_EQ(r.estado, 128 + SIGKILL);
+        ++puntos;
+        bool parado = false;
+        const std::string despues = leerArchivo(iniTrazado_);
+        if (!enteroOViejo(despues, parado)) {
+            ++rotos;
+            ADD_FAILURE() << "a torn stop: " << despues;
+            continue;
+        }
+        EXPECT_EQ(parado, renombrado(llamadas));
+        ++(parado ? parados : sinParar);
+        // The next stop finds the program stopped, or stops it whole.
+        const Respuesta siguiente = pararPrograma("Web");
+        EXPECT_EQ(!siguiente.mensaje.empty(), parado) << siguiente.mensaje;
+        EXPECT_TRUE(enteroOViejo(leerArchivo(iniTrazado_), parado) && parado) << leerArchivo(iniTrazado_);
+    }
+    std::cout << "[ figures  ] stop killed at each of " << puntos << " file system calls: " << parados
+              << " left the whole stop, " << sinParar << " left none of it, torn files " << rotos << "\n";
 }
 
 // Four copies of the program, started together, each add 500 new keys to one section.
