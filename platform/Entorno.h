@@ -14,6 +14,7 @@ struct ServiciosSimulados {
     std::optional<std::int64_t> instanteUtc;            // ms since 1970-01-01 00:00 UTC
     std::optional<std::string> identidadArranque;       // the boot identity; "" for one the system does not tell
     std::optional<std::string> rutaEjecutable;          // the running executable's full path
+    std::optional<std::string> carpetaDatos;            // the user's data folder ($XDG_DATA_HOME)
     std::optional<ConfiguracionRegional> regional;      // the regional settings in force
     std::optional<bool> bandejaDisponible;              // whether the desktop has a notification area
     bool dialogosSinVentanas = false;                   // dialogs answer as if closed, never opening
