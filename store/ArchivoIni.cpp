@@ -1,16 +1,19 @@
 #include "ArchivoIni.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "ArchivoTexto.h"
+#include "Entorno.h"
 #include "Errores.h"
 #include "RutaEjecutable.h"
 
@@ -20,7 +23,34 @@ std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
     return rutaEjecutable.substr(0, extension ? punto : rutaEjecutable.size()) + ".INI";
 }
 
-std::string rutaArchivoIni() { return rutaIniDeEjecutable(rutaEjecutable()); }
+std::string rutaIniPorUsuario() {
+    std::string datos;
+    if (const auto* s = serviciosSimulados(); s && s->carpetaDatos) {
+        datos = *s->carpetaDatos;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        datos = xdg;
+    } else {
+        const char* casa = std::getenv("HOME");
+        if (!casa || casa[0] != '/') {
+            const passwd* usuario = ::getpwuid(::getuid());
+            casa = usuario ? usuario->pw_dir : "/";
+        }
+        datos = std::string(casa) + "/.local/share";
+    }
+    return datos + "/velora/velora.INI";
+}
+
+std::string rutaArchivoIni() {
+    std::string junto = rutaIniDeEjecutable(rutaEjecutable());
+    if (::access(junto.c_str(), F_OK) == 0) return junto;
+    const std::size_t barra = junto.rfind('/');
+    const std::string carpeta = barra == 0 ? "/" : junto.substr(0, barra);
+    // Only a folder that is there and refuses this user's writes sends the file elsewhere: a
+    // missing one is a broken path, whose writes fail where the program said they would go.
+    if (barra == std::string::npos || ::access(carpeta.c_str(), W_OK) == 0) return junto;
+    if (errno != EACCES && errno != EPERM && errno != EROFS) return junto;
+    return rutaIniPorUsuario();
+}
 
 namespace {
 
@@ -107,6 +137,13 @@ void sincronizarCarpeta(const std::string& carpeta) {
     ::close(fd);
 }
 
+// Makes the folder `carpeta` (ending in "/") and those above it that are missing, mode 0700.
+// A failure shows at the file's creation that follows.
+void crearCarpetas(const std::string& carpeta) {
+    for (std::size_t barra = carpeta.find('/', 1); barra != std::string::npos; barra = carpeta.find('/', barra + 1))
+        if (::mkdir(carpeta.substr(0, barra).c_str(), 0700) != 0 && errno != EEXIST) return;
+}
+
 // Whether a file's permission bits let it be replaced: a file marked read-only (no write bit
 // for anyone) is not replaced behind the user's back, by root neither, who may write anything.
 bool sePuedeReemplazar(const std::string& ruta, const struct stat& estado) {
@@ -160,6 +197,9 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
             if (intento == 0 && decidir(std::nullopt).empty()) return;
             // Neither there to open nor to be made: a folder of that name, say.
             if (intento == 100) throw EIniFileException(mensaje);
+            // The per-user file's folder is the program's own: it is made at the first write,
+            // for this user's eyes only.
+            if (intento == 0 && *destino == rutaIniPorUsuario()) crearCarpetas(carpetaDe(*destino));
             try {
                 archivo = ArchivoBloqueado::crear(*destino);
             } catch (const EArchivoBloqueado&) {

@@ -12,8 +12,17 @@
 // "/mis.datos/horas.INI").
 std::string rutaIniDeEjecutable(const std::string& rutaEjecutable);
 
-// The settings file's path for the running executable, computed afresh at every call.
+// The settings file's path for the running executable, computed afresh at every call: the
+// executable's own (rutaIniDeEjecutable) when that file exists or the executable's folder is
+// writable by the user (or missing: a broken path is not moved); otherwise, as for a system or
+// packaged install, whose folder refuses the user's writes, the per-user file
+// rutaIniPorUsuario(). Throws as rutaEjecutable().
 std::string rutaArchivoIni();
+
+// The per-user settings file: $XDG_DATA_HOME/velora/velora.INI, or
+// ~/.local/share/velora/velora.INI when XDG_DATA_HOME is unset, empty or not absolute (a test
+// may stand in for that folder, Entorno.h). A write makes its missing folders, mode 0700.
+std::string rutaIniPorUsuario();
 
 // One locked read of the file at `ruta`: the value of `clave` in `seccion` as it reads back
 // (one pair of enclosing quotes removed, cut to 2,047 characters), or std::nullopt when the

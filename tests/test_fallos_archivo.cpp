@@ -154,11 +154,12 @@ TEST_F(FallosArchivo, DiscoLlenoLaEscrituraAvisaElArchivoQuedaEnteroYLaSiguiente
     }
 }
 
-TEST_F(FallosArchivo, UnaCarpetaDeSoloLecturaRechazaLaEscrituraYNoPierdeNada) {
+TEST_F(FallosArchivo, UnaCarpetaDeSoloLecturaNoPierdeNada) {
     if (const auto& motivo = espacioDeMontajePrivado()) GTEST_SKIP() << *motivo;
     const std::string datos = carpeta / "datos";
     const std::string iniDatos = datos + "/velora.INI";
     entorno.rutaEjecutable = datos + "/velora";
+    entorno.carpetaDatos = carpeta / "datos de usuario";
     const std::string original = textoDe(300);
 
     for (const bool porEnlace : {true, false}) {
@@ -178,20 +179,33 @@ TEST_F(FallosArchivo, UnaCarpetaDeSoloLecturaRechazaLaEscrituraYNoPierdeNada) {
             }
             if (!error.empty()) GTEST_SKIP() << "the machine refuses the mount (" << error << ")";
             const std::optional<std::string> antes = contenido(iniDatos);
+            const std::string porUsuario = carpeta / "datos de usuario/velora/velora.INI";
+            fs::remove_all(carpeta / "datos de usuario");
 
-            EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Web", "Activo", "N"); }), "Unable to write to " + iniDatos);
-            EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Nuevo", "Activo", "N"); }), "Unable to write to " + iniDatos);
+            if (habiaArchivo) {
+                // The file beside the program stays the one in use: it is not written, and it
+                // still reads.
+                EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Web", "Activo", "N"); }), "Unable to write to " + iniDatos);
+                EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Nuevo", "Activo", "N"); }), "Unable to write to " + iniDatos);
+                EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "S");
+                EXPECT_EQ(programas(iniDatos), (std::vector<std::string>{"Web", "Otro"}));
+            } else {
+                // Without one, the writes go to the user's own file, as for a system install.
+                EXPECT_EQ(rutaArchivoIni(), porUsuario);
+                escribirCadenaIni("Web", "Activo", "N");
+                EXPECT_EQ(contenido(porUsuario), "[Web]\nActivo=N\n");
+                EXPECT_EQ(fs::status(fs::path(porUsuario).parent_path()).permissions() & fs::perms::all,
+                          fs::perms::owner_all);
+            }
             EXPECT_EQ(contenido(iniDatos), antes);
             EXPECT_EQ(CarpetaTemporal::nombresDe(datos),
                       habiaArchivo ? std::vector<std::string>{"velora.INI"} : std::vector<std::string>{});
-            // What is there still reads.
-            EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), habiaArchivo ? "S" : "");
-            EXPECT_EQ(programas(iniDatos), habiaArchivo ? (std::vector<std::string>{"Web", "Otro"})
-                                                        : std::vector<std::string>{});
 
             ASSERT_EQ(montaje.remontar(false), "");
-            escribirCadenaIni("Web", "Activo", "N");
-            EXPECT_EQ(contenido(iniDatos), escribirValorIni(antes.value_or(""), "Web", "Activo", "N"));
+            if (habiaArchivo) {
+                escribirCadenaIni("Web", "Activo", "N");
+                EXPECT_EQ(contenido(iniDatos), escribirValorIni(antes.value_or(""), "Web", "Activo", "N"));
+            }
         }
     }
 }
