@@ -62,14 +62,6 @@ const std::vector<Orden>& ordenes() {
     return lista;
 }
 
-// A line break in a name would end the section's header line; the window refuses it with the
-// same words.
-bool tieneSaltoDeLinea(const QString& nombre) {
-    for (const QChar c : nombre)
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) return true;
-    return false;
-}
-
 int errorDeUso(std::ostream& errores, const std::string& texto) {
     errores << "velora: " << texto << "\nPruebe «velora --help» para ver las órdenes.\n";
     return 2;
@@ -146,11 +138,6 @@ int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, 
         if (*orden->argumentos) uso += std::string(" ") + orden->argumentos;
         return errorDeUso(errores, "número de argumentos equivocado; uso: " + uso);
     }
-    if (n > 0 && tieneSaltoDeLinea(posicionales[1])) {
-        errores << "El nombre del programa no puede contener saltos de línea.\n";
-        return 1;
-    }
-
     Argumentos a;
     for (qsizetype i = 1; i < posicionales.size(); ++i) a.push_back(posicionales[i].toStdString());
     try {

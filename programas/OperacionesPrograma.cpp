@@ -20,6 +20,13 @@ constexpr char kNoExisteAnadir[] = "El programa no existe, añádalo primero.";
 constexpr char kNoExisteOEliminado[] = "El programa no existe o ya ha sido eliminado.";
 constexpr char kYaExiste[] = "El programa ya existe en la lista.";
 
+// Refuses a name holding a line break (in UTF-8: CR, LF, U+2028, U+2029).
+void comprobarNombre(const std::string& nombre) {
+    if (nombre.find_first_of("\r\n") != std::string::npos || nombre.find("\u2028") != std::string::npos ||
+        nombre.find("\u2029") != std::string::npos)
+        throw ENombrePrograma();
+}
+
 Respuesta mensaje(std::string texto, bool enfocar = false) {
     Respuesta r;
     r.mensaje = std::move(texto);
@@ -93,6 +100,7 @@ std::string mensajeParada(const Parada& parada, const LecturasParada& l, const R
 }  // namespace
 
 Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& preguntar) {
+    comprobarNombre(nombre);
     if (nombre.empty()) return mensaje("Debe introducir un nombre para el programa.", true);
     Respuesta r;
     r.refrescarLista = true;
@@ -120,6 +128,7 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
 }
 
 Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& preguntar) {
+    comprobarNombre(nombre);
     if (nombre.empty()) return mensaje(kSeleccionar, true);
     const RegistroPrograma registro = RegistroPrograma::leer(nombre);
     if (registro.ausente()) return mensaje(kNoExisteOEliminado);
@@ -138,6 +147,7 @@ Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& pregunt
 }
 
 Respuesta eliminarPrograma(const std::string& nombre) {
+    comprobarNombre(nombre);
     if (nombre.empty()) return mensaje(kSeleccionar);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
@@ -151,6 +161,7 @@ Respuesta eliminarPrograma(const std::string& nombre) {
 }
 
 Respuesta iniciarPrograma(const std::string& nombre) {
+    comprobarNombre(nombre);
     if (nombre.empty()) return mensaje(kSeleccionar, true);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
@@ -182,6 +193,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
 }
 
 Respuesta pararPrograma(const std::string& nombre) {
+    comprobarNombre(nombre);
     if (nombre.empty()) return mensaje(kSeleccionar, true);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
@@ -215,6 +227,7 @@ Respuesta pararPrograma(const std::string& nombre) {
 }
 
 Respuesta informePrograma(const std::string& nombre) {
+    comprobarNombre(nombre);
     if (nombre.empty()) return mensaje(kSeleccionar);
     const RegistroPrograma registro = RegistroPrograma::leer(nombre);
     if (registro.ausente()) return mensaje("El programa no existe o ha sido eliminado.");
@@ -233,7 +246,10 @@ Respuesta informePrograma(const std::string& nombre) {
     return r;
 }
 
-bool programaEliminado(const std::string& nombre) { return RegistroPrograma::leer(nombre).ausente(); }
+bool programaEliminado(const std::string& nombre) {
+    comprobarNombre(nombre);
+    return RegistroPrograma::leer(nombre).ausente();
+}
 
 std::vector<ProgramaEnMarcha> programasEnMarcha() {
     std::vector<ProgramaEnMarcha> enMarcha;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,17 @@
 // changes in one atomic replace. None of them holds the lock while the user is asked something.
 //
 // Failures of the settings file pass on as exceptions (EInOutError, EIniFileException,
-// EOverflow, EValorGuardado), with nothing written by the failing step.
+// EOverflow, EValorGuardado), with nothing written by the failing step; a name that cannot be
+// used throws ENombrePrograma.
+
+// A program name that cannot be used: one holding a line break (CR, LF, or the Unicode line
+// and paragraph separators), which would end the section's header line in the settings file and
+// split the report's first line. Every operation refuses it before it reads or writes anything;
+// what() is the message for the error box.
+class ENombrePrograma : public std::runtime_error {
+public:
+    ENombrePrograma() : std::runtime_error("El nombre del programa no puede contener saltos de línea.") {}
+};
 
 // What to show after an operation.
 struct Respuesta {

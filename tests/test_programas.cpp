@@ -312,6 +312,29 @@ TEST_F(Programas, ProgramasEnMarchaEnUnaLectura) {
     EXPECT_TRUE(programasEnMarcha().empty());
 }
 
+// A name holding a line break would end the section's header line: every operation refuses it
+// before it reads or writes anything.
+TEST_F(Programas, UnNombreConSaltoDeLineaSeRechazaSinTocarNada) {
+    const std::string original = "[Web]\nActivo=S\n";
+    escribirArchivo(ini(), original);
+    const auto precio = [](const std::string&, const std::string&) -> std::string {
+        ADD_FAILURE() << "the price was asked";
+        return "1";
+    };
+    for (const std::string nombre : {"a\nb", "a\rb", "a\u2028b", "a\u2029b", "Web\n"}) {
+        SCOPED_TRACE(nombre);
+        const std::function<void()> operaciones[] = {
+            [&] { anadirPrograma(nombre, precio); }, [&] { cambiarPrecio(nombre, precio); },
+            [&] { eliminarPrograma(nombre); },       [&] { iniciarPrograma(nombre); },
+            [&] { pararPrograma(nombre); },          [&] { informePrograma(nombre); },
+            [&] { programaEliminado(nombre); },
+        };
+        for (const auto& operacion : operaciones) EXPECT_THROW(operacion(), ENombrePrograma);
+    }
+    EXPECT_EQ(texto(), original);
+    EXPECT_STREQ(ENombrePrograma().what(), "El nombre del programa no puede contener saltos de línea.");
+}
+
 // The renames into the settings file's folder while `f` runs.
 template <typename F>
 int reemplazosDurante(const std::string& carpetaIni, F&& f) {
