@@ -32,8 +32,12 @@ struct Linea {
 
 // The line that begins at t[pos]: it ends at the first CR or LF, or at the text's end.
 Linea lineaDesde(std::string_view t, std::size_t pos) {
-    std::size_t fin = pos;
-    while (fin < t.size() && t[fin] != '\r' && t[fin] != '\n') ++fin;
+    const char* inicio = t.data() + pos;
+    const std::size_t resto = t.size() - pos;
+    const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', resto));
+    const auto* cr = static_cast<const char*>(std::memchr(inicio, '\r', lf ? static_cast<std::size_t>(lf - inicio) : resto));
+    const char* finLinea = cr ? cr : lf;
+    const std::size_t fin = finLinea ? pos + static_cast<std::size_t>(finLinea - inicio) : t.size();
     if (fin == t.size()) return {pos, fin, fin};
     return {pos, fin, (t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') ? fin + 2 : fin + 1};
 }
@@ -69,8 +73,10 @@ struct NombreBuscado {
     bool ascii;
 };
 
+// Two names of one size, compared from their end: the names of one file tend to share their
+// start ("Programa 12", "Programa 13").
 bool igualesSinCajaAscii(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t i = a.size(); i-- > 0;)
         if (a[i] != b[i] && (!esAscii(a[i]) || !esAscii(b[i]) || minusculaAscii(a[i]) != minusculaAscii(b[i])))
             return false;
     return true;
