@@ -440,7 +440,7 @@ TEST_F(FallosStrace, UnaParadaMatadaEnCadaLlamadaAlSistema) {
     const std::string otros = "; notas\r\n[Otro]\r\nActivo=S\r\nMinutos=3\r\n";
     const std::string web = "[Web]\r\nActivo=S\r\nMinutos=12.5\r\nInicio temporizador=1000\r\n";
     const std::string viejo = otros + web;
-    const std::vector<std::string> parar{VELORA_PROGRAMAS_AYUDANTE, "parar", carpetaIni_ + "/velora", "Web"};
+    const std::vector<std::string> parar{VELORA_FALLOS_AYUDANTE, "parar", carpetaIni_ + "/velora", "Web"};
     // Whether the file is the old one, or the old one with one whole stop of "Web".
     const auto enteroOViejo = [&](const std::string& texto, bool& parado) -> bool {
         parado = false;

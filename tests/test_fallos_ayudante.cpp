@@ -10,12 +10,24 @@
 //   test_fallos_ayudante bucle <ejecutable> <seccion> <desde>
 //       prints "listo", then stores i under k<i> for i = <desde>, <desde> + 1, ... until killed,
 //       printing each i once its write has returned.
+//   test_fallos_ayudante parar <ejecutable> <nombre>
+//       one stop of the program's meter between the two markers, then prints "ok", the
+//       message, or the error, and exits with 0, 0 or 1.
+//   test_fallos_ayudante carrera <ejecutable> <nombre> <n> <senal>
+//       waits until the file <senal> exists (so that several copies start together), then n
+//       times starts the program's meter, waits a millisecond or two, and stops it. Prints
+//       "inicio" for each start that started it and "parada <minutes added>" for each stop that
+//       stopped it; a start or stop that found another copy's work only prints nothing.
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "Entorno.h"
+#include "OperacionesPrograma.h"
 #include "UnidadProcedimientos.h"
 
 namespace {
@@ -61,6 +73,34 @@ int main(int argc, char** argv) {
             for (int i = 0; i < n; ++i) escribirCadenaIni(argv[3], argv[4] + std::to_string(i), std::to_string(i));
             return 0;
         }
+        if (orden == "parar" && argc == 4) {
+            std::string salida = "ok";
+            int estado = 0;
+            marca("/velora-marca/inicio");
+            try {
+                if (const Respuesta r = pararPrograma(argv[3]); !r.mensaje.empty()) salida = r.mensaje;
+            } catch (const std::exception& e) {
+                salida = e.what();
+                estado = 1;
+            }
+            marca("/velora-marca/fin");
+            imprimir(salida + "\n");
+            return estado;
+        }
+        if (orden == "carrera" && argc == 6) {
+            while (::access(argv[5], F_OK) != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const int n = std::stoi(argv[4]);
+            for (int i = 0; i < n; ++i) {
+                if (iniciarPrograma(argv[3]).mensaje.empty() && !imprimir("inicio\n")) return 1;
+                std::this_thread::sleep_for(std::chrono::microseconds(1000 + i % 7 * 150));
+                if (const Respuesta r = pararPrograma(argv[3]); r.minutosSumados) {
+                    char minutos[64];
+                    std::snprintf(minutos, sizeof minutos, "%.17g", *r.minutosSumados);
+                    if (!imprimir(std::string("parada ") + minutos + "\n")) return 1;
+                }
+            }
+            return 0;
+        }
         if (orden == "bucle" && argc == 5) {
             if (!imprimir("listo\n")) return 1;
             for (long i = std::stol(argv[4]);; ++i) {
@@ -73,6 +113,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cerr << "usage: test_fallos_ayudante escribir <ejecutable> <seccion> <clave> <valor> | "
-                 "claves <ejecutable> <seccion> <prefijo> <n> | bucle <ejecutable> <seccion> <desde>\n";
+                 "claves <ejecutable> <seccion> <prefijo> <n> | bucle <ejecutable> <seccion> <desde> | "
+                 "parar <ejecutable> <nombre> | carrera <ejecutable> <nombre> <n> <senal>\n";
     return 2;
 }

@@ -402,7 +402,7 @@ TEST(ProgramasCarrera, DosCopiasQueParanALaVezNoCuentanNadaDosVeces) {
     pid_t hijos[2];
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(::pipe2(tubos[i], O_CLOEXEC), 0);
-        hijos[i] = lanzar({VELORA_PROGRAMAS_AYUDANTE, "carrera", carpeta / "velora", "Web", std::to_string(kVueltas), senal},
+        hijos[i] = lanzar({VELORA_FALLOS_AYUDANTE, "carrera", carpeta / "velora", "Web", std::to_string(kVueltas), senal},
                           tubos[i][1]);
         ::close(tubos[i][1]);
     }
