@@ -30,12 +30,6 @@ namespace {
 
 const QString kDireccionWeb = QStringLiteral("https://www.norbatec.es");
 
-// A program name that cannot be used; what() is the message that the error box shows.
-class ENombrePrograma : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The push buttons in their tab order, which is also the order of the whole window's tab chain
 // with the combo box before them and the memo between "P&recio" and "&Ocultar informe".
 struct Boton {
@@ -230,16 +224,9 @@ void TformMenuPrincipal::guarded(void (TformMenuPrincipal::*manejador)()) {
 
 void TformMenuPrincipal::fijarAlturaCliente(int alto) { setFixedSize(kAncho, alto); }
 
-std::string TformMenuPrincipal::nombrePrograma() const {
-    const QString nombre = txtProgramas->currentText();
-    // A line break pasted into the combo box would end the section's header line in the settings
-    // file (which refuses it) and split the report's first line: the name is refused before
-    // anything is read or written, with a message the user can act on.
-    for (const QChar c : nombre)
-        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            throw ENombrePrograma("El nombre del programa no puede contener saltos de línea.");
-    return nombre.toStdString();
-}
+// A line break pasted into the combo box is refused by the operations themselves
+// (ENombrePrograma), before anything is read or written.
+std::string TformMenuPrincipal::nombrePrograma() const { return txtProgramas->currentText().toStdString(); }
 
 void TformMenuPrincipal::mensaje(const char* texto) { dialogos_.mensaje(this, QString::fromUtf8(texto)); }
 

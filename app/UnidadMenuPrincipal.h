@@ -115,8 +115,7 @@ private:
 
     void crearComponentes();
     void conectarManejadores();
-    // The combo box's text, as the program name. Throws, with a message for the error box, when
-    // it holds a line break.
+    // The combo box's text, as the program name.
     std::string nombrePrograma() const;
     void mensaje(const char* texto);
     // Shows what an operation on a program answered: its message, the focus, the list.
