@@ -68,9 +68,11 @@ std::string comoUtf8(std::string_view parte, std::string_view linea) {
 
 // A section name or key looked for: UTF-8, without blanks around it.
 struct NombreBuscado {
-    explicit NombreBuscado(std::string_view n) : nombre(n), ascii(esTextoAscii(n)) {}
+    explicit NombreBuscado(std::string_view n)
+        : nombre(n), ascii(esTextoAscii(n)), conKoS(n.find_first_of("kKsS") != std::string_view::npos) {}
     std::string_view nombre;
     bool ascii;
+    bool conKoS;  // holds a letter that the Kelvin sign or the long s fold to
 };
 
 // Two names of one size, compared from their end: the names of one file tend to share their
@@ -93,6 +95,40 @@ bool coincide(std::string_view enTexto, std::string_view linea, const NombreBusc
     return mismoNombreIni(comoUtf8(enTexto, linea), buscado.nombre);
 }
 
+// Whether the header whose "[" lies just before t[pos] surely names another section than the
+// ASCII name `buscado`: its bytes differ from the name's, both ASCII letters or digits or signs,
+// at a place where the two are aligned. Most headers of a large file are turned down here,
+// without finding their line's end (bench_ini: a read of a 1,000-program file about twice as
+// fast). A name beyond ASCII, or a header too close to tell, goes to the full comparison.
+bool descartable(std::string_view t, std::size_t pos, const NombreBuscado& buscado) {
+    if (!buscado.ascii || buscado.nombre.empty()) return false;
+    while (pos < t.size() && esBlanco(t[pos])) ++pos;
+    const std::string_view n = buscado.nombre;
+    if (t.size() - pos < n.size()) return false;
+    const auto distintos = [&](std::size_t i, bool& seguir) {
+        const char c = t[pos + i];
+        seguir = c == n[i];
+        if (seguir) return false;
+        if (!esAscii(c) || c == '\r' || c == '\n' || c == ']' || esBlanco(c)) return false;
+        seguir = minusculaAscii(c) == minusculaAscii(n[i]);
+        return !seguir;
+    };
+    // Only the Kelvin sign and the long s, longer than "k" and "s", fold to ASCII letters: a name
+    // without those letters can match an ASCII header alone, byte for byte, and is compared
+    // from its end, since the names of one file tend to share their start ("Programa 12",
+    // "Programa 13"). One with them is compared from its start, up to the first byte beyond
+    // ASCII.
+    bool seguir = true;
+    if (!buscado.conKoS) {
+        for (std::size_t i = n.size(); i-- > 0 && seguir;)
+            if (distintos(i, seguir)) return true;
+        return false;
+    }
+    for (std::size_t i = 0; i < n.size() && seguir; ++i)
+        if (distintos(i, seguir)) return true;
+    return false;
+}
+
 // The header line of the first section named `seccion`. Headers are found from their "[",
 // so that the lines between them are not walked one by one.
 std::optional<Linea> buscarSeccion(std::string_view t, const NombreBuscado& seccion) {
@@ -105,6 +141,7 @@ std::optional<Linea> buscarSeccion(std::string_view t, const NombreBuscado& secc
         std::size_t inicio = corchete;
         while (inicio > inicioTexto && esBlanco(t[inicio - 1])) --inicio;
         if (inicio > inicioTexto && t[inicio - 1] != '\n' && t[inicio - 1] != '\r') continue;
+        if (descartable(t, corchete + 1, seccion)) continue;
         const Linea cabecera = lineaDesde(t, inicio);
         const std::string_view linea = contenido(t, cabecera);
         if (coincide(nombreCabecera(linea), linea, seccion)) return cabecera;

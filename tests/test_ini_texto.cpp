@@ -130,6 +130,9 @@ TEST(IniTextoLeer, LaSLargaYElSignoKelvinSonSyK) {
     const CasoLectura casos[] = {
         {"Kelvin sign", "[Programa 9]\n[\u212Aey]\nA=1\n", "key", "A", "1"},
         {"long s", "[\u017Feñal]\nA=1\n", "SEÑAL", "A", "1"},
+        // The sign shifts the letters after it: they must not be taken for other letters.
+        {"Kelvin sign before ASCII letters", "[Programa 9]\n[\u212Aabc]\nA=1\n", "kabc", "A", "1"},
+        {"long s before ASCII letters", "[xabc]\n[\u017Fabc]\nA=1\n", "SABC", "A", "1"},
         {"in a key", "[Web]\n\u212Ae\u017F=1\n", "Web", "KES", "1"},
         // The header line is UTF-8 whatever the other lines are.
         {"beside a Windows-1252 line", "[\u212Aey]\nA=1\nB=\xE9\n", "key", "A", "1"},
