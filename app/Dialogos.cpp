@@ -2,17 +2,22 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "DialogoGuardar.h"
 #include "Entorno.h"
+#include "SistemaArchivos.h"
 
 namespace {
 
@@ -31,6 +36,25 @@ int ejecutarCentrado(QDialog& dialogo, QWidget* padre) {
     }
     return dialogo.exec();
 }
+
+// The save dialog's file types and icons, told by the names alone. Qt's own provider reads the
+// start of every file whose name says nothing, on the window's thread, and reading some files
+// of /proc or /dev blocks for ever: the dialog would freeze the window in such a folder.
+class IconosPorNombre : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        return QFileIconProvider::icon(info.isDir() ? QFileIconProvider::Folder : QFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QFileIconProvider::type(info);
+        const QMimeType tipo = tipos_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return tipo.comment().isEmpty() ? tipo.name() : tipo.comment();
+    }
+
+private:
+    QMimeDatabase tipos_;
+};
 
 }  // namespace
 
@@ -145,6 +169,7 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
     case Turno::Abrir: break;
     }
 
+    IconosPorNombre iconos;
     QFileDialog selector(padre, dialogo.titulo);
     // Qt's own dialog, also where the desktop offers one (set before anything else, as Qt
     // asks), so that the settings above hold everywhere: Qt adds the default suffix to a
@@ -152,6 +177,7 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
     // existing "informe" and not ask before replacing "informe.txt".
     selector.setOption(QFileDialog::DontUseNativeDialog, true);
     selector.setObjectName(QStringLiteral("selectorGuardar"));
+    selector.setIconProvider(&iconos);
     selector.setAcceptMode(QFileDialog::AcceptSave);
     selector.setFileMode(QFileDialog::AnyFile);
     selector.setDefaultSuffix(dialogo.extensionPorDefecto);
@@ -160,7 +186,15 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
         selector.selectNameFilter(filtros[dialogo.indiceFiltro - 1]);
     selector.setOption(QFileDialog::DontConfirmOverwrite, !dialogo.preguntarSiExiste);
     selector.setSizeGripEnabled(true);
-    selector.selectFile(dialogo.nombreArchivo);
+    // The folder of the last path chosen, else the one Qt remembers from its last dialog (kept
+    // in its settings between runs) or the working folder; but never a folder of the kernel's
+    // own file systems, where a report cannot be saved (a failed save leaves its path behind),
+    // nor one that is gone: the home folder instead.
+    const QFileInfo elegido(dialogo.nombreArchivo);
+    QString carpeta = elegido.isAbsolute() ? elegido.path() : selector.directory().absolutePath();
+    if (enSistemaDeArchivosDelNucleo(carpeta) || !QFileInfo(carpeta).isDir()) carpeta = QDir::homePath();
+    selector.setDirectory(carpeta);
+    selector.selectFile(elegido.fileName());
     if (selector.exec() != QDialog::Accepted || selector.selectedFiles().isEmpty()) return std::nullopt;
 
     dialogo.nombreArchivo = selector.selectedFiles().constFirst();

@@ -40,8 +40,10 @@ public:
     // when the message's last character has a code above that of the full stop.
     void error(QWidget* padre, const QString& mensaje);
 
-    // Opens the save dialog with the settings of `dialogo`. Returns the confirmed path, or
-    // std::nullopt when the user cancels. A confirmed path and filter are stored back.
+    // Opens the save dialog with the settings of `dialogo`, in the folder of the path last
+    // confirmed (the home folder instead of one that no longer exists or lies on a kernel file
+    // system such as /proc). Returns the confirmed path, or std::nullopt when the user cancels.
+    // A confirmed path and filter are stored back.
     std::optional<QString> guardar(QWidget* padre, DialogoGuardar& dialogo);
 
     // The message with the error box's full-stop rule applied ("Disco lleno" -> "Disco lleno.",

@@ -8,11 +8,12 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringListModel>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -21,14 +22,29 @@
 #include <vector>
 
 #include "ArchivoIni.h"
+#include "Colores.h"
 #include "DialogoGuardar.h"
 #include "FormatoFechaHora.h"
+#include "FuenteVentana.h"
 #include "ListaProgramas.h"
+#include "ModeloProgramas.h"
+#include "Recursos.h"
 #include "Reloj.h"
+#include "VentanaX11.h"
 
 namespace {
 
 const QString kDireccionWeb = QStringLiteral("https://www.norbatec.es");
+
+// The clock's and the web link's colours on a light background; a dark one gets lighter shades.
+const QColor kColorHora(0x80, 0x00, 0x00);
+const QColor kColorWeb(0x00, 0x00, 0xFF);
+
+// The window's font size: 11 pixels, the 8 points of a 96-dpi screen, unless the captions need
+// less (see elegirFuente); the clock's is 2 pixels smaller.
+constexpr int kPixelesFuente = 11;
+constexpr int kPixelesMinimos = 7;
+constexpr int kMenosPixelesHora = 2;
 
 // The push buttons in their tab order, which is also the order of the whole window's tab chain
 // with the combo box before them and the memo between "P&recio" and "&Ocultar informe".
@@ -39,18 +55,6 @@ struct Boton {
     const char* texto;
     const char* pista;
 };
-
-
-// A sans-serif whose letters are 11 pixels high, the 8 points of a 96-dpi screen. Families
-// with narrow metrics come first so that "&Ocultar informe" fits its 84-pixel button.
-QFont fuente(int pixeles) {
-    QFont f;
-    f.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("Arimo"),
-                   QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans Condensed")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixeles);
-    return f;
-}
 
 void colorear(QWidget* w, const QColor& color) {
     QPalette paleta = w->palette();
@@ -92,12 +96,17 @@ constexpr const auto& kBotones = DisposicionVentana::kBotones;
 }  // namespace
 
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
+    cargarRecursos();
     setObjectName(QStringLiteral("formMenuPrincipal"));
     setWindowTitle(QStringLiteral("Velora 1.0.2"));
+    // The taskbar names the window by the application alone; the caption keeps the version.
+    setWindowIconText(Dialogos::kTituloAplicacion);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(fuente(11));
     crearComponentes();
+    elegirFuente();
+    colorearEtiquetas();
+    nombrarParaAccesibilidad();
     conectarManejadores();
     crearIconoBandeja();
     move(232, 239);
@@ -109,19 +118,12 @@ TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
 void TformMenuPrincipal::crearComponentes() {
     LHora = nuevaEtiqueta(this, "LHora", QString());
     LHora->setGeometry(1, 27, 3, 13);
-    LHora->setFont(fuente(9));
-    colorear(LHora, QColor(0x80, 0x00, 0x00));
 
+    // Both labels are sized to their text once the font is chosen (elegirFuente).
     Label1 = nuevaEtiqueta(this, "Label1", QStringLiteral("Por Norbatec"));
-    Label1->setGeometry(0, 52, std::max(59, anchoDeTexto(Label1)), 13);
-
-    // Right-aligned and ending at 258 whatever the font: a wider text grows to the left.
     LWEB = nuevaEtiqueta(this, "LWEB", kDireccionWeb);
     LWEB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LWEB->setCursor(Qt::PointingHandCursor);
-    colorear(LWEB, QColor(0x00, 0x00, 0xFF));
-    const int anchoWeb = std::max(118, anchoDeTexto(LWEB));
-    LWEB->setGeometry(140 + 118 - anchoWeb, 51, anchoWeb, 13);
     LWEB->installEventFilter(this);
 
     txtProgramas = new QComboBox(this);
@@ -130,8 +132,12 @@ void TformMenuPrincipal::crearComponentes() {
     txtProgramas->setInsertPolicy(QComboBox::NoInsert);
     txtProgramas->setMaxVisibleItems(8);
     // A plain list of texts: thousands of names go in at once, with no item objects to build.
-    listaProgramas_ = new QStringListModel(txtProgramas);
+    listaProgramas_ = new ModeloProgramas(txtProgramas);
     txtProgramas->setModel(listaProgramas_);
+    // The combo box would replace the typed text, when it leaves the box, with an entry that
+    // matches it without regard to case ("BETA" with "Beta"); the name stays as typed. Its
+    // inline completion is unaffected.
+    QObject::disconnect(txtProgramas->lineEdit(), &QLineEdit::editingFinished, txtProgramas, nullptr);
     // The size is fixed; measuring every entry for a size hint would only cost time.
     txtProgramas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     txtProgramas->setGeometry(0, 1, 136, 21);
@@ -163,6 +169,10 @@ void TformMenuPrincipal::crearComponentes() {
     THora->setObjectName(QStringLiteral("THora"));
     THora->setInterval(1000);
 
+    TPista = new QTimer(this);
+    TPista->setObjectName(QStringLiteral("TPista"));
+    TPista->setInterval(60 * 1000);
+
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     mnuPonerEncima = PopupMenu1->addAction(QStringLiteral("Poner por encima"));
@@ -182,6 +192,50 @@ void TformMenuPrincipal::crearComponentes() {
     dlgGuardar->filtro = QStringLiteral("Ficheros de texto|*.txt|Todos los ficheros|*.*");
     dlgGuardar->indiceFiltro = 1;
     dlgGuardar->preguntarSiExiste = true;
+}
+
+void TformMenuPrincipal::elegirFuente() {
+    std::vector<const QPushButton*> botones;
+    for (const Boton& b : kBotones) botones.push_back(this->*b.campo);
+    const QFont elegida = fuenteQueCabe(botones, kPixelesFuente, kPixelesMinimos);
+    setFont(elegida);
+    QFont pequena = elegida;
+    pequena.setPixelSize(std::max(kPixelesMinimos, elegida.pixelSize() - kMenosPixelesHora));
+    LHora->setFont(pequena);
+
+    Label1->setGeometry(0, 52, std::max(59, anchoDeTexto(Label1)), 13);
+    // Right-aligned and ending at 258 whatever the font: a wider text grows to the left.
+    const int anchoWeb = std::max(118, anchoDeTexto(LWEB));
+    LWEB->setGeometry(140 + 118 - anchoWeb, 51, anchoWeb, 13);
+}
+
+void TformMenuPrincipal::colorearEtiquetas() {
+    colorear(LHora, colorSobre(kColorHora, palette()));
+    colorear(LWEB, colorSobre(kColorWeb, palette()));
+}
+
+void TformMenuPrincipal::nombrarParaAccesibilidad() {
+    setAccessibleName(Dialogos::kTituloAplicacion);
+    setAccessibleDescription(QStringLiteral("Medidor de tiempo por programa"));
+    txtProgramas->setAccessibleName(QStringLiteral("Programa"));
+    txtProgramas->setAccessibleDescription(
+        QStringLiteral("Nombre del programa sobre el que actúan los botones; escríbalo o elíjalo de la lista, "
+                       "donde los programas en marcha llevan un icono verde"));
+    txtInforme->setAccessibleName(QStringLiteral("Informe"));
+    txtInforme->setAccessibleDescription(
+        QStringLiteral("Datos del programa: nombre, precio por hora, tiempo e importe"));
+    LHora->setAccessibleName(QStringLiteral("Hora"));
+    LHora->setAccessibleDescription(QStringLiteral("La hora actual"));
+    Label1->setAccessibleName(Label1->text());
+    Label1->setAccessibleDescription(QStringLiteral("El autor del programa"));
+    LWEB->setAccessibleName(QStringLiteral("Página web de Norbatec"));
+    LWEB->setAccessibleDescription(QStringLiteral("Abre ") + kDireccionWeb + QStringLiteral(" en el navegador"));
+    // Each button by its caption without the access key's "&", described by its tooltip.
+    for (const Boton& b : kBotones) {
+        QPushButton* boton = this->*b.campo;
+        boton->setAccessibleName(QString(boton->text()).remove(u'&'));
+        boton->setAccessibleDescription(boton->toolTip());
+    }
 }
 
 void TformMenuPrincipal::conectarManejadores() {
@@ -212,6 +266,7 @@ void TformMenuPrincipal::conectarManejadores() {
 
     connect(THora, &QTimer::timeout, this, [this] { guarded(&TformMenuPrincipal::THoraTimer); });
     THora->start();
+    connect(TPista, &QTimer::timeout, this, [this] { guarded(&TformMenuPrincipal::TPistaTimer); });
 }
 
 void TformMenuPrincipal::guarded(void (TformMenuPrincipal::*manejador)()) {
@@ -237,7 +292,8 @@ void TformMenuPrincipal::insertarElementosLista() {
     QStringList nombres;
     // The names are gathered first and go into the list sorted in one step; on a failure of
     // the scan those read so far are still listed.
-    const auto listar = [this, &nombres] {
+    const auto listar = [this, &nombres](const std::vector<ProgramaEnMarcha>& enMarcha) {
+        marcarEnMarcha(enMarcha);
         // Each name's collation key is made once, so that sorting compares plain keys. The key
         // is made from the case-folded name: Qt's collator without ICU ignores case in compare()
         // but not in sortKey().
@@ -258,14 +314,22 @@ void TformMenuPrincipal::insertarElementosLista() {
         txtProgramas->setCurrentIndex(-1);
         txtProgramas->setEditText(QString());
     };
+    // The running programs in a second read of the whole file, for the icons.
+    std::vector<ProgramaEnMarcha> enMarcha;
     try {
         leerListaProgramas(rutaArchivoIni(),
                            [&nombres](const std::string& nombre) { nombres << QString::fromStdString(nombre); });
+        enMarcha = programasEnMarcha();
     } catch (...) {
-        listar();
+        listar({});
         throw;
     }
-    listar();
+    listar(enMarcha);
+}
+
+void TformMenuPrincipal::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {
+    listaProgramas_->marcarEnMarcha(enMarcha);
+    bandeja_->setToolTip(textoPista(enMarcha));
 }
 
 bool TformMenuPrincipal::eliminado(const std::string& nombre) const { return programaEliminado(nombre); }
@@ -322,6 +386,27 @@ void TformMenuPrincipal::keyPressEvent(QKeyEvent* evento) {
 void TformMenuPrincipal::contextMenuEvent(QContextMenuEvent* evento) {
     PopupMenu1->popup(evento->globalPos());
     evento->accept();
+}
+
+void TformMenuPrincipal::changeEvent(QEvent* evento) {
+    QWidget::changeEvent(evento);
+    if (evento->type() == QEvent::PaletteChange) {
+        // A desktop that turns to a dark theme, or back.
+        colorearEtiquetas();
+    } else if (evento->type() == QEvent::WindowStateChange) {
+        // The layout has one size: a window manager that maximises or fills the screen with it
+        // anyway (its hints forbid both) is answered with the normal state.
+        const Qt::WindowStates estado = windowState();
+        if (estado & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            setWindowState(estado & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+}
+
+void TformMenuPrincipal::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    // The native window exists now and is not yet mapped: the window manager reads the hints
+    // as it maps it.
+    avisarAlGestorDeVentanas(this, windowIconText());
 }
 
 void TformMenuPrincipal::FormCreate() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Dialogos.h"
 #include "OperacionesPrograma.h"
@@ -14,10 +16,10 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QStringListModel;
 class QSystemTrayIcon;
 class QTimer;
 class DialogoGuardar;
+class ModeloProgramas;
 
 // The main window. Its components carry their layout names as object names; the handlers read
 // the program name from `txtProgramas` at each use and keep nothing between events.
@@ -43,9 +45,10 @@ public:
     Dialogos& dialogos() { return dialogos_; }
 
     // Empties the combo box's text and list, then lists every section header of the settings
-    // file in the combo's order (alphabetical without regard to case, equal names all kept).
-    // A missing file leaves the list empty. Throws EInOutError when the file cannot be read;
-    // the names read before the failure are listed.
+    // file in the combo's order (alphabetical without regard to case, equal names all kept),
+    // the running programs marked with an icon in the drop-down list. A missing file leaves
+    // the list empty. Throws EInOutError when the file cannot be read; the names read before
+    // the failure are listed.
     void insertarElementosLista();
 
     // True when the program's "Activo" reads as the empty text: never added, or deleted.
@@ -77,9 +80,18 @@ public:
     void FormDestroy();
 
     // The notification-area icon's mouse actions: a right click opens PopupMenu1 at the
-    // cursor; a double-click does what mnuMostrarClick does. Other actions are ignored.
+    // cursor; a double-click does what mnuMostrarClick does, and so does a single click where
+    // the notification area is a StatusNotifier host (which reports no double-click). Other
+    // actions are ignored.
     void RButtonUp();
     void LButtonDblClk();
+    // Reads the running programs once and puts them in the notification-area icon's tip and
+    // in the drop-down list's icons. A file that cannot be read leaves both as they were.
+    void TPistaTimer();
+
+    // The notification-area icon's tip: "Velora (por Quirvant)", then one line per running
+    // program, "<name>: desde las <time of its start>".
+    static QString textoPista(const std::vector<ProgramaEnMarcha>& enMarcha);
 
     // The actions of iconoBandeja, with the shell's codes for them.
     static constexpr std::uint16_t NIM_ADD = 0;
@@ -89,6 +101,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void contextMenuEvent(QContextMenuEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     // The components, under these names as object names too (tests find them by them).
@@ -112,8 +126,18 @@ private:
     DialogoGuardar* dlgGuardar = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* LWEB = nullptr;
+    QTimer* TPista = nullptr;  // refreshes the icon's tip every minute while the window is hidden
 
     void crearComponentes();
+    // Accessible names and descriptions for every control, for screen readers.
+    void nombrarParaAccesibilidad();
+    // The font at which every button's caption fits (see FuenteVentana.h), for the window and,
+    // smaller, for the clock.
+    void elegirFuente();
+    // The clock's and the link's colours, readable on the window's background (Colores.h).
+    void colorearEtiquetas();
+    // The drop-down list's icons for `enMarcha`.
+    void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
     void conectarManejadores();
     // The combo box's text, as the program name.
     std::string nombrePrograma() const;
@@ -131,6 +155,7 @@ private:
     void iconoBandeja(std::uint16_t accion, const QString& tip);
 
     Dialogos dialogos_;
-    QStringListModel* listaProgramas_ = nullptr;  // the entries of txtProgramas
+    ModeloProgramas* listaProgramas_ = nullptr;  // the entries of txtProgramas
     QSystemTrayIcon* bandeja_ = nullptr;  // shown only while the window is hidden in it
+    QPointer<QWidget> focoAlOcultar_;     // where the focus was when the window went into the tray
 };

@@ -1,14 +1,19 @@
 // The main window's popup-menu modes: stay-on-top, hidden in the notification area with an
-// icon there, and shown again; and the icon's own mouse actions.
+// icon there, and shown again; and the icon's own mouse actions and tip.
 
 #include <QAction>
+#include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
+#include <exception>
 
 #include "BandejaSistema.h"
+#include "ModeloProgramas.h"
 #include "UnidadMenuPrincipal.h"
+#include "VentanaX11.h"
 
 namespace {
 const QString kPistaBandeja = QStringLiteral("Velora (por Quirvant)");
@@ -21,15 +26,39 @@ void TformMenuPrincipal::crearIconoBandeja() {
     bandeja_->setObjectName(QStringLiteral("bandeja"));
     // Qt reports a right click on the icon as Context and a double-click as DoubleClick (its
     // first press has come before as Trigger). A single click, the middle button and moves
-    // do nothing. Queued, because showing the window deletes the icon's own widget, which is
-    // still inside its mouse handler when it reports the double-click.
+    // do nothing, except that a StatusNotifier host reports every click as Trigger and never
+    // a double-click: there a single click shows the window. Queued, because showing the
+    // window deletes the icon's own widget, which is still inside its mouse handler when it
+    // reports the double-click.
     connect(
         bandeja_, &QSystemTrayIcon::activated, this,
         [this](QSystemTrayIcon::ActivationReason motivo) {
             if (motivo == QSystemTrayIcon::Context) guarded(&TformMenuPrincipal::RButtonUp);
             else if (motivo == QSystemTrayIcon::DoubleClick) guarded(&TformMenuPrincipal::LButtonDblClk);
+            else if (motivo == QSystemTrayIcon::Trigger && anfitrionStatusNotifier())
+                guarded(&TformMenuPrincipal::LButtonDblClk);
         },
         Qt::QueuedConnection);
+}
+
+QString TformMenuPrincipal::textoPista(const std::vector<ProgramaEnMarcha>& enMarcha) {
+    QString tip = kPistaBandeja;
+    for (const ProgramaEnMarcha& p : enMarcha)
+        tip += u'\n' + QString::fromStdString(p.nombre) + QStringLiteral(": desde las ") + QString::fromStdString(p.desde);
+    return tip;
+}
+
+void TformMenuPrincipal::TPistaTimer() {
+    // Another copy of Velora or the command line may start or stop programs meanwhile. A read
+    // that fails leaves the tip and the icons as they were: the tip is no place for an error,
+    // and this runs every minute with nobody at the window.
+    std::vector<ProgramaEnMarcha> enMarcha;
+    try {
+        enMarcha = programasEnMarcha();
+    } catch (const std::exception&) {
+        return;
+    }
+    marcarEnMarcha(enMarcha);
 }
 
 void TformMenuPrincipal::iconoBandeja(std::uint16_t accion, const QString& tip) {
@@ -44,12 +73,19 @@ void TformMenuPrincipal::iconoBandeja(std::uint16_t accion, const QString& tip) 
 }
 
 void TformMenuPrincipal::mnuPonerEncimaClick() {
-    // Changing a window's flags hides it; it is shown again where it was.
-    const bool visible = isVisible();
-    const QPoint lugar = pos();
-    setWindowFlag(Qt::WindowStaysOnTopHint, !windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    move(lugar);
-    if (visible) show();
+    const Qt::WindowFlags banderas = windowFlags() ^ Qt::WindowStaysOnTopHint;
+    if (QWindow* nativa = windowHandle()) {
+        // The hint changes on the native window in place. QWidget::setWindowFlags would make a
+        // new native window at once, which the window manager then places anew, a frame's
+        // height lower each time. (Qt still makes a new one at the next show after a hide, in
+        // the same place.)
+        overrideWindowFlags(banderas);
+        nativa->setFlags(banderas);
+        // Qt has written its own window-manager functions again.
+        avisarAlGestorDeVentanas(this, windowIconText());
+    } else {
+        setWindowFlags(banderas);
+    }
     // The mark is inverted on its own, not read from the flag: both start off, so they agree.
     mnuPonerEncima->setChecked(!mnuPonerEncima->isChecked());
 }
@@ -62,18 +98,30 @@ void TformMenuPrincipal::mnuOcultarClick() {
         return;
     }
     THora->stop();
+    // Qt may activate the hidden window meanwhile, and then moves its focus off the hidden
+    // controls to the first push button, where a letter alone presses one: the focus is put
+    // back where it was when the window comes back.
+    focoAlOcultar_ = focusWidget();
     hide();  // a hidden window has no taskbar button either
     mnuOcultar->setVisible(false);
     mnuMostrar->setVisible(true);
     mnuPonerEncima->setVisible(false);
     iconoBandeja(NIM_ADD, kPistaBandeja);
+    TPistaTimer();
+    TPista->start();
 }
 
 void TformMenuPrincipal::mnuMostrarClick() {
     THora->start();
+    TPista->stop();
     show();
+    // After a change of stay-on-top Qt has made a new native window as it showed it, with its
+    // own window-manager functions and no icon name.
+    avisarAlGestorDeVentanas(this, windowIconText());
     raise();
     activateWindow();
+    QWidget* foco = focoAlOcultar_ ? focoAlOcultar_.data() : static_cast<QWidget*>(txtProgramas);
+    foco->setFocus(Qt::ActiveWindowFocusReason);
     mnuOcultar->setVisible(true);
     mnuPonerEncima->setVisible(true);
     mnuMostrar->setVisible(false);

@@ -3,6 +3,17 @@
 
 #include "UnidadMenuPrincipal.h"
 
-void TformMenuPrincipal::BIniciarClick() { mostrar(iniciarPrograma(nombrePrograma())); }
+// After each, the drop-down list's icons and the notification-area tip follow the file, without
+// filling the list again (which would empty the typed name).
 
-void TformMenuPrincipal::BPararClick() { mostrar(pararPrograma(nombrePrograma())); }
+void TformMenuPrincipal::BIniciarClick() {
+    const Respuesta respuesta = iniciarPrograma(nombrePrograma());
+    if (!respuesta.refrescarLista) TPistaTimer();
+    mostrar(respuesta);
+}
+
+void TformMenuPrincipal::BPararClick() {
+    const Respuesta respuesta = pararPrograma(nombrePrograma());
+    if (!respuesta.refrescarLista) TPistaTimer();
+    mostrar(respuesta);
+}

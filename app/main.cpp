@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "LineaDeOrdenes.h"
+#include "Recursos.h"
 #include "Regional.h"
 #include "RegionalSistema.h"
 #include "UnidadMenuPrincipal.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     QApplication aplicacion(argc, argv);
     nombrarAplicacion();
     QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
+    cargarRecursos();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velora.xpm")));
 
     // Qt's own dialogs and standard buttons speak Spanish whatever the system's language.

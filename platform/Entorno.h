@@ -17,6 +17,7 @@ struct ServiciosSimulados {
     std::optional<std::string> carpetaDatos;            // the user's data folder ($XDG_DATA_HOME)
     std::optional<ConfiguracionRegional> regional;      // the regional settings in force
     std::optional<bool> bandejaDisponible;              // whether the desktop has a notification area
+    std::optional<bool> anfitrionStatusNotifier;        // whether that area is a D-Bus StatusNotifier host
     bool dialogosSinVentanas = false;                   // dialogs answer as if closed, never opening
 };
 

@@ -12,6 +12,8 @@ build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-d
 test_pkgs=(xvfb xauth xdotool x11-utils)
 test_pkgs+=(trayer              # a notification area for the tray icon's test
            desktop-file-utils) # checks the installed desktop entry
+test_pkgs+=(openbox             # a window manager that draws frames, for the Xvfb tests
+           fonts-dejavu-core)  # the window's captions measured with DejaVu Sans alone
 test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
 
@@ -21,19 +23,29 @@ case "$what" in
   test|all) pkgs+=("${test_pkgs[@]}") ;;
   *) echo "install-deps.sh: unknown set '$what'" >&2; exit 2 ;;
 esac
-# "all" also brings ImageMagick's import, with which scripts/captura.sh takes the README's picture.
-if [[ "$what" == all ]]; then pkgs+=(imagemagick); fi
+# "all" also brings ImageMagick's import, with which scripts/captura.sh takes the README's
+# pictures, and the Spanish regional settings they are taken under.
+if [[ "$what" == all ]]; then pkgs+=(imagemagick locales); fi
 
 missing=()
 for p in "${pkgs[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# es_ES.UTF-8, generated once, for scripts/captura.sh.
+if [[ "$what" == all ]] && ! locale -a 2>/dev/null | grep -qix 'es_ES\.utf-\?8'; then
+  echo "Generating the es_ES.UTF-8 locale"
+  $sudo sed -i 's/^# *\(es_ES\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'es_ES.UTF-8 UTF-8' /etc/locale.gen || echo 'es_ES.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+fi

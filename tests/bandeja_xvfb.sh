@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The window modes of the real velora on a virtual X server, driven with the mouse and keyboard
-# as a user would: first with no notification area ("Ocultar en B.T." must not hide the window),
-# then beside the trayer panel's notification area: stay on top, hide into the panel, single,
-# middle and double clicks on the icon, hide-show-hide, and the icon's right-click menu with
-# "Mostrar" only.
+# The window modes of the real velora on a virtual X server with a window manager that draws
+# frames (openbox), driven with the mouse and keyboard as a user would: first with no
+# notification area ("Ocultar en B.T." minimises the window), then beside the trayer panel's
+# notification area: what the window manager is told (caption, taskbar name, no resize, no
+# maximise, full screen refused), stay on top switched many times in place, hide into the panel,
+# single, middle and double clicks on the icon, the focus back in the program's box after each
+# way back, hide-show-hide, and the icon's right-click menu with "Mostrar" only.
 # Usage: bandeja_xvfb.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -12,7 +14,7 @@ if ! command -v xvfb-run >/dev/null; then
   echo "xvfb-run is not installed: tray test skipped"
   exit 77
 fi
-for herramienta in xdotool xwininfo xprop trayer; do
+for herramienta in xdotool xwininfo xprop trayer openbox; do
   command -v "$herramienta" >/dev/null || { echo "$herramienta is not installed (scripts/install-deps.sh test)" >&2; exit 1; }
 done
 
@@ -20,16 +22,35 @@ carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
 # A copy of the program keeps its settings file, velora.INI beside it, in the temporary folder.
 cp "$velora" "$carpeta/velora"
+# The window manager's own keys for full screen and maximise, which a user may press on any
+# window; openbox's defaults bind neither.
+cat > "$carpeta/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="W-F11"><action name="ToggleFullscreen"/></keybind>
+    <keybind key="W-Up"><action name="ToggleMaximize"/></keybind>
+  </keyboard>
+</openbox_config>
+XML
 
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail
 carpeta="$1"
+ini="$carpeta/velora.INI"
 # Qt offers its icon to a D-Bus notification host when the session has one; here it must use
 # the X11 notification area of the panel below.
 unset DBUS_SESSION_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb
 
 falla() { echo "FAIL: $*" >&2; exit 1; }
+
+openbox --config-file "$carpeta/openbox.xml" >/dev/null 2>&1 & wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
 buscar_ventana() { timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1; }
 
@@ -43,11 +64,20 @@ esperar() {
 }
 mapeada() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 no_mapeada() { ! mapeada "$1"; }
+# The shown window: Qt may give it a new id when it comes back from the notification area.
+mostrada() {
+  local id
+  id=$(xdotool search --onlyvisible --name '^Velora 1\.0\.2$' 2>/dev/null | head -n 1)
+  [[ -n "$id" ]] && ventana=$id
+}
+minimizada() { xprop -id "$ventana" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+activa() { [[ $(xdotool getactivewindow 2>/dev/null) == "$ventana" ]]; }
 # The windows that velora has docked in the panel, that is its icons there.
 iconos() { xwininfo -id "$panel" -tree | grep -c '("velora" ' || true; }
 un_icono() { [[ $(iconos) -eq 1 ]]; }
 ningun_icono() { [[ $(iconos) -eq 0 ]]; }
-encima() { xprop -id "$ventana" _NET_WM_STATE 2>/dev/null | grep -q '_NET_WM_STATE_ABOVE'; }
+estado() { xprop -id "$ventana" _NET_WM_STATE 2>/dev/null; }
+encima() { estado | grep -q '_NET_WM_STATE_ABOVE'; }
 no_encima() { ! encima; }
 # The popup menu: velora's mapped top-level window that bypasses the window manager (the icon
 # does too, but lives inside the panel). The clicks below move the pointer away at once, so
@@ -65,6 +95,14 @@ hay_menu() { menu >/dev/null; }
 no_hay_menu() { ! hay_menu; }
 alto() { xwininfo -id "$1" | sed -n 's/^ *Height: //p'; }
 esquina() { xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd, -; }
+# The frame's outer corner and the client's size: what the window manager places.
+marco() {
+  local x y ancho alto izquierda arriba
+  eval "$(xwininfo -id "$ventana" | sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)/x=\1/p;
+    s/^ *Absolute upper-left Y: *\(-*[0-9]*\)/y=\1/p; s/^ *Width: \([0-9]*\)/ancho=\1/p; s/^ *Height: \([0-9]*\)/alto=\1/p')"
+  read -r izquierda _ arriba _ < <(xprop -id "$ventana" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((x - izquierda)),$((y - arriba)) ${ancho}x$alto"
+}
 icono() { xwininfo -id "$panel" -tree | sed -n 's/^ *\(0x[0-9a-f]*\) .*("velora" .*/\1/p' | head -n 1; }
 menu_de_ventana() {  # right click on the window; prints the menu's id
   # Qt lets go of the pointer a moment after a menu closes; a click before that is lost.
@@ -73,9 +111,26 @@ menu_de_ventana() {  # right click on the window; prints the menu's id
   esperar hay_menu || falla "no menu on a right click on the window"
   menu
 }
+# The settings file's "Activo" of the one program it holds.
+activo() { sed -n 's/^Activo=//p' "$ini"; }
+activo_es() { [[ $(activo) == "$1" ]]; }
+# The window is back and active, with the keyboard in the program's box: a letter goes into the
+# name (where a focused push button would take it for its access letter: "e" would delete the
+# program), Backspace takes it away, and Alt+I or Alt+P starts or stops the program so named.
+foco_en_la_caja() {  # $1: how the window came back; $2: the key; $3: "Activo" after it
+  esperar activa || falla "the window is not active after $1"
+  local antes
+  antes=$(activo)
+  sleep 0.3
+  xdotool key e
+  sleep 0.5
+  [[ $(activo) == "$antes" ]] || falla "a letter typed after $1 pressed a button: Activo=$(activo)"
+  xdotool key BackSpace "$2"
+  esperar activo_es "$3" || falla "the name's box did not have the keyboard after $1"
+}
 
 cerrar() {  # Alt+S, and velora must end without an error
-  xdotool windowfocus --sync "$ventana"
+  xdotool windowactivate --sync "$ventana"
   sleep 0.3
   xdotool key alt+s
   for _ in $(seq 100); do
@@ -86,11 +141,10 @@ cerrar() {  # Alt+S, and velora must end without an error
   wait "$velora_pid" || falla "velora exited with an error"
 }
 
-# Without a notification area "Ocultar en B.T." leaves the window in view: it asks for the
-# window to be minimised, which needs a window manager, and none runs here. The menu keeps
-# its items.
+# Without a notification area "Ocultar en B.T." minimises the window, which the window
+# manager can bring back; the menu keeps its items.
 "$carpeta/velora" & velora_pid=$!
-trap 'kill "$velora_pid" 2>/dev/null || true' EXIT
+trap 'kill "$velora_pid" "$wm_pid" 2>/dev/null || true' EXIT
 ventana=$(buscar_ventana)
 # The shown mode's menu: two items, "Poner por encima" and "Ocultar en B.T.".
 m=$(menu_de_ventana)
@@ -100,8 +154,9 @@ esperar no_hay_menu || falla "the menu did not close"
 menu_de_ventana >/dev/null
 xdotool key Down Down Return
 esperar no_hay_menu || falla "the menu did not close"
-sleep 0.5
-mapeada "$ventana" || falla "the window was hidden with no notification area to come back from"
+esperar minimizada || falla "the window was not minimised with no notification area to hide into"
+xdotool windowactivate --sync "$ventana"
+esperar mapeada "$ventana" || falla "the minimised window did not come back"
 m=$(menu_de_ventana)
 [[ $(alto "$m") == "$alto2" ]] || falla "the menu changed with no notification area"
 xdotool key Escape
@@ -111,25 +166,57 @@ cerrar
 # The panel at the top left, so that a menu opened at the cursor has room below and to the right.
 trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel --height 24 \
   >/dev/null 2>&1 & panel_pid=$!
+printf '[Beta]\nActivo=N\n' > "$ini"
 "$carpeta/velora" & velora_pid=$!
-trap 'kill "$velora_pid" "$panel_pid" 2>/dev/null || true' EXIT
+trap 'kill "$velora_pid" "$panel_pid" "$wm_pid" 2>/dev/null || true' EXIT
 
 panel=$(timeout 20 xdotool search --sync --classname '^panel$' | head -n 1)
 ventana=$(buscar_ventana)
+esperar activa || falla "the new window is not active"
 
-# "Poner por encima" (the first item): on top, shown again in the same place. Qt makes the
-# window anew for the change, under a new id.
-poner_por_encima() {
-  local anterior=$ventana
+# What the window manager reads: the caption with the version, the taskbar's name without it,
+# one size (minimum and maximum alike), and in the Motif hints neither the resize function (2)
+# nor maximise (16) nor "all functions" (1), and no resize handles (decoration 4).
+datos=$(xprop -id "$ventana")
+grep -qx '_NET_WM_NAME(UTF8_STRING) = "Velora 1.0.2"' <<<"$datos" || falla "caption: $(grep _NET_WM_NAME <<<"$datos")"
+grep -qx '_NET_WM_ICON_NAME(UTF8_STRING) = "Velora"' <<<"$datos" || falla "taskbar name: $(grep _NET_WM_ICON_NAME <<<"$datos")"
+grep -qx 'WM_ICON_NAME(STRING) = "Velora"' <<<"$datos" || falla "taskbar name: $(grep WM_ICON_NAME <<<"$datos")"
+grep -q 'program specified minimum size: 263 by 68' <<<"$datos" \
+  && grep -q 'program specified maximum size: 263 by 68' <<<"$datos" || falla "size hints: $datos"
+read -r _ funciones decoraciones _ < <(sed -n 's/^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = //p' <<<"$datos" | tr -d ',')
+[[ -n "$funciones" ]] || falla "no Motif hints"
+(( (funciones & (1 | 2 | 16)) == 0 && (funciones & 4) != 0 && (decoraciones & (1 | 4 | 64)) == 0 )) \
+  || falla "Motif functions $funciones, decorations $decoraciones"
+# The window manager offers no resize or maximise for it.
+acciones=$(xprop -id "$ventana" _NET_WM_ALLOWED_ACTIONS)
+grep -qE '_NET_WM_ACTION_(RESIZE|MAXIMIZE)' <<<"$acciones" && falla "the window manager allows $acciones"
+
+# Full screen and maximise through the window manager's own keys: the window stays as it was.
+lugar=$(marco)
+for tecla in super+F11 super+Up; do
+  xdotool key "$tecla"
+  sleep 1
+  estado | grep -qE 'FULLSCREEN|MAXIMIZED' && falla "$tecla left the window in $(estado)"
+  [[ $(marco) == "$lugar" ]] || falla "$tecla moved or resized the window from $lugar to $(marco)"
+done
+
+# The program's name typed into the box, where the keyboard is when the window opens.
+xdotool type --delay 30 'Beta'
+
+# "Poner por encima" (the first item), four times: on top and back, on the same native window
+# and in the same place each time.
+poner_por_encima() {  # $1: whether it must end on top
+  local antes=$ventana
   menu_de_ventana >/dev/null
   xdotool key Down Return
-  esperar no_mapeada "$anterior" || falla "the window was not made anew for \"Poner por encima\""
-  ventana=$(buscar_ventana)
-  [[ -n "$ventana" ]] || falla "the window did not come back after \"Poner por encima\""
-  [[ $(esquina "$ventana") == "232,239" ]] || falla "moved to $(esquina "$ventana")"
+  if [[ "$1" == si ]]; then esperar encima || falla "not on top after \"Poner por encima\""
+  else esperar no_encima || falla "still on top after \"Poner por encima\""; fi
+  sleep 0.3
+  mostrada || falla "the window went away after \"Poner por encima\""
+  [[ "$ventana" == "$antes" ]] || falla "\"Poner por encima\" made the window anew"
+  [[ $(marco) == "$lugar" ]] || falla "\"Poner por encima\" moved the window from $lugar to $(marco)"
 }
-poner_por_encima
-esperar encima || falla "not on top after \"Poner por encima\""
+for encima_al_final in si no si no si; do poner_por_encima "$encima_al_final"; done
 
 # "Ocultar en B.T." (the second item): the window goes, one icon comes.
 menu_de_ventana >/dev/null
@@ -146,11 +233,16 @@ no_mapeada "$ventana" || falla "a single or middle click showed the window"
 un_icono || falla "a single or middle click changed the icons: $(iconos)"
 no_hay_menu || falla "a single or middle click opened a menu"
 
-# A double-click shows the window, still on top, and takes the icon away.
+# A double-click shows the window, in its place, still on top, and takes the icon away; the
+# keyboard is back in the name's box.
 xdotool mousemove --window "$(icono)" 10 10 click --repeat 2 --delay 60 1
-esperar mapeada "$ventana" || falla "a double-click on the icon did not show the window"
+esperar mostrada || falla "a double-click on the icon did not show the window"
 esperar ningun_icono || falla "the icon stayed after the window came back: $(iconos)"
 encima || falla "no longer on top after hiding and showing"
+[[ $(marco) == "$lugar" ]] || falla "hiding and showing moved the window from $lugar to $(marco)"
+grep -qx 'WM_ICON_NAME(STRING) = "Velora"' < <(xprop -id "$ventana" WM_ICON_NAME) \
+  || falla "the taskbar name was lost when the window came back"
+foco_en_la_caja "a double-click on the icon" alt+i S
 
 # Hidden again: still exactly one icon.
 menu_de_ventana >/dev/null
@@ -174,12 +266,12 @@ h=$(( alto2 - alto1 ))
 (( h > 0 && alto1 - h >= 0 && alto1 - h < h )) \
   || falla "the icon's menu is $alto1 high, the window's $alto2 with two items: not one item"
 xdotool key Down Return
-esperar mapeada "$ventana" || falla "\"Mostrar\" from the icon's menu did not show the window"
+esperar mostrada || falla "\"Mostrar\" from the icon's menu did not show the window"
 esperar ningun_icono || falla "the icon stayed after \"Mostrar\": $(iconos)"
+foco_en_la_caja "\"Mostrar\"" alt+p N
 
-# "Poner por encima" again: a normal window.
-poner_por_encima
-esperar no_encima || falla "still on top after the second \"Poner por encima\""
+# "Poner por encima" again: a normal window, still in its place.
+poner_por_encima no
 
 cerrar
 GUION

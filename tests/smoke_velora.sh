@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Starts the real velora on a virtual X server and, through the keyboard as a user would, adds a
-# program (name, Alt+A, a price, Enter), starts and stops its meter (Alt+I, Alt+P), shows its
-# report (Alt+N), saves it (Alt+G, a path, Enter) and closes with Alt+S; then checks the
-# settings file and the saved report's bytes.
+# Starts the real velora on a virtual X server with a window manager that draws frames (openbox)
+# and, through the keyboard and the mouse as a user would, adds a program (name, Alt+A, a price,
+# Enter), starts and stops its meter (Alt+I, Alt+P), types its name in capitals and clicks
+# "Informe" with the mouse (the name stays as typed), saves the report (Alt+G, a path, Enter)
+# and closes with Alt+S; then checks the settings file and the saved report's bytes.
 # Usage: smoke_velora.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -11,7 +12,7 @@ if ! command -v xvfb-run >/dev/null; then
   echo "xvfb-run is not installed: smoke test skipped"
   exit 77
 fi
-for herramienta in xdotool xwininfo; do
+for herramienta in xdotool xwininfo xprop openbox; do
   command -v "$herramienta" >/dev/null || { echo "$herramienta is not installed" >&2; exit 1; }
 done
 
@@ -23,26 +24,34 @@ cp "$velora" "$carpeta/velora"
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail
 carpeta="$1"
+openbox >/dev/null 2>&1 & wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 "$carpeta/velora" & pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" "$wm_pid" 2>/dev/null || true' EXIT
 
 buscar() {  # the id of the visible window titled exactly $1
   timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 ventana=$(buscar 'Velora 1\.0\.2')
 geometria=$(xwininfo -id "$ventana")
-grep -q 'Absolute upper-left X: *232$' <<<"$geometria" || { echo "wrong left: $geometria" >&2; exit 1; }
-grep -q 'Absolute upper-left Y: *239$' <<<"$geometria" || { echo "wrong top: $geometria" >&2; exit 1; }
+# The frame's outer corner at 232,239: the client's corner less the frame's left and top.
+read -r izquierda _ arriba _ < <(xprop -id "$ventana" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometria")
+y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometria")
+[[ "$((x - izquierda)),$((y - arriba))" == "232,239" ]] || { echo "wrong place: $geometria" >&2; exit 1; }
 grep -q 'Width: 263$' <<<"$geometria" && grep -q 'Height: 68$' <<<"$geometria" \
   || { echo "wrong size: $geometria" >&2; exit 1; }
 
-# No window manager runs on the virtual server: give the keyboard focus by hand.
-xdotool windowfocus --sync "$ventana"
+xdotool windowactivate --sync "$ventana"
 sleep 0.3
 xdotool type --delay 30 'Prueba humo'
 xdotool key alt+a
 caja=$(buscar 'Precio hora\.\.\.')
-xdotool windowfocus --sync "$caja"
+xdotool windowactivate --sync "$caja"
 sleep 0.3
 xdotool type --delay 30 '35'
 xdotool key Return
@@ -51,7 +60,7 @@ for _ in $(seq 100); do
   grep -qx 'Precio Hora=35' "$carpeta/velora.INI" 2>/dev/null && break
   sleep 0.1
 done
-xdotool windowfocus --sync "$ventana"
+xdotool windowactivate --sync "$ventana"
 sleep 0.3
 
 # Adding emptied the combo box: the name again, then the meter for a second and a half.
@@ -68,8 +77,13 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
-# The report uncovers the report area: a client height of 176.
-xdotool key alt+n
+# The name in capitals, as the list does not spell it, and "Informe" clicked with the mouse: the
+# box keeps the name as typed (the report's first line shows it), where it used to take the
+# list's spelling as the click took the focus away. The report uncovers the report area: a
+# client height of 176.
+xdotool key ctrl+a
+xdotool type --delay 30 'PRUEBA HUMO'
+xdotool mousemove --window "$ventana" 241 12 click 1
 for _ in $(seq 50); do
   xwininfo -id "$ventana" | grep -q 'Height: 176$' && break
   sleep 0.1
@@ -79,7 +93,7 @@ xwininfo -id "$ventana" | grep -q 'Height: 176$' || { echo "the report did not s
 # Saved under a typed name without extension: the dialog adds ".txt".
 xdotool key alt+g
 dialogo=$(buscar 'Guardar informe\.\.\.')
-xdotool windowfocus --sync "$dialogo"
+xdotool windowactivate --sync "$dialogo"
 sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 20 "$carpeta/informe_humo"
@@ -88,7 +102,7 @@ for _ in $(seq 100); do
   [[ -s "$carpeta/informe_humo.txt" ]] && break
   sleep 0.1
 done
-xdotool windowfocus --sync "$ventana"
+xdotool windowactivate --sync "$ventana"
 sleep 0.3
 xdotool key alt+s
 for _ in $(seq 100); do
@@ -142,7 +156,7 @@ echo "--- informe_humo.txt"; od -c "$informe"
 mapfile -t informe_lineas < "$informe"
 cr=$'\r'
 [[ ${#informe_lineas[@]} -eq 4 ]] || { echo "expected 4 report lines" >&2; exit 1; }
-[[ "${informe_lineas[0]}" == "Programa: Prueba humo$cr" ]] || { echo "wrong Programa line" >&2; exit 1; }
+[[ "${informe_lineas[0]}" == "Programa: PRUEBA HUMO$cr" ]] || { echo "wrong Programa line" >&2; exit 1; }
 [[ "${informe_lineas[1]}" == "Precio Hora: 35$cr" ]] || { echo "wrong Precio Hora line" >&2; exit 1; }
 [[ "${informe_lineas[2]}" == "Minutos: $minutos$cr" ]] || { echo "wrong Minutos line" >&2; exit 1; }
 [[ "${informe_lineas[3]}" =~ ^Importe:\ [0-9.]+$cr$ ]] || { echo "wrong Importe line" >&2; exit 1; }

@@ -1,6 +1,6 @@
 // The popup menu's window modes on the offscreen platform: hiding into the notification area
-// and showing again (the items, the clock, the icon), the icon's mouse actions, stay-on-top,
-// and the fallback where the desktop has no notification area.
+// and showing again (the items, the clock, the icon, the focus), the icon's mouse actions and
+// tip, stay-on-top, and the fallback where the desktop has no notification area.
 
 #include <QAction>
 #include <QCursor>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BandejaSistema.h"
+#include "FormatoFechaHora.h"
 #include "test_ventana_apoyo.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         VentanaTest::SetUp();
         entorno.bandejaDisponible = true;
+        entorno.anfitrionStatusNotifier = false;  // a panel that docks the icon (XEmbed)
         QPixmap dibujo(32, 32);
         dibujo.fill(kColorIcono);
         QApplication::setWindowIcon(QIcon(dibujo));
@@ -144,9 +146,102 @@ TEST_F(BandejaTest, RatonSobreElIcono) {
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
 
+// A StatusNotifier host reports a click but never a double-click: there a single click brings
+// the window back; on a docking panel it still does nothing.
+TEST_F(BandejaTest, UnClicSoloMuestraLaVentanaEnUnAnfitrionStatusNotifier) {
+    for (const bool anfitrion : {false, true}) {
+        SCOPED_TRACE(anfitrion ? "StatusNotifier" : "XEmbed");
+        entorno.anfitrionStatusNotifier = anfitrion;
+        TformMenuPrincipal& v = ventanaMostrada();
+        accion(v, "mnuOcultar")->trigger();
+        ASSERT_EQ(estado(v), kEnBandeja);
+        emit icono(v)->activated(QSystemTrayIcon::Trigger);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(estado(v), anfitrion ? kMostrada : kEnBandeja);
+        EXPECT_FALSE(PopupMenu1(v)->isVisible());
+    }
+}
+
+// Qt may activate the hidden window (a window manager's late focus, for one), and then moves
+// its focus off the hidden controls to the next push button, where a letter alone presses a
+// button. The window comes back active with the focus where it was when it was hidden.
+TEST_F(BandejaTest, LaVentanaVuelveConElFocoDondeEstaba) {
+    const struct {
+        const char* foco;
+        bool dobleClic;
+    } casos[] = {{"txtProgramas", false}, {"txtProgramas", true}, {"BInforme", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.foco) + (c.dobleClic ? " doble clic" : " Mostrar"));
+        TformMenuPrincipal& v = ventanaMostrada();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+        QWidget* foco = componente<QWidget>(v, c.foco);
+        foco->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), foco);
+        accion(v, "mnuOcultar")->trigger();
+        ASSERT_EQ(estado(v), kEnBandeja);
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(&v);
+        QT_WARNING_POP
+        ASSERT_NE(v.focusWidget(), foco) << "Qt no longer moves the focus: the case is gone";
+        ASSERT_TRUE(qobject_cast<QPushButton*>(v.focusWidget()));
+
+        if (c.dobleClic) emit icono(v)->activated(QSystemTrayIcon::DoubleClick);
+        else accion(v, "mnuMostrar")->trigger();
+        QTRY_COMPARE(estado(v), kMostrada);
+        QTRY_VERIFY(v.isActiveWindow());
+        EXPECT_EQ(QApplication::focusWidget(), foco);
+    }
+}
+
+// The icon's tip names the running programs with their starts, read when the window goes into
+// the notification area, after each start and stop, and every minute while it is there.
+TEST_F(BandejaTest, LaPistaNombraLosProgramasEnMarcha) {
+    escribirIni("[Alfa]\nActivo=N\n[Beta]\nActivo=S\nHora inicio=6:13:00\n[Gamma]\nActivo=N\n");
+    TformMenuPrincipal& v = ventanaMostrada();
+    QSystemTrayIcon* i = icono(v);
+    ASSERT_NE(i, nullptr);
+    QTimer* minuto = componente<QTimer>(v, "TPista");
+    EXPECT_EQ(minuto->interval(), 60 * 1000);
+    EXPECT_FALSE(minuto->isActive());
+    const std::string primera = "Velora (por Quirvant)";
+    const std::string beta = "\nBeta: desde las " + horaATexto(6.0 / 24 + 13.0 / 1440);
+    const std::string gamma = "\nGamma: desde las " + horaATexto(kAhora);
+
+    txtProgramas(v)->setEditText(QStringLiteral("Gamma"));
+    boton(v, "BIniciar")->click();
+    EXPECT_EQ(i->toolTip().toStdString(), primera + beta + gamma) << "after a start";
+    accion(v, "mnuOcultar")->trigger();
+    EXPECT_EQ(i->toolTip().toStdString(), primera + beta + gamma);
+    EXPECT_TRUE(minuto->isActive());
+
+    // Another copy stops Beta: the minute's tick reads it.
+    escribirIni("[Beta]\nActivo=N\n[Gamma]\nActivo=S\nHora inicio=12:00:00\n");
+    ASSERT_TRUE(QMetaObject::invokeMethod(minuto, "timeout"));
+    EXPECT_EQ(i->toolTip().toStdString(), primera + gamma);
+
+    // An unreadable file leaves the tip as it was, with no error box.
+    QFile::remove(rutaIni());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni()));
+    ASSERT_TRUE(QMetaObject::invokeMethod(minuto, "timeout"));
+    EXPECT_EQ(i->toolTip().toStdString(), primera + gamma);
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+
+    QFile::remove(rutaIni());
+    accion(v, "mnuMostrar")->trigger();
+    EXPECT_FALSE(minuto->isActive());
+    txtProgramas(v)->setEditText(QStringLiteral("Gamma"));
+    boton(v, "BParar")->click();
+    accion(v, "mnuOcultar")->trigger();
+    EXPECT_EQ(i->toolTip().toStdString(), primera) << "none running";
+}
+
 TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
     TformMenuPrincipal& v = ventanaMostrada();
     const QPoint lugar = v.pos();
+    // The hint changes on the same native window: a new one would be placed anew by the
+    // window manager.
+    const WId nativa = v.winId();
 
     // Through the menu, and through the handler itself: each inverts the mark once.
     const struct {
@@ -163,6 +258,7 @@ TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
         EXPECT_EQ(v.windowFlags().testFlag(Qt::WindowStaysOnTopHint), paso.encima);
         EXPECT_TRUE(v.isVisible()) << "shown again after the flag changed";
         EXPECT_EQ(v.pos(), lugar);
+        EXPECT_EQ(v.winId(), nativa);
     }
 
     // Stay-on-top survives hiding into the notification area and showing again.

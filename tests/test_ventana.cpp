@@ -1,24 +1,33 @@
-// The main window driven on the offscreen platform: its layout, the program list, and the add,
-// price and delete handlers checked on the dialogs they show and on the settings file's text.
+// The main window driven on the offscreen platform: its layout, fonts, colours and accessible
+// names, the program list with its icons, and the add, price and delete handlers checked on the
+// dialogs they show and on the settings file's text.
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QUrl>
 #include <optional>
 #include <vector>
 
+#include "Colores.h"
 #include "DialogoGuardar.h"
 #include "FormatoFechaHora.h"
+#include "FuenteVentana.h"
+#include "ModeloProgramas.h"
 #include "test_ventana_apoyo.h"
 
 namespace {
@@ -117,7 +126,7 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
     EXPECT_FALSE(v.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(v.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(v.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(v.font().pixelSize(), 11);
+    EXPECT_EQ(v.windowIconText(), QStringLiteral("Velora")) << "the taskbar's name for the window";
     EXPECT_EQ(v.focusWidget(), txtProgramas(v));
     EXPECT_TRUE(v.toolTip().isEmpty());
 
@@ -148,9 +157,6 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(f.pista));
         EXPECT_FALSE(b->isDefault());
         EXPECT_FALSE(b->autoDefault());
-        // The caption, without its "&", inside the button's 2-pixel frame.
-        const QString rotulo = QString(b->text()).remove(u'&');
-        EXPECT_LE(b->fontMetrics().horizontalAdvance(rotulo), b->width() - 4) << rotulo.toStdString();
         conPista.insert(b);
     }
     for (QWidget* w : v.findChildren<QWidget*>()) {
@@ -181,7 +187,8 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
     EXPECT_EQ(hora->pos(), QPoint(1, 27));
     EXPECT_EQ(hora->height(), 13);
     EXPECT_TRUE(hora->text().isEmpty()) << "no tick at creation";
-    EXPECT_EQ(hora->font().pixelSize(), 9);
+    EXPECT_EQ(hora->font().pixelSize(), v.font().pixelSize() - 2);
+    EXPECT_EQ(hora->font().family(), v.font().family());
     EXPECT_EQ(hora->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
 
     auto* por = v.findChild<QLabel*>(QStringLiteral("Label1"));
@@ -236,6 +243,170 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
               QStringList({QStringLiteral("Ficheros de texto (*.txt)"), QStringLiteral("Todos los ficheros (*)")}));
     EXPECT_EQ(guardar->indiceFiltro, 1);
     EXPECT_TRUE(guardar->preguntarSiExiste);
+}
+
+namespace {
+
+// Where the button's style lays out its caption in the button's font, and the content area
+// it is centred in (inside the frame).
+struct Disposicion {
+    QRect area;
+    QRect rotulo;
+};
+Disposicion disposicionDe(const QPushButton* b, const QFont& fuente) {
+    QStyleOptionButton opcion;
+    opcion.initFrom(b);
+    opcion.text = b->text();
+    const QRect area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, b);
+    const QSize tamano = QFontMetrics(fuente).size(Qt::TextShowMnemonic, b->text());
+    return {area, QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, tamano, area)};
+}
+
+bool cabeConDosPixeles(const Disposicion& d) { return d.area.adjusted(2, 2, -2, -2).contains(d.rotulo); }
+
+// Also run with a fontconfig file that offers DejaVu Sans alone (FONTCONFIG_FILE, see
+// tests/CMakeLists.txt), a font too wide for the buttons at the window's 11 pixels.
+class Rotulos : public VentanaTest {};
+
+}  // namespace
+
+TEST_F(Rotulos, CadaRotuloCabeEnSuBotonConDosPixelesLibres) {
+    const bool soloDejaVu = qEnvironmentVariableIsSet("FONTCONFIG_FILE");
+    if (soloDejaVu) {
+        // No family of the window's own choice is there: it falls back to the desktop's.
+        for (const QString& familia : familiasCandidatas()) EXPECT_FALSE(QFontDatabase::hasFamily(familia));
+        ASSERT_TRUE(QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")));
+    }
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    const QFont fuente = v.font();
+    if (soloDejaVu) {
+        EXPECT_EQ(QFontInfo(fuente).family(), QStringLiteral("DejaVu Sans"));
+        QFont once = fuente;
+        once.setPixelSize(11);
+        EXPECT_FALSE(cabeConDosPixeles(disposicionDe(boton(v, "BEliminar"), once)))
+            << "DejaVu Sans at 11 pixels fits, so this run tests nothing";
+    }
+    EXPECT_LE(fuente.pixelSize(), 11);
+
+    const QList<QPushButton*> botones = v.findChildren<QPushButton*>();
+    ASSERT_EQ(botones.size(), 9);
+    bool todosCabenUnPixelMas = true;
+    QFont mayor = fuente;
+    mayor.setPixelSize(fuente.pixelSize() + 1);
+    for (const QPushButton* b : botones) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(b->font(), fuente);
+        const Disposicion d = disposicionDe(b, b->font());
+        EXPECT_GE(d.area.left(), 1) << "the content area lies inside the frame";
+        EXPECT_TRUE(cabeConDosPixeles(d)) << "caption " << d.rotulo.x() << "+" << d.rotulo.width() << " in area "
+                                          << d.area.x() << "+" << d.area.width();
+        todosCabenUnPixelMas = todosCabenUnPixelMas && cabeConDosPixeles(disposicionDe(b, mayor));
+    }
+    // The size is the largest at which they all fit, up to 11 pixels.
+    if (fuente.pixelSize() < 11) {
+        EXPECT_FALSE(todosCabenUnPixelMas) << "the font is smaller than it needs to be";
+    }
+}
+
+TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
+    const QPalette inicial = QApplication::palette();
+    // Each colour set, so that a widget given the palette takes all of it.
+    QPalette clara = inicial;
+    for (const auto rol : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text, QPalette::Button,
+                           QPalette::ButtonText})
+        clara.setColor(rol, inicial.color(rol));
+    QPalette oscura = clara;
+    oscura.setColor(QPalette::Window, QColor(0x2D, 0x2D, 0x2D));
+    oscura.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    oscura.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    oscura.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+    oscura.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
+    oscura.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+    struct Restaurar {
+        QPalette paleta;
+        ~Restaurar() { QApplication::setPalette(paleta); }
+    } restaurar{inicial};
+
+    const struct {
+        const char* etiqueta;
+        QColor clara;
+    } etiquetas[] = {{"LHora", QColor(0x80, 0, 0)}, {"LWEB", QColor(0, 0, 0xFF)}};
+    const auto comprobarOscura = [&](TformMenuPrincipal& v) {
+        for (const auto& e : etiquetas) {
+            SCOPED_TRACE(e.etiqueta);
+            const QPalette p = etiqueta(v, e.etiqueta)->palette();
+            const QColor color = p.color(QPalette::WindowText);
+            EXPECT_EQ(p.color(QPalette::Window), QColor(0x2D, 0x2D, 0x2D));
+            EXPECT_GE(contraste(color, p.color(QPalette::Window)), 4.5) << color.name().toStdString();
+            EXPECT_LT(contraste(e.clara, p.color(QPalette::Window)), 4.5) << "the light palette's colour already fits";
+            EXPECT_EQ(color.hslHue(), e.clara.hslHue()) << color.name().toStdString();
+            EXPECT_GT(color.lightness(), e.clara.lightness());
+        }
+    };
+
+    // A window made under the dark palette, then its palette turning light and dark again, as
+    // the application's does when the desktop's theme changes while it runs (the application's
+    // palette reaches its windows only inside its event loop, which tests do not run).
+    QApplication::setPalette(oscura);
+    TformMenuPrincipal& v = crearVentana();
+    comprobarOscura(v);
+    v.setPalette(clara);
+    for (const auto& e : etiquetas) {
+        SCOPED_TRACE(e.etiqueta);
+        EXPECT_EQ(etiqueta(v, e.etiqueta)->palette().color(QPalette::WindowText), e.clara);
+    }
+    v.setPalette(oscura);
+    comprobarOscura(v);
+}
+
+TEST(Contraste, LuminanciaRelativaYRazonDeContraste) {
+    const struct {
+        QColor a, b;
+        double razon;
+    } casos[] = {
+        {Qt::black, Qt::white, 21.0},
+        {Qt::white, Qt::white, 1.0},
+        {QColor(0x80, 0, 0), Qt::white, 10.95},
+        {QColor(0, 0, 0xFF), Qt::white, 8.59},
+        {QColor(0x80, 0, 0), QColor(0x2D, 0x2D, 0x2D), 1.26},
+        {QColor(0, 0, 0xFF), QColor(0x2D, 0x2D, 0x2D), 1.60},
+        {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.a.name().toStdString() + " " + c.b.name().toStdString());
+        EXPECT_NEAR(contraste(c.a, c.b), c.razon, 0.01);
+        EXPECT_NEAR(contraste(c.b, c.a), c.razon, 0.01);
+    }
+}
+
+TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
+    TformMenuPrincipal& v = crearVentana();
+    const struct {
+        const char* control;
+        const char* nombre;
+    } controles[] = {
+        {"txtProgramas", "Programa"}, {"txtInforme", "Informe"},   {"LHora", "Hora"},
+        {"LWEB", "Página web de Norbatec"}, {"Label1", "Por Norbatec"}, {"BNuevo", "Añadir"},
+        {"BIniciar", "Iniciar"},      {"BParar", "Parar"},         {"BInforme", "Informe"},
+        {"BEliminar", "Eliminar"},    {"BCerrar", "Salir"},        {"BPrecio", "Precio"},
+        {"BOcultar", "Ocultar informe"}, {"BGuardar", "Guardar"},
+    };
+    QSet<QWidget*> vistos;
+    for (const auto& c : controles) {
+        SCOPED_TRACE(c.control);
+        QWidget* w = componente<QWidget>(v, c.control);
+        vistos.insert(w);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name).toStdString(), c.nombre);
+        EXPECT_FALSE(a->text(QAccessible::Description).isEmpty());
+    }
+    // No control of the window is left out of the table above.
+    for (QWidget* w : v.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || vistos.contains(w)) continue;
+        ADD_FAILURE() << "control sin nombre comprobado: " << w->objectName().toStdString();
+    }
 }
 
 TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
@@ -316,6 +487,69 @@ TEST_F(VentanaTest, EscribirCompletaConLaPrimeraEntradaDelPrefijo) {
     QTest::keyClicks(campo, QStringLiteral("b"));
     boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"mensaje: El programa ya existe en la lista."});
+
+    // A name typed in another case than the list's stays as typed when the mouse takes the
+    // focus to a button, for the button and after it.
+    campo->setFocus();
+    campo->clear();
+    QTest::keyClicks(campo, QStringLiteral("BETA"));
+    ASSERT_EQ(campo->text(), QStringLiteral("BETA"));
+    QTest::mouseClick(boton(v, "BInforme"), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), boton(v, "BInforme"));
+    EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("BETA"));
+    EXPECT_TRUE(txtInforme(v)->toPlainText().startsWith(QStringLiteral("Programa: BETA\n")))
+        << txtInforme(v)->toPlainText().toStdString();
+}
+
+TEST_F(VentanaTest, LosProgramasEnMarchaLlevanUnIconoEnLaLista) {
+    escribirIni("[Alfa]\nActivo=N\n[Beta]\nActivo=S\nHora inicio=9:30:00\n[Gamma]\nActivo=N\n[Delta]\nActivo=\n");
+    TformMenuPrincipal& v = crearVentana();
+    QComboBox* combo = txtProgramas(v);
+    ASSERT_EQ(entradas(combo).join(u',').toStdString(), "Alfa,Beta,Delta,Gamma");
+    const QIcon icono = ModeloProgramas::iconoEnMarcha();
+    ASSERT_FALSE(icono.pixmap(16, 16).isNull()) << "the icon is in the application's resources";
+
+    // The entries with the icon, and every entry's text still the name alone.
+    const auto conIcono = [combo, &icono] {
+        QStringList marcadas;
+        for (int i = 0; i < combo->count(); ++i) {
+            const QVariant decoracion = combo->itemData(i, Qt::DecorationRole);
+            if (decoracion.isValid()) {
+                EXPECT_EQ(qvariant_cast<QIcon>(decoracion).cacheKey(), icono.cacheKey());
+                marcadas << combo->itemText(i);
+            }
+            EXPECT_EQ(combo->itemData(i, Qt::EditRole).toString(), combo->itemText(i));
+        }
+        return marcadas.join(u',').toStdString();
+    };
+    EXPECT_EQ(conIcono(), "Beta");
+
+    // Start and stop change the icons of the list in place, whatever case the name is typed
+    // in; the list is not filled again, so the typed name stays.
+    QSignalSpy rellenada(combo->model(), &QAbstractItemModel::modelReset);
+    const struct {
+        const char* boton;
+        const char* nombre;
+        const char* marcadas;
+    } clics[] = {
+        {"BIniciar", "gamma", "Beta,Gamma"},
+        {"BParar", "GAMMA", "Beta"},
+        {"BIniciar", "Alfa", "Alfa,Beta"},
+    };
+    for (const auto& c : clics) {
+        SCOPED_TRACE(std::string(c.boton) + " " + c.nombre);
+        combo->setEditText(QString::fromLatin1(c.nombre));
+        boton(v, c.boton)->click();
+        EXPECT_EQ(conIcono(), c.marcadas);
+        EXPECT_EQ(combo->currentText().toStdString(), c.nombre);
+    }
+    EXPECT_EQ(rellenada.count(), 0);
+    EXPECT_TRUE(mostrados(v.dialogos()).empty());
+
+    // Filling the list again reads the marks again: Beta stopped meanwhile by another copy.
+    escribirIni("[Alfa]\nActivo=S\n[Beta]\nActivo=N\n");
+    v.insertarElementosLista();
+    EXPECT_EQ(conIcono(), "Alfa");
 }
 
 TEST_F(VentanaTest, RellenarLaListaVaciaElTextoAunqueNoHayaFichero) {

@@ -1,16 +1,20 @@
-// The real message box, input box and error box, opened and answered as a user would, and the
-// error box's full-stop rule.
+// The real message box, input box, error box and save dialog, opened and answered as a user
+// would, the error box's full-stop rule, and the folders the save dialog keeps out of.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "DialogoGuardar.h"
+#include "SistemaArchivos.h"
 #include "test_ventana_apoyo.h"
 
 namespace {
@@ -35,6 +39,14 @@ protected:
     void SetUp() override {
         VentanaTest::SetUp();
         entorno.dialogosSinVentanas = false;  // a Dialogos made by a test opens its boxes
+        // Qt's file dialog keeps its settings (the last folder among them) in the test's folder,
+        // not in the user's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, carpeta());
+    }
+    void TearDown() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        VentanaTest::TearDown();
     }
 };
 
@@ -250,4 +262,105 @@ TEST_F(DialogosReales, DialogoDeGuardarConSusAjustesYLaRutaElegidaParaLaVezSigui
     EXPECT_EQ(ajustes.nombreArchivo, ruta);
     ASSERT_EQ(dialogos.mostrados().size(), 2u);
     EXPECT_EQ(dialogos.mostrados()[1].clase, Dialogos::Clase::Guardar);
+}
+
+// The kernel's file systems are told by their type, not by the path: a link to /proc is one,
+// a path below a folder that does not exist is asked of the nearest one that does.
+TEST_F(VentanaTest, SistemasDeArchivosDelNucleo) {
+    const QString enlace = carpeta() + QStringLiteral("/proceso");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), enlace));
+    const struct {
+        QString ruta;
+        bool delNucleo;
+    } casos[] = {
+        {QStringLiteral("/proc"), true},
+        {QStringLiteral("/proc/self/fd"), true},
+        {QStringLiteral("/proc/no/existe/informe.txt"), true},
+        {enlace, true},
+        {enlace + QStringLiteral("/informe.txt"), true},
+        {QStringLiteral("/sys/kernel"), true},
+        {QStringLiteral("/dev"), true},
+        {QStringLiteral("/dev/null"), true},
+        {carpeta(), false},
+        {carpeta() + QStringLiteral("/no/existe/informe.txt"), false},
+        {QDir::homePath(), false},
+        {QStringLiteral("/"), false},
+        {QString(), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString());
+        EXPECT_EQ(enSistemaDeArchivosDelNucleo(c.ruta), c.delNucleo);
+    }
+}
+
+// After a save into /proc failed, the next dialog opened there and froze the window while it
+// listed the folder: the dialog opens in the folder of the last path chosen, but never on a
+// kernel file system, nor in a folder that is gone; the home folder instead.
+TEST_F(DialogosReales, ElDialogoDeGuardarNoAbreEnUnSistemaDeArchivosDelNucleo) {
+    const QString enlace = carpeta() + QStringLiteral("/proceso");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), enlace));
+    const QString casa = QDir(QDir::homePath()).absolutePath();
+    const struct {
+        const char* que;
+        QString ultima;
+        QString carpetaEsperada;
+    } casos[] = {
+        {"una carpeta corriente", carpeta() + QStringLiteral("/informe.txt"), QDir(carpeta()).absolutePath()},
+        {"/proc", QStringLiteral("/proc/informe.txt"), casa},
+        {"/proc por un enlace", enlace + QStringLiteral("/informe.txt"), casa},
+        {"/sys", QStringLiteral("/sys/kernel/informe.txt"), casa},
+        {"/dev", QStringLiteral("/dev/informe.txt"), casa},
+        {"una carpeta que ya no existe", carpeta() + QStringLiteral("/borrada/informe.txt"), casa},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        DialogoGuardar ajustes;
+        ajustes.filtro = QStringLiteral("Ficheros de texto|*.txt");
+        ajustes.nombreArchivo = c.ultima;
+        Dialogos dialogos;
+        bool visto = false;
+        alAbrirse([&](QWidget* d) {
+            visto = true;
+            auto* selector = qobject_cast<QFileDialog*>(d);
+            ASSERT_NE(selector, nullptr);
+            EXPECT_EQ(selector->directory().absolutePath(), c.carpetaEsperada);
+            auto* nombre = selector->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nombre, nullptr);
+            EXPECT_EQ(nombre->text(), QStringLiteral("informe.txt"));
+            selector->reject();
+        });
+        EXPECT_EQ(dialogos.guardar(nullptr, ajustes), std::nullopt);
+        EXPECT_TRUE(visto);
+    }
+
+    // A name without a folder opens where Qt's dialog was last: a folder kept in Qt's settings
+    // by an earlier run, or one the user took this run's dialog to; neither may be /proc. There
+    // the dialog lists the files without reading them (some block a read for ever).
+    {
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        qt.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///proc"));
+    }
+    DialogoGuardar ajustes;
+    ajustes.filtro = QStringLiteral("Ficheros de texto|*.txt");
+    ajustes.nombreArchivo = QStringLiteral("informe");
+    Dialogos dialogos;
+    alAbrirse([&casa](QWidget* d) {
+        auto* selector = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(selector, nullptr);
+        EXPECT_EQ(selector->directory().absolutePath(), casa);
+        // The user goes to /proc, whose files the dialog lists without reading them.
+        selector->setDirectory(QStringLiteral("/proc"));
+        QTest::qWait(200);
+        selector->reject();
+    });
+    EXPECT_EQ(dialogos.guardar(nullptr, ajustes), std::nullopt);
+    QString abierta;
+    alAbrirse([&abierta](QWidget* d) {
+        auto* selector = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(selector, nullptr);
+        abierta = selector->directory().absolutePath();
+        selector->reject();
+    });
+    EXPECT_EQ(dialogos.guardar(nullptr, ajustes), std::nullopt);
+    EXPECT_EQ(abierta, casa);
 }

@@ -1,0 +1,38 @@
+#include "ModeloProgramas.h"
+
+#include "Recursos.h"
+
+ModeloProgramas::ModeloProgramas(QObject* padre) : QStringListModel(padre) {}
+
+QIcon ModeloProgramas::iconoEnMarcha() {
+    cargarRecursos();
+    static const QIcon icono(QStringLiteral(":/en_marcha.xpm"));
+    return icono;
+}
+
+bool ModeloProgramas::enMarcha(int fila) const {
+    if (fila < 0 || fila >= rowCount()) return false;
+    return enMarcha_.contains(stringList().at(fila).toCaseFolded());
+}
+
+QVariant ModeloProgramas::data(const QModelIndex& indice, int rol) const {
+    if (rol == Qt::DecorationRole) {
+        if (indice.isValid() && enMarcha(indice.row())) return iconoEnMarcha();
+        return {};
+    }
+    return QStringListModel::data(indice, rol);
+}
+
+void ModeloProgramas::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {
+    QSet<QString> nuevos;
+    for (const ProgramaEnMarcha& p : enMarcha) nuevos.insert(QString::fromStdString(p.nombre).toCaseFolded());
+    if (nuevos == enMarcha_) return;
+    const QStringList nombres = stringList();
+    std::vector<int> cambiadas;
+    for (int fila = 0; fila < nombres.size(); ++fila) {
+        const QString clave = nombres[fila].toCaseFolded();
+        if (enMarcha_.contains(clave) != nuevos.contains(clave)) cambiadas.push_back(fila);
+    }
+    enMarcha_ = std::move(nuevos);
+    for (const int fila : cambiadas) emit dataChanged(index(fila), index(fila), {Qt::DecorationRole});
+}
