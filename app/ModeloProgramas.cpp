@@ -10,15 +10,10 @@ QIcon ModeloProgramas::iconoEnMarcha() {
     return icono;
 }
 
-bool ModeloProgramas::enMarcha(int fila) const {
-    if (fila < 0 || fila >= rowCount()) return false;
-    return enMarcha_.contains(stringList().at(fila).toCaseFolded());
-}
-
 QVariant ModeloProgramas::data(const QModelIndex& indice, int rol) const {
-    if (rol == Qt::DecorationRole) {
-        if (indice.isValid() && enMarcha(indice.row())) return iconoEnMarcha();
-        return {};
+    if (rol == kRolEnMarcha) {
+        if (!indice.isValid() || indice.row() >= rowCount()) return false;
+        return enMarcha_.contains(stringList().at(indice.row()).toCaseFolded());
     }
     return QStringListModel::data(indice, rol);
 }
@@ -34,5 +29,12 @@ void ModeloProgramas::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarc
         if (enMarcha_.contains(clave) != nuevos.contains(clave)) cambiadas.push_back(fila);
     }
     enMarcha_ = std::move(nuevos);
-    for (const int fila : cambiadas) emit dataChanged(index(fila), index(fila), {Qt::DecorationRole});
+    for (const int fila : cambiadas) emit dataChanged(index(fila), index(fila), {kRolEnMarcha});
+}
+
+void DelegadoProgramas::initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const {
+    QStyledItemDelegate::initStyleOption(opcion, indice);
+    opcion->features |= QStyleOptionViewItem::HasDecoration;
+    opcion->decorationSize = QSize(16, 16);
+    opcion->icon = indice.data(ModeloProgramas::kRolEnMarcha).toBool() ? ModeloProgramas::iconoEnMarcha() : QIcon();
 }

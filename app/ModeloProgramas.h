@@ -3,16 +3,21 @@
 #include <QIcon>
 #include <QSet>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <vector>
 
 #include "OperacionesPrograma.h"
 
-// The program names of the window's combo box. A program whose meter runs carries the
-// "running" icon in the drop-down list; its text stays the name alone, so that choosing it
-// puts exactly the name in the box.
+// The program names of the window's combo box, each marked whether its meter runs. The mark is
+// a role of its own, not the decoration: the combo box would show a decoration beside the
+// typed name too, and keep showing it while another name is typed over the chosen one. The
+// text is the name alone, so that choosing an entry puts exactly the name in the box.
 class ModeloProgramas : public QStringListModel {
     Q_OBJECT
 public:
+    // true for an entry whose program runs.
+    static constexpr int kRolEnMarcha = Qt::UserRole + 1;
+
     explicit ModeloProgramas(QObject* padre = nullptr);
 
     QVariant data(const QModelIndex& indice, int rol) const override;
@@ -22,12 +27,20 @@ public:
     // reported as changed; the list itself is left as it is.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
 
-    // Whether the entry in `fila` carries the mark.
-    bool enMarcha(int fila) const;
-
     // The icon of a running program (":/en_marcha.xpm").
     static QIcon iconoEnMarcha();
 
 private:
     QSet<QString> enMarcha_;  // case-folded names
+};
+
+// Draws the combo box's drop-down list: a running program's entry with iconoEnMarcha() before
+// its name, the others with the same room left empty, so that the names line up.
+class DelegadoProgramas : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const override;
 };

@@ -134,6 +134,7 @@ void TformMenuPrincipal::crearComponentes() {
     // A plain list of texts: thousands of names go in at once, with no item objects to build.
     listaProgramas_ = new ModeloProgramas(txtProgramas);
     txtProgramas->setModel(listaProgramas_);
+    txtProgramas->setItemDelegate(new DelegadoProgramas(txtProgramas));
     // The combo box would replace the typed text, when it leaves the box, with an entry that
     // matches it without regard to case ("BETA" with "Beta"); the name stays as typed. Its
     // inline completion is unaffected.

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -506,18 +508,33 @@ TEST_F(VentanaTest, LosProgramasEnMarchaLlevanUnIconoEnLaLista) {
     TformMenuPrincipal& v = crearVentana();
     QComboBox* combo = txtProgramas(v);
     ASSERT_EQ(entradas(combo).join(u',').toStdString(), "Alfa,Beta,Delta,Gamma");
-    const QIcon icono = ModeloProgramas::iconoEnMarcha();
-    ASSERT_FALSE(icono.pixmap(16, 16).isNull()) << "the icon is in the application's resources";
+    const QImage icono = ModeloProgramas::iconoEnMarcha().pixmap(16, 16).toImage();
+    ASSERT_FALSE(icono.isNull()) << "the icon is in the application's resources";
+    const QColor verde = icono.pixelColor(7, 8);
+    ASSERT_EQ(verde.alpha(), 255);
 
-    // The entries with the icon, and every entry's text still the name alone.
-    const auto conIcono = [combo, &icono] {
+    // The entries that the drop-down list draws with the icon, and every entry's text still the
+    // name alone. The box itself shows no icon beside the typed name.
+    QAbstractItemView* lista = combo->view();
+    const auto conIcono = [combo, lista, &verde] {
         QStringList marcadas;
         for (int i = 0; i < combo->count(); ++i) {
-            const QVariant decoracion = combo->itemData(i, Qt::DecorationRole);
-            if (decoracion.isValid()) {
-                EXPECT_EQ(qvariant_cast<QIcon>(decoracion).cacheKey(), icono.cacheKey());
-                marcadas << combo->itemText(i);
+            const QModelIndex indice = combo->model()->index(i, 0);
+            QStyleOptionViewItem opcion;
+            opcion.initFrom(lista);
+            opcion.rect = QRect(0, 0, 130, 20);
+            QImage dibujo(opcion.rect.size(), QImage::Format_ARGB32);
+            dibujo.fill(Qt::white);
+            {
+                QPainter pintor(&dibujo);
+                lista->itemDelegateForIndex(indice)->paint(&pintor, opcion, indice);
             }
+            bool hayVerde = false;
+            for (int x = 0; x < 24 && !hayVerde; ++x)
+                for (int y = 0; y < dibujo.height() && !hayVerde; ++y) hayVerde = dibujo.pixelColor(x, y) == verde;
+            if (hayVerde) marcadas << combo->itemText(i);
+            EXPECT_EQ(hayVerde, indice.data(ModeloProgramas::kRolEnMarcha).toBool()) << combo->itemText(i).toStdString();
+            EXPECT_TRUE(combo->itemIcon(i).isNull());
             EXPECT_EQ(combo->itemData(i, Qt::EditRole).toString(), combo->itemText(i));
         }
         return marcadas.join(u',').toStdString();
