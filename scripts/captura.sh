@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Takes the README's picture of Velora, docs/velora.png: the real program on a virtual X server,
-# with a settings file of two programs beside a copy of it and the report of one of them shown.
+# Takes the README's pictures of Velora: the real program on a virtual X server with a window
+# manager (openbox), under Spanish regional settings (es_ES.UTF-8: decimal commas), with a
+# settings file of three programs beside a copy of it, one of them running:
+#   docs/velora.png          the window with the report of one program shown;
+#   docs/velora-bandeja.png  the window hidden into a notification area (trayer's panel) and the
+#                            icon's right-click menu open.
 # Run it again whenever the window changes.
 # Usage: scripts/captura.sh [velora executable]   (default: builds into build/ and uses that)
 set -euo pipefail
@@ -29,18 +33,35 @@ Activo=N
 Fecha inicio=2/12/24
 Minutos=95
 Precio Hora=28.5
+
+[Tienda en línea]
+Activo=S
+Fecha inicio=5/6/24
+Hora inicio=9:15:00
+Minutos=40
+Precio Hora=42.75
 INI
 
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail
 carpeta="$1"
-destino="$2"
-"$carpeta/velora" & pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+docs="$2"
+export LANG=es_ES.UTF-8 LC_ALL=es_ES.UTF-8
+export QT_QPA_PLATFORM=xcb
+unset DBUS_SESSION_BUS_ADDRESS  # the tray icon in the panel below, not on a D-Bus host
 
+falla() { echo "captura.sh: $*" >&2; exit 1; }
+openbox >/dev/null 2>&1 & wm=$!
+trap 'kill "$wm" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+"$carpeta/velora" & pid=$!
+trap 'kill "$pid" "$wm" 2>/dev/null || true' EXIT
 ventana=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1)
-# No window manager runs on the virtual server: give the keyboard focus by hand.
-xdotool windowfocus --sync "$ventana"
+xdotool windowactivate --sync "$ventana"
 sleep 0.3
 xdotool type --delay 30 'Diseño web'
 xdotool key alt+n
@@ -49,13 +70,41 @@ for _ in $(seq 50); do
   xwininfo -id "$ventana" | grep -q 'Height: 176$' && break
   sleep 0.1
 done
-xwininfo -id "$ventana" | grep -q 'Height: 176$' || { echo "captura.sh: the report did not open" >&2; exit 1; }
+xwininfo -id "$ventana" | grep -q 'Height: 176$' || falla "the report did not open"
 # Moves the pointer away, so that no tooltip shows, and waits for a tick of the clock.
 xdotool mousemove 600 400
 sleep 1.2
-import -window "$ventana" "$destino"
+import -frame -window "$ventana" "$docs/velora.png"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+
+# The notification area: trayer's panel at the top left on a desktop of one colour, the window
+# hidden into it, and the icon's menu opened with a right click.
+display -window root -size 640x480 xc:'#5a7fa8' || true  # sets the background, then reports 1
+trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 24 \
+  >/dev/null 2>&1 & panel_pid=$!
+"$carpeta/velora" & pid=$!
+trap 'kill "$pid" "$panel_pid" "$wm" 2>/dev/null || true' EXIT
+panel=$(timeout 20 xdotool search --sync --classname '^panel$' | head -n 1)
+ventana=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1)
+xdotool windowactivate --sync "$ventana"
+sleep 0.5
+xdotool mousemove --window "$ventana" 50 50 click 3
+sleep 0.5
+xdotool key Down Down Return
+icono=""
+for _ in $(seq 50); do
+  icono=$(xwininfo -id "$panel" -tree | sed -n 's/^ *\(0x[0-9a-f]*\) .*("velora" .*/\1/p' | head -n 1)
+  [[ -n "$icono" ]] && break
+  sleep 0.1
+done
+[[ -n "$icono" ]] || falla "no icon in the notification area"
+sleep 0.5
+xdotool mousemove --window "$icono" 10 10 click 3
+sleep 0.8
+import -window root -crop 200x64+0+0 +repage "$docs/velora-bandeja.png"
 GUION
 
 mkdir -p docs
-xvfb-run -a -s "-screen 0 640x480x24" bash "$carpeta/guion.sh" "$carpeta" "$PWD/docs/velora.png"
-echo "captura.sh: wrote docs/velora.png"
+xvfb-run -a -s "-screen 0 640x480x24" bash "$carpeta/guion.sh" "$carpeta" "$PWD/docs"
+echo "captura.sh: wrote docs/velora.png and docs/velora-bandeja.png"
