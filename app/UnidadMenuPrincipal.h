@@ -86,7 +86,9 @@ public:
     void RButtonUp();
     void LButtonDblClk();
     // Reads the running programs once and puts them in the notification-area icon's tip and
-    // in the drop-down list's icons. A file that cannot be read leaves both as they were.
+    // in the drop-down list's marks: when the window goes into the notification area and comes
+    // back, after each start and stop, and every minute while it is hidden. A file that cannot
+    // be read leaves both as they were.
     void TPistaTimer();
 
     // The notification-area icon's tip: "Velora (por Quirvant)", then one line per running
@@ -136,7 +138,7 @@ private:
     void elegirFuente();
     // The clock's and the link's colours, readable on the window's background (Colores.h).
     void colorearEtiquetas();
-    // The drop-down list's icons for `enMarcha`.
+    // The drop-down list's marks and the notification-area icon's tip for `enMarcha`.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
     void conectarManejadores();
     // The combo box's text, as the program name.

@@ -114,6 +114,7 @@ void TformMenuPrincipal::mnuOcultarClick() {
 void TformMenuPrincipal::mnuMostrarClick() {
     THora->start();
     TPista->stop();
+    TPistaTimer();
     show();
     // After a change of stay-on-top Qt has made a new native window as it showed it, with its
     // own window-manager functions and no icon name.

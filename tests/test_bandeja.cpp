@@ -13,6 +13,7 @@
 
 #include "BandejaSistema.h"
 #include "FormatoFechaHora.h"
+#include "ModeloProgramas.h"
 #include "test_ventana_apoyo.h"
 
 namespace {
@@ -227,13 +228,21 @@ TEST_F(BandejaTest, LaPistaNombraLosProgramasEnMarcha) {
     EXPECT_EQ(i->toolTip().toStdString(), primera + gamma);
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 
+    // Back in view, the list's marks follow the file at once: Alfa started meanwhile.
     QFile::remove(rutaIni());
+    escribirIni("[Alfa]\nActivo=S\nHora inicio=8:00:00\n[Gamma]\nActivo=S\nHora inicio=12:00:00\n");
     accion(v, "mnuMostrar")->trigger();
     EXPECT_FALSE(minuto->isActive());
+    QStringList marcadas;
+    for (int fila = 0; fila < txtProgramas(v)->count(); ++fila)
+        if (txtProgramas(v)->model()->index(fila, 0).data(ModeloProgramas::kRolEnMarcha).toBool())
+            marcadas << txtProgramas(v)->itemText(fila);
+    EXPECT_EQ(marcadas.join(u',').toStdString(), "Alfa,Gamma");
+
     txtProgramas(v)->setEditText(QStringLiteral("Gamma"));
     boton(v, "BParar")->click();
     accion(v, "mnuOcultar")->trigger();
-    EXPECT_EQ(i->toolTip().toStdString(), primera) << "none running";
+    EXPECT_EQ(i->toolTip().toStdString(), primera + "\nAlfa: desde las " + horaATexto(8.0 / 24));
 }
 
 TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
