@@ -1,5 +1,7 @@
 #include "ModeloProgramas.h"
 
+#include <QPixmap>
+
 #include "Recursos.h"
 
 ModeloProgramas::ModeloProgramas(QObject* padre) : QStringListModel(padre) {}
@@ -36,5 +38,12 @@ void DelegadoProgramas::initStyleOption(QStyleOptionViewItem* opcion, const QMod
     QStyledItemDelegate::initStyleOption(opcion, indice);
     opcion->features |= QStyleOptionViewItem::HasDecoration;
     opcion->decorationSize = QSize(16, 16);
-    opcion->icon = indice.data(ModeloProgramas::kRolEnMarcha).toBool() ? ModeloProgramas::iconoEnMarcha() : QIcon();
+    // A null icon leaves no room under some styles (the combo box's current entry under X11):
+    // the others get a transparent one of the same size.
+    static const QIcon vacio = [] {
+        QPixmap transparente(16, 16);
+        transparente.fill(Qt::transparent);
+        return QIcon(transparente);
+    }();
+    opcion->icon = indice.data(ModeloProgramas::kRolEnMarcha).toBool() ? ModeloProgramas::iconoEnMarcha() : vacio;
 }
