@@ -43,18 +43,23 @@ QRect areaDeContenido(const QPushButton& boton) {
     return boton.style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, &boton);
 }
 
-QRect rectanguloDelRotulo(const QPushButton& boton, const QFont& fuente) {
+namespace {
+
+// The button's content area and its caption's place in it, at `fuente`.
+std::pair<QRect, QRect> areaYRotulo(const QPushButton& boton, const QFont& fuente) {
     const QStyleOptionButton opcion = opcionDe(boton, fuente);
     const QRect area = boton.style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, &boton);
-    const QSize tamano = QFontMetrics(fuente).size(Qt::TextShowMnemonic, boton.text());
-    return QStyle::alignedRect(opcion.direction, Qt::AlignCenter, tamano, area);
+    const QSize tamano = opcion.fontMetrics.size(Qt::TextShowMnemonic, boton.text());
+    return {area, QStyle::alignedRect(opcion.direction, Qt::AlignCenter, tamano, area)};
 }
 
+}  // namespace
+
+QRect rectanguloDelRotulo(const QPushButton& boton, const QFont& fuente) { return areaYRotulo(boton, fuente).second; }
+
 bool rotuloCabe(const QPushButton& boton, const QFont& fuente) {
-    const QStyleOptionButton opcion = opcionDe(boton, fuente);
-    const QRect area = boton.style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, &boton);
-    const QRect libre = area.adjusted(kMargenRotulo, kMargenRotulo, -kMargenRotulo, -kMargenRotulo);
-    return libre.contains(rectanguloDelRotulo(boton, fuente));
+    const auto [area, rotulo] = areaYRotulo(boton, fuente);
+    return area.adjusted(kMargenRotulo, kMargenRotulo, -kMargenRotulo, -kMargenRotulo).contains(rotulo);
 }
 
 QFont fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles, int minimo) {

@@ -11,7 +11,6 @@
 #include "ArchivoIni.h"
 #include "Dialogos.h"
 #include "IniTexto.h"
-#include "ListaProgramas.h"
 #include "OperacionesPrograma.h"
 
 namespace {
@@ -21,18 +20,17 @@ using Argumentos = std::vector<std::string>;
 // Every line of the list, in the settings file's order: a running program's first section
 // followed by the time of day of its start.
 Respuesta listar(const Argumentos&) {
-    std::unordered_map<std::string, std::string> desde;
-    for (const ProgramaEnMarcha& p : programasEnMarcha()) desde.emplace(nombreSinCaja(p.nombre), p.desde);
     Respuesta r;
+    std::unordered_map<std::string, std::string> desde;
+    for (const ProgramaEnMarcha& p : leerListaYEnMarcha([&r](const std::string& nombre) { r.informe.push_back(nombre); }))
+        desde.emplace(nombreSinCaja(p.nombre), p.desde);
     std::unordered_set<std::string> vistos;
-    leerListaProgramas(rutaArchivoIni(), [&](const std::string& nombre) {
-        std::string linea = nombre;
-        const std::string forma = nombreSinCaja(nombre);
+    for (std::string& linea : r.informe) {
+        const std::string forma = nombreSinCaja(linea);
         // Only the first section of a name is the program's record.
         if (vistos.insert(forma).second)
             if (const auto it = desde.find(forma); it != desde.end()) linea += " (en marcha desde " + it->second + ")";
-        r.informe.push_back(std::move(linea));
-    });
+    }
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "ModeloProgramas.h"
 
 #include <QPixmap>
+#include <utility>
 
 #include "Recursos.h"
 
@@ -12,26 +13,49 @@ QIcon ModeloProgramas::iconoEnMarcha() {
     return icono;
 }
 
+namespace {
+QString claveDe(const std::string& nombre) { return QString::fromStdString(nombre).toCaseFolded(); }
+}  // namespace
+
 QVariant ModeloProgramas::data(const QModelIndex& indice, int rol) const {
     if (rol == kRolEnMarcha) {
         if (!indice.isValid() || indice.row() >= rowCount()) return false;
-        return enMarcha_.contains(stringList().at(indice.row()).toCaseFolded());
+        return claves_.contains(stringList().at(indice.row()).toCaseFolded());
     }
     return QStringListModel::data(indice, rol);
 }
 
 void ModeloProgramas::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {
-    QSet<QString> nuevos;
-    for (const ProgramaEnMarcha& p : enMarcha) nuevos.insert(QString::fromStdString(p.nombre).toCaseFolded());
-    if (nuevos == enMarcha_) return;
-    const QStringList nombres = stringList();
-    std::vector<int> cambiadas;
-    for (int fila = 0; fila < nombres.size(); ++fila) {
-        const QString clave = nombres[fila].toCaseFolded();
-        if (enMarcha_.contains(clave) != nuevos.contains(clave)) cambiadas.push_back(fila);
+    QSet<QString> nuevas;
+    for (const ProgramaEnMarcha& p : enMarcha) nuevas.insert(claveDe(p.nombre));
+    enMarcha_ = enMarcha;
+    if (nuevas == claves_) return;
+    const QSet<QString> antes = std::exchange(claves_, std::move(nuevas));
+    avisarCambio((antes - claves_) + (claves_ - antes));
+}
+
+void ModeloProgramas::marcarUno(const ProgramaEnMarcha& programa, bool enMarcha) {
+    const QString clave = claveDe(programa.nombre);
+    std::erase_if(enMarcha_, [&](const ProgramaEnMarcha& p) { return claveDe(p.nombre) == clave; });
+    if (enMarcha) {
+        ProgramaEnMarcha marcado = programa;
+        for (const QString& nombre : stringList())
+            if (nombre.toCaseFolded() == clave) {
+                marcado.nombre = nombre.toStdString();
+                break;
+            }
+        enMarcha_.push_back(std::move(marcado));
     }
-    enMarcha_ = std::move(nuevos);
-    for (const int fila : cambiadas) emit dataChanged(index(fila), index(fila), {kRolEnMarcha});
+    if (claves_.contains(clave) == enMarcha) return;
+    if (enMarcha) claves_.insert(clave);
+    else claves_.remove(clave);
+    avisarCambio({clave});
+}
+
+void ModeloProgramas::avisarCambio(const QSet<QString>& claves) {
+    const QStringList nombres = stringList();
+    for (int fila = 0; fila < nombres.size(); ++fila)
+        if (claves.contains(nombres[fila].toCaseFolded())) emit dataChanged(index(fila), index(fila), {kRolEnMarcha});
 }
 
 void DelegadoProgramas::initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const {

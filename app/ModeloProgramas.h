@@ -27,11 +27,22 @@ public:
     // reported as changed; the list itself is left as it is.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
 
+    // Marks or clears one program, as a start or a stop of it leaves it, the others as they
+    // are. A program that the list holds is named as the list spells it.
+    void marcarUno(const ProgramaEnMarcha& programa, bool enMarcha);
+
+    // The programs marked running: in the file's order as last read, then those started since.
+    const std::vector<ProgramaEnMarcha>& enMarcha() const { return enMarcha_; }
+
     // The icon of a running program (":/en_marcha.xpm").
     static QIcon iconoEnMarcha();
 
 private:
-    QSet<QString> enMarcha_;  // case-folded names
+    // Reports the entries named by `claves` (case-folded) as changed.
+    void avisarCambio(const QSet<QString>& claves);
+
+    std::vector<ProgramaEnMarcha> enMarcha_;
+    QSet<QString> claves_;  // their case-folded names
 };
 
 // Draws the combo box's drop-down list: a running program's entry with iconoEnMarcha() before

@@ -26,7 +26,6 @@
 #include "DialogoGuardar.h"
 #include "FormatoFechaHora.h"
 #include "FuenteVentana.h"
-#include "ListaProgramas.h"
 #include "ModeloProgramas.h"
 #include "Recursos.h"
 #include "Reloj.h"
@@ -315,12 +314,10 @@ void TformMenuPrincipal::insertarElementosLista() {
         txtProgramas->setCurrentIndex(-1);
         txtProgramas->setEditText(QString());
     };
-    // The running programs in a second read of the whole file, for the icons.
+    // The names and, for the icons, the running programs, from one read of the file.
     std::vector<ProgramaEnMarcha> enMarcha;
     try {
-        leerListaProgramas(rutaArchivoIni(),
-                           [&nombres](const std::string& nombre) { nombres << QString::fromStdString(nombre); });
-        enMarcha = programasEnMarcha();
+        enMarcha = leerListaYEnMarcha([&nombres](const std::string& nombre) { nombres << QString::fromStdString(nombre); });
     } catch (...) {
         listar({});
         throw;
@@ -330,7 +327,7 @@ void TformMenuPrincipal::insertarElementosLista() {
 
 void TformMenuPrincipal::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {
     listaProgramas_->marcarEnMarcha(enMarcha);
-    bandeja_->setToolTip(textoPista(enMarcha));
+    bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
 }
 
 bool TformMenuPrincipal::eliminado(const std::string& nombre) const { return programaEliminado(nombre); }

@@ -7,6 +7,7 @@
 #include "ArchivoIni.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
+#include "ListaProgramas.h"
 #include "Medidor.h"
 #include "RegistroPrograma.h"
 #include "Reloj.h"
@@ -25,6 +26,12 @@ void comprobarNombre(const std::string& nombre) {
     if (nombre.find_first_of("\r\n") != std::string::npos || nombre.find("\u2028") != std::string::npos ||
         nombre.find("\u2029") != std::string::npos)
         throw ENombrePrograma();
+}
+
+// The time of day of the record's start, as ProgramaEnMarcha names it.
+std::string desdeDe(const RegistroPrograma& registro) {
+    const double leida = registro.hora(kHoraInicio, -1);
+    return leida >= 0 ? horaATexto(leida) : registro.texto(kHoraInicio);
 }
 
 Respuesta mensaje(std::string texto, bool enfocar = false) {
@@ -173,6 +180,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
             const double ahora = ahoraFechaHora();
             const std::uint64_t milisegundos = milisegundosDesdeArranque();
             const std::optional<std::string> arranque = identidadArranque();
+            r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora)};
             return {{kActivo, "S"},
                     {kFechaInicio, fechaATexto(std::trunc(ahora))},
                     {kHoraInicio, horaATexto(ahora)},
@@ -251,18 +259,18 @@ bool programaEliminado(const std::string& nombre) {
     return RegistroPrograma::leer(nombre).ausente();
 }
 
-std::vector<ProgramaEnMarcha> programasEnMarcha() {
+std::vector<ProgramaEnMarcha> programasEnMarcha() { return leerListaYEnMarcha({}); }
+
+std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const std::string&)>& anadir) {
     std::vector<ProgramaEnMarcha> enMarcha;
-    std::unordered_set<std::string> vistos;
-    for (SeccionIni& seccion : leerSeccionesArchivoIni(rutaArchivoIni())) {
-        // Only the first section of a name is the program's record.
-        if (!vistos.insert(nombreSinCaja(seccion.nombre)).second) continue;
-        const RegistroPrograma registro(seccion.nombre, std::move(seccion.claves));
-        if (registro.texto(kActivo) != "S") continue;
-        const std::string hora = registro.texto(kHoraInicio);
-        std::string desde = hora;
-        if (const double leida = registro.hora(kHoraInicio, -1); leida >= 0) desde = horaATexto(leida);
-        enMarcha.push_back({seccion.nombre, desde});
-    }
+    leerListaProgramas(rutaArchivoIni(), anadir, [&](std::string_view texto) {
+        std::unordered_set<std::string> vistos;
+        for (SeccionIni& seccion : leerSeccionesIni(texto, {kActivo, kHoraInicio})) {
+            // Only the first section of a name is the program's record.
+            if (!vistos.insert(nombreSinCaja(seccion.nombre)).second) continue;
+            const RegistroPrograma registro(seccion.nombre, std::move(seccion.claves));
+            if (registro.texto(kActivo) == "S") enMarcha.push_back({seccion.nombre, desdeDe(registro)});
+        }
+    });
     return enMarcha;
 }

@@ -24,6 +24,13 @@ public:
     ENombrePrograma() : std::runtime_error("El nombre del programa no puede contener saltos de línea.") {}
 };
 
+// A program whose meter runs, and the time of day of its start in the time-of-day text form
+// (the stored text as it stands when it does not read as a time of day).
+struct ProgramaEnMarcha {
+    std::string nombre;
+    std::string desde;
+};
+
 // What to show after an operation.
 struct Respuesta {
     std::string mensaje;               // for the message box; empty for none
@@ -31,6 +38,7 @@ struct Respuesta {
     bool refrescarLista = false;       // the list of programs is filled again
     std::vector<std::string> informe;  // the report's lines, without line ends
     std::optional<double> minutosSumados;  // what a stop added to the total, when it stopped
+    std::optional<ProgramaEnMarcha> iniciado;  // the program a start started, and since when
 };
 
 // Asks the user for a price per hour: the prompt and the preset answer; returns the answer,
@@ -62,16 +70,14 @@ Respuesta pararPrograma(const std::string& nombre);
 // hour) and the amount. Reads only.
 Respuesta informePrograma(const std::string& nombre);
 
-// A program whose meter runs, and the time of day of its start in the time-of-day text form
-// (the stored text as it stands when it does not read as a time of day).
-struct ProgramaEnMarcha {
-    std::string nombre;
-    std::string desde;
-};
-
 // The programs whose meter runs ("Activo" = "S"), in the settings file's order: one read of
 // the whole file. Throws EInOutError when it cannot be read.
 std::vector<ProgramaEnMarcha> programasEnMarcha();
+
+// The program list's names (leerListaProgramas) handed to `anadir`, and the running programs as
+// programasEnMarcha gives them, from the same single read of the file. Throws as
+// leerListaProgramas, the names of the whole lines read before a failure handed over first.
+std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const std::string&)>& anadir);
 
 // Whether the program's "Activo" reads as the empty text: never added, or deleted. Reads only.
 bool programaEliminado(const std::string& nombre);

@@ -171,12 +171,6 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
     return *std::move(claves);
 }
 
-std::vector<SeccionIni> leerSeccionesArchivoIni(const std::string& ruta) {
-    auto secciones = leerTexto(ruta, [](std::string_view texto) { return leerSeccionesIni(texto); });
-    if (!secciones) return {};
-    return *std::move(secciones);
-}
-
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
                                 const std::function<std::vector<CambioIni>(const std::optional<std::vector<ClaveIni>>&)>& decidir) {
     const std::string mensaje = "Unable to write to " + ruta;

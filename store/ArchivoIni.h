@@ -43,10 +43,6 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
 // as leerValorArchivoIni.
 std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ruta, const std::string& seccion);
 
-// One locked read of the whole file at `ruta`: its sections as leerSeccionesIni gives them
-// (none when the file is missing). Throws as leerValorArchivoIni.
-std::vector<SeccionIni> leerSeccionesArchivoIni(const std::string& ruta);
-
 // One read-decide-write of a section under one exclusive lock: `decidir` gets the section's
 // keys (std::nullopt when the file or the section is missing) and answers the values to store;
 // they are written in one atomic replace of the file, as escribirValorArchivoIni writes one. An

@@ -242,7 +242,15 @@ std::optional<std::vector<ClaveIni>> leerSeccionIni(std::string_view texto, std:
     return claves;
 }
 
-std::vector<SeccionIni> leerSeccionesIni(std::string_view texto) {
+std::vector<SeccionIni> leerSeccionesIni(std::string_view texto, const std::vector<std::string_view>& soloClaves) {
+    std::vector<NombreBuscado> buscadas;
+    for (const std::string_view clave : soloClaves) buscadas.emplace_back(sinBlancos(clave));
+    const auto buscada = [&](const LineaClave& c) {
+        if (buscadas.empty()) return true;
+        for (const NombreBuscado& b : buscadas)
+            if (coincide(c.clave, c.texto, b)) return true;
+        return false;
+    };
     std::vector<SeccionIni> secciones;
     for (std::size_t pos = largoMarcaUtf8(texto); pos < texto.size();) {
         const Linea l = lineaDesde(texto, pos);
@@ -251,7 +259,7 @@ std::vector<SeccionIni> leerSeccionesIni(std::string_view texto) {
         if (primerCaracter(linea) != '[') continue;
         SeccionIni& seccion = secciones.emplace_back(SeccionIni{comoUtf8(nombreCabecera(linea), linea), {}});
         recorrerClaves(texto, pos, [&](const LineaClave& c) {
-            seccion.claves.push_back({comoUtf8(c.clave, c.texto), valorLeido(c)});
+            if (buscada(c)) seccion.claves.push_back({comoUtf8(c.clave, c.texto), valorLeido(c)});
             pos = c.linea.siguiente;
             return false;
         });

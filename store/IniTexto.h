@@ -65,8 +65,10 @@ struct SeccionIni {
 };
 
 // Every section of the text in file order, each with its key lines as leerSeccionIni gives
-// them. A name that appears twice is listed twice; only its first section is the one that reads.
-std::vector<SeccionIni> leerSeccionesIni(std::string_view texto);
+// them, or only those of the keys named in `soloClaves` when it names any (a scan of a large
+// file for two keys builds no others). A name that appears twice is listed twice; only its
+// first section is the one that reads.
+std::vector<SeccionIni> leerSeccionesIni(std::string_view texto, const std::vector<std::string_view>& soloClaves = {});
 
 // The value of `clave` among a section's keys (the first of that name, without regard to
 // case), or std::nullopt.

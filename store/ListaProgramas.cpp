@@ -15,12 +15,15 @@ void listarProgramas(std::string_view texto, const std::function<void(const std:
         if (texto[pos] == kCtrlZ) return;  // Ctrl-Z where a line begins ends the file
         std::size_t salto = texto.find('\n', pos);
         if (salto == std::string_view::npos) salto = texto.size();
-        // A carriage return is no part of a line's text, wherever it stands.
-        linea.clear();
-        for (const char c : texto.substr(pos, salto - pos))
-            if (c != '\r') linea.push_back(c);
+        const std::string_view cruda = texto.substr(pos, salto - pos);
         pos = salto + 1;
-        if (linea.empty() || linea.front() != '[') continue;
+        // A carriage return is no part of a line's text, wherever it stands. Most lines are no
+        // header, and are passed over without being copied.
+        const std::size_t primero = cruda.find_first_not_of('\r');
+        if (primero == std::string_view::npos || cruda[primero] != '[') continue;
+        linea.clear();
+        for (const char c : cruda.substr(primero))
+            if (c != '\r') linea.push_back(c);
         // A header line of at least three characters gives them from the second to the
         // next-to-last, "[Web];nota" giving "Web];not", each line in its own encoding.
         if (codificacionDeLinea(linea) == CodificacionIni::windows1252) {
@@ -32,15 +35,18 @@ void listarProgramas(std::string_view texto, const std::function<void(const std:
     }
 }
 
-void leerListaProgramas(const std::string& ruta, const std::function<void(const std::string&)>& anadir) {
+void leerListaProgramas(const std::string& ruta, const std::function<void(const std::string&)>& anadir,
+                        const std::function<void(std::string_view)>& conTexto) {
     leerArchivoTexto(
         ruta,
         [&](std::string_view texto) {
-            listarProgramas(texto, anadir);
+            if (anadir) listarProgramas(texto, anadir);
+            if (conTexto) conTexto(texto);
             return true;
         },
         [&](std::string_view parcial) {
             // The whole lines read before the failure are listed.
+            if (!anadir) return;
             const std::size_t salto = parcial.rfind('\n');
             listarProgramas(parcial.substr(0, salto == std::string_view::npos ? 0 : salto + 1), anadir);
         });

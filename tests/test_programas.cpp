@@ -308,6 +308,10 @@ TEST_F(Programas, ProgramasEnMarchaEnUnaLectura) {
     for (const ProgramaEnMarcha& p : programasEnMarcha()) vistos.push_back(p.nombre + " desde " + p.desde);
     EXPECT_EQ(vistos, (std::vector<std::string>{"Beta desde 6:13:00 am", "Gamma desde a las seis",
                                                 "Épsilon desde 6:05:00 pm"}));
+    // The list's names come from the same read.
+    std::vector<std::string> nombres;
+    EXPECT_EQ(leerListaYEnMarcha([&](const std::string& n) { nombres.push_back(n); }).size(), 3u);
+    EXPECT_EQ(nombres, (std::vector<std::string>{"Beta", "Alfa", "beta", "Gamma", "Delta", "Épsilon"}));
     std::filesystem::remove(ini());
     EXPECT_TRUE(programasEnMarcha().empty());
 }
