@@ -38,30 +38,6 @@ QStringList familiasCandidatas() {
             QStringLiteral("Arial"),           QStringLiteral("Helvetica"),   QStringLiteral("DejaVu Sans Condensed")};
 }
 
-QRect areaDeContenido(const QPushButton& boton) {
-    const QStyleOptionButton opcion = opcionDe(boton, boton.font());
-    return boton.style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, &boton);
-}
-
-namespace {
-
-// The button's content area and its caption's place in it, at `fuente`.
-std::pair<QRect, QRect> areaYRotulo(const QPushButton& boton, const QFont& fuente) {
-    const QStyleOptionButton opcion = opcionDe(boton, fuente);
-    const QRect area = boton.style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, &boton);
-    const QSize tamano = opcion.fontMetrics.size(Qt::TextShowMnemonic, boton.text());
-    return {area, QStyle::alignedRect(opcion.direction, Qt::AlignCenter, tamano, area)};
-}
-
-}  // namespace
-
-QRect rectanguloDelRotulo(const QPushButton& boton, const QFont& fuente) { return areaYRotulo(boton, fuente).second; }
-
-bool rotuloCabe(const QPushButton& boton, const QFont& fuente) {
-    const auto [area, rotulo] = areaYRotulo(boton, fuente);
-    return area.adjusted(kMargenRotulo, kMargenRotulo, -kMargenRotulo, -kMargenRotulo).contains(rotulo);
-}
-
 QFont fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles, int minimo) {
     QStringList familias;
     for (const QString& familia : familiasCandidatas())
@@ -74,18 +50,30 @@ QFont fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles,
     if (!propia.isEmpty() && !familias.contains(propia, Qt::CaseInsensitive)) familias << propia;
     if (familias.isEmpty()) familias << QFont().family();
 
-    for (int tamano = pixeles; tamano >= minimo; --tamano) {
-        for (const QString& familia : familias) {
-            const QFont f = conFamilia(familia, tamano);
-            bool caben = true;
-            for (const QPushButton* b : botones) {
-                if (!rotuloCabe(*b, f)) {
-                    caben = false;
-                    break;
-                }
-            }
-            if (caben) return f;
-        }
+    // Each button's content area, inside its frame, is the style's and the same in every font;
+    // only the captions' sizes are measured per font.
+    struct Medida {
+        const QPushButton* boton;
+        QRect area;
+        Qt::LayoutDirection direccion;
+    };
+    std::vector<Medida> medidas;
+    for (const QPushButton* b : botones) {
+        const QStyleOptionButton opcion = opcionDe(*b, b->font());
+        medidas.push_back({b, b->style()->subElementRect(QStyle::SE_PushButtonContents, &opcion, b), opcion.direction});
     }
+    const auto caben = [&](const QFont& f) {
+        const QFontMetrics metricas(f);
+        for (const Medida& m : medidas) {
+            const QSize tamano = metricas.size(Qt::TextShowMnemonic, m.boton->text());
+            const QRect rotulo = QStyle::alignedRect(m.direccion, Qt::AlignCenter, tamano, m.area);
+            if (!m.area.adjusted(kMargenRotulo, kMargenRotulo, -kMargenRotulo, -kMargenRotulo).contains(rotulo))
+                return false;
+        }
+        return true;
+    };
+    for (int tamano = pixeles; tamano >= minimo; --tamano)
+        for (const QString& familia : familias)
+            if (const QFont f = conFamilia(familia, tamano); caben(f)) return f;
     return conFamilia(familias.front(), minimo);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QRect>
 #include <QStringList>
 #include <vector>
 
@@ -11,20 +10,13 @@ class QPushButton;
 // installed and at which every caption fits is used, else the desktop's own sans-serif.
 QStringList familiasCandidatas();
 
-// Where the button's style puts its caption when the button is drawn in `fuente`: the caption's
-// size, without the "&" of its access key, centred in the style's content area of the button.
-QRect rectanguloDelRotulo(const QPushButton& boton, const QFont& fuente);
-
-// The style's content area of the button: inside its frame, where the caption is centred.
-QRect areaDeContenido(const QPushButton& boton);
-
-// Whether the button's caption in `fuente` lies inside its content area with at least
-// kMargenRotulo pixels clear on each side.
+// The room kept clear around a caption inside its button's content area, on each side.
 inline constexpr int kMargenRotulo = 2;
-bool rotuloCabe(const QPushButton& boton, const QFont& fuente);
 
 // The window's font, measured against the buttons as they are laid out: the first installed
 // family of familiasCandidatas() (then the desktop's sans-serif) at which every caption fits
 // at `pixeles`; where none does, the same search one pixel smaller, down to `minimo`, where
-// the first installed family is taken whatever it measures.
+// the first installed family is taken whatever it measures. A caption fits when, centred in the
+// style's content area of its button (inside the frame), it keeps kMargenRotulo pixels clear
+// on each side.
 QFont fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles, int minimo);
