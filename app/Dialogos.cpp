@@ -71,6 +71,24 @@ Dialogos::Turno Dialogos::siguienteRespuesta(QString& texto) {
 void Dialogos::encolarRespuesta(const QString& texto) { respuestas_.push_back({true, texto}); }
 void Dialogos::encolarCancelar() { respuestas_.push_back({false, QString()}); }
 
+namespace {
+
+// The message box's text label, wrapped at half the screen's width; shorter texts keep their
+// own width.
+QLabel* etiquetaDeMensaje(QDialog& caja, QWidget* padre, const QString& texto) {
+    auto* etiqueta = new QLabel(texto, &caja);
+    etiqueta->setObjectName(QStringLiteral("texto"));
+    etiqueta->setTextFormat(Qt::PlainText);
+    etiqueta->setWordWrap(true);
+    int mitad = 400;
+    if (QScreen* pantalla = pantallaDe(padre)) mitad = pantalla->availableGeometry().width() / 2;
+    const QRect necesario = etiqueta->fontMetrics().boundingRect(QRect(0, 0, mitad, 0), Qt::TextWordWrap, texto);
+    etiqueta->setFixedWidth(qMin(mitad, necesario.width() + 1));
+    return etiqueta;
+}
+
+}  // namespace
+
 void Dialogos::mensaje(QWidget* padre, const QString& texto) {
     mostrados_.push_back({Clase::Mensaje, kTituloAplicacion, texto, {}});
     QString respuesta;
@@ -79,15 +97,7 @@ void Dialogos::mensaje(QWidget* padre, const QString& texto) {
     QDialog caja(padre);
     caja.setObjectName(QStringLiteral("cajaMensaje"));
     caja.setWindowTitle(kTituloAplicacion);
-    auto* etiqueta = new QLabel(texto, &caja);
-    etiqueta->setObjectName(QStringLiteral("texto"));
-    etiqueta->setTextFormat(Qt::PlainText);
-    etiqueta->setWordWrap(true);
-    // Lines longer than half the screen wrap; shorter texts keep their own width.
-    int mitad = 400;
-    if (QScreen* pantalla = pantallaDe(padre)) mitad = pantalla->availableGeometry().width() / 2;
-    const QRect necesario = etiqueta->fontMetrics().boundingRect(QRect(0, 0, mitad, 0), Qt::TextWordWrap, texto);
-    etiqueta->setFixedWidth(qMin(mitad, necesario.width() + 1));
+    QLabel* etiqueta = etiquetaDeMensaje(caja, padre, texto);
 
     auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
     botones->setCenterButtons(true);
@@ -100,6 +110,36 @@ void Dialogos::mensaje(QWidget* padre, const QString& texto) {
     disposicion->addWidget(botones);
     disposicion->setSizeConstraint(QLayout::SetFixedSize);
     ejecutarCentrado(caja, padre);
+}
+
+int Dialogos::pregunta(QWidget* padre, const QString& texto, const QStringList& botones, int predeterminado) {
+    mostrados_.push_back({Clase::Pregunta, kTituloAplicacion, texto, botones.value(predeterminado)});
+    QString respuesta;
+    switch (siguienteRespuesta(respuesta)) {
+    case Turno::Aceptada: return static_cast<int>(botones.indexOf(respuesta));
+    case Turno::Cancelada: return -1;
+    case Turno::Abrir: break;
+    }
+
+    QDialog caja(padre);
+    caja.setObjectName(QStringLiteral("cajaPregunta"));
+    caja.setWindowTitle(kTituloAplicacion);
+    QLabel* etiqueta = etiquetaDeMensaje(caja, padre, texto);
+    auto* fila = new QDialogButtonBox(Qt::Horizontal, &caja);
+    fila->setCenterButtons(true);
+    for (qsizetype i = 0; i < botones.size(); ++i) {
+        // Each button in its own role keeps the given order whatever the style's button layout.
+        QPushButton* boton = fila->addButton(botones[i], QDialogButtonBox::ActionRole);
+        boton->setObjectName(QStringLiteral("boton%1").arg(i));
+        boton->setDefault(i == predeterminado);
+        QObject::connect(boton, &QPushButton::clicked, &caja, [&caja, i] { caja.done(static_cast<int>(i) + 1); });
+    }
+    auto* disposicion = new QVBoxLayout(&caja);
+    disposicion->addWidget(etiqueta);
+    disposicion->addWidget(fila);
+    disposicion->setSizeConstraint(QLayout::SetFixedSize);
+    // Esc and the close box reject: 0, which is -1 once the buttons' + 1 is taken off.
+    return ejecutarCentrado(caja, padre) - 1;
 }
 
 QString Dialogos::entrada(QWidget* padre, const QString& titulo, const QString& indicacion,

@@ -15,7 +15,7 @@ class DialogoGuardar;
 // in which case every dialog is answered as if closed with its close box.
 class Dialogos {
 public:
-    enum class Clase { Mensaje, Entrada, Error, Guardar };
+    enum class Clase { Mensaje, Pregunta, Entrada, Error, Guardar };
 
     struct Mostrado {
         Clase clase;
@@ -30,6 +30,12 @@ public:
     // Modal message box centred on the screen: no icon, one "Aceptar" button that Enter, Esc
     // and the close box all press; the text is wrapped at half the screen's width.
     void mensaje(QWidget* padre, const QString& texto);
+
+    // Modal question box centred on the screen, as the message box, with one button for each of
+    // `botones` ("Sí", "No"); `predeterminado` is the one Enter presses. Returns the index of the
+    // button pressed, or -1 after Esc or the close box. In tests a queued answer names the button
+    // by its caption; a queued cancel is the close box.
+    int pregunta(QWidget* padre, const QString& texto, const QStringList& botones, int predeterminado);
 
     // Modal input box centred on the screen, with a field of at most 255 characters preset
     // with `predeterminado`, all of it selected. Returns the edited text after "Aceptar", and

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ArchivoIni.h"
+#include "CodificacionIni.h"
 #include "Dialogos.h"
 #include "IniTexto.h"
 #include "OperacionesPrograma.h"
@@ -22,8 +23,9 @@ using Argumentos = std::vector<std::string>;
 Respuesta listar(const Argumentos&) {
     Respuesta r;
     std::unordered_map<std::string, std::string> desde;
+    // A start today by its time alone, one of another day with its date.
     for (const ProgramaEnMarcha& p : leerListaYEnMarcha([&r](const std::string& nombre) { r.informe.push_back(nombre); }))
-        desde.emplace(nombreSinCaja(p.nombre), p.desde);
+        desde.emplace(nombreSinCaja(p.nombre), p.fecha.empty() ? p.desde : desdeEnTexto(p));
     std::unordered_set<std::string> vistos;
     for (std::string& linea : r.informe) {
         const std::string forma = nombreSinCaja(linea);
@@ -55,7 +57,9 @@ const std::vector<Orden>& ordenes() {
         {"iniciar", "NOMBRE", 1, 1, [](const Argumentos& a) { return iniciarPrograma(a[0]); }},
         {"parar", "NOMBRE", 1, 1, [](const Argumentos& a) { return pararPrograma(a[0]); }},
         {"informe", "NOMBRE", 1, 1, [](const Argumentos& a) { return informePrograma(a[0]); }},
-        {"eliminar", "NOMBRE", 1, 1, [](const Argumentos& a) { return eliminarPrograma(a[0]); }},
+        // A running program is stopped first without a question; the note says what it added.
+        {"eliminar", "NOMBRE", 1, 1,
+         [](const Argumentos& a) { return eliminarPrograma(a[0], [](const std::string&) { return true; }); }},
     };
     return lista;
 }
@@ -101,6 +105,16 @@ std::string textoAyuda() {
            ruta + "\n";
 }
 
+bool argumentoNoUtf8(int argc, const char* const* argv, std::ostream& errores) {
+    for (int i = 1; i < argc; ++i) {
+        if (esUtf8Valido(argv[i])) continue;
+        errores << "velora: el argumento " << i
+                << " no es texto UTF-8 válido (¿un nombre escrito con otra codificación?); no se ha hecho nada.\n";
+        return true;
+    }
+    return false;
+}
+
 int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, std::ostream& errores) {
     QCommandLineParser analizador;
     const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QString());
@@ -142,7 +156,10 @@ int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, 
         const Respuesta respuesta = orden->ejecutar(a);
         for (const std::string& linea : respuesta.informe) salida << linea << '\n';
         salida.flush();
-        if (respuesta.mensaje.empty()) return 0;
+        if (respuesta.mensaje.empty()) {
+            if (!respuesta.nota.empty()) errores << respuesta.nota << '\n';
+            return 0;
+        }
         errores << respuesta.mensaje << '\n';
     } catch (const std::exception& e) {
         // Worded as the window's error box words it.

@@ -18,5 +18,10 @@
 // Needs no QCoreApplication; never opens a window.
 int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, std::ostream& errores);
 
+// The first of the program's arguments (argv[1] on) whose bytes are not UTF-8 text, written
+// as the error for it on `errores`; true when there is one. Qt would turn such bytes into
+// U+FFFD, so that "caf\xE9" and "caf\xE8" named one program.
+bool argumentoNoUtf8(int argc, const char* const* argv, std::ostream& errores);
+
 // The text of `velora --help`, the settings file's path in use at its end.
 std::string textoAyuda();

@@ -334,6 +334,7 @@ bool TformMenuPrincipal::eliminado(const std::string& nombre) const { return pro
 
 void TformMenuPrincipal::mostrar(const Respuesta& respuesta) {
     if (!respuesta.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(respuesta.mensaje));
+    if (!respuesta.nota.empty()) dialogos_.mensaje(this, QString::fromStdString(respuesta.nota));
     if (respuesta.enfocarPrograma) txtProgramas->setFocus();
     if (respuesta.refrescarLista) insertarElementosLista();
 }
@@ -433,4 +434,15 @@ void TformMenuPrincipal::BPrecioClick() {
     }));
 }
 
-void TformMenuPrincipal::BEliminarClick() { mostrar(eliminarPrograma(nombrePrograma())); }
+void TformMenuPrincipal::BEliminarClick() {
+    const std::string nombre = nombrePrograma();
+    const Respuesta respuesta = eliminarPrograma(nombre, [this](const std::string& pregunta) {
+        return dialogos_.pregunta(this, QString::fromStdString(pregunta), {QStringLiteral("Sí"), QStringLiteral("No")},
+                                  1) == 0;
+    });
+    if (respuesta.minutosSumados) {  // its meter was stopped
+        listaProgramas_->marcarUno({nombre, {}, {}}, false);
+        bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
+    }
+    mostrar(respuesta);
+}

@@ -92,7 +92,7 @@ public:
     void TPistaTimer();
 
     // The notification-area icon's tip: "Velora (por Quirvant)", then one line per running
-    // program, "<name>: desde las <time of its start>".
+    // program, "<name>: desde las <time>" (with "el <date> a las" for a start on another day).
     static QString textoPista(const std::vector<ProgramaEnMarcha>& enMarcha);
 
     // The actions of iconoBandeja, with the shell's codes for them.

@@ -44,7 +44,7 @@ void TformMenuPrincipal::crearIconoBandeja() {
 QString TformMenuPrincipal::textoPista(const std::vector<ProgramaEnMarcha>& enMarcha) {
     QString tip = kPistaBandeja;
     for (const ProgramaEnMarcha& p : enMarcha)
-        tip += u'\n' + QString::fromStdString(p.nombre) + QStringLiteral(": desde las ") + QString::fromStdString(p.desde);
+        tip += u'\n' + QString::fromStdString(p.nombre) + QStringLiteral(": desde ") + QString::fromStdString(desdeEnTexto(p));
     return tip;
 }
 

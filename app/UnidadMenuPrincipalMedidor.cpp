@@ -23,7 +23,7 @@ void TformMenuPrincipal::BPararClick() {
     const std::string nombre = nombrePrograma();
     const Respuesta respuesta = pararPrograma(nombre);
     if (respuesta.minutosSumados) {
-        listaProgramas_->marcarUno({nombre, {}}, false);
+        listaProgramas_->marcarUno({nombre, {}, {}}, false);
         bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
     }
     mostrar(respuesta);

@@ -25,6 +25,7 @@ void nombrarAplicacion() {
 int main(int argc, char* argv[]) {
     // Any argument makes it the command line (LineaDeOrdenes.h): no window and no X server.
     if (argc > 1) {
+        if (argumentoNoUtf8(argc, argv, std::cerr)) return 1;
         QCoreApplication aplicacion(argc, argv);
         nombrarAplicacion();
         instalarConfiguracionRegional(configuracionDelSistema());

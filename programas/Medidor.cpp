@@ -60,3 +60,17 @@ double nuevoTotal(double minutosPrevios, double segundos) {
     const long double total = static_cast<long double>(segundos) / 60 + minutosPrevios;
     return static_cast<double>(total);
 }
+
+std::string duracionEnTexto(double segundos) {
+    const auto total = segundos > 0 ? static_cast<std::uint64_t>(segundos) : 0;
+    const std::uint64_t dias = total / 86400, horas = total % 86400 / 3600, minutos = total % 3600 / 60,
+                        resto = total % 60;
+    const auto parte = [](std::uint64_t n, const char* unidad) { return std::to_string(n) + " " + unidad; };
+    if (total < 60) return parte(resto, "s");
+    if (total < 3600) return parte(minutos, "min") + (resto ? " " + parte(resto, "s") : "");
+    std::string texto;
+    if (dias) texto = parte(dias, dias == 1 ? "día" : "días") + " ";
+    texto += parte(horas, "h");
+    if (minutos) texto += " " + parte(minutos, "min");
+    return texto;
+}

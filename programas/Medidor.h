@@ -62,3 +62,7 @@ Parada calcularParada(const LecturasParada& lecturas);
 // The new total in minutes: `segundos` / 60 held with a 64-bit significand, added to
 // `minutosPrevios`, and only the sum rounded to a double.
 double nuevoTotal(double minutosPrevios, double segundos);
+
+// A span for a message, to the second under an hour and to the minute above it:
+// "45 s", "3 min 20 s", "2 h 3 min", "3 días 16 h 5 min" (1 día). Negative spans read as 0 s.
+std::string duracionEnTexto(double segundos);

@@ -1,5 +1,6 @@
 #include "OperacionesPrograma.h"
 
+#include <QString>
 #include <cmath>
 #include <optional>
 #include <unordered_set>
@@ -19,19 +20,58 @@ using namespace claves;
 constexpr char kSeleccionar[] = "Debe seleccionar un programa.";
 constexpr char kNoExisteAnadir[] = "El programa no existe, añádalo primero.";
 constexpr char kNoExisteOEliminado[] = "El programa no existe o ya ha sido eliminado.";
+constexpr char kNoExisteOHaSidoEliminado[] = "El programa no existe o ha sido eliminado.";
 constexpr char kYaExiste[] = "El programa ya existe en la lista.";
 
-// Refuses a name holding a line break (in UTF-8: CR, LF, U+2028, U+2029).
-void comprobarNombre(const std::string& nombre) {
+// Refuses a name holding a line break (in UTF-8: CR, LF, U+2028, U+2029); answers whether the
+// name holds anything but blanks. A name of blanks alone would be stored as the section "[]"
+// (the store drops the blanks around a name), which the list does not show.
+bool nombreUtil(const std::string& nombre) {
     if (nombre.find_first_of("\r\n") != std::string::npos || nombre.find("\u2028") != std::string::npos ||
         nombre.find("\u2029") != std::string::npos)
         throw ENombrePrograma();
+    return !QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size())).trimmed().isEmpty();
 }
 
-// The time of day of the record's start, as ProgramaEnMarcha names it.
-std::string desdeDe(const RegistroPrograma& registro) {
+// The time of day of the record's "Hora inicio" (the stored text as it stands when it does not
+// read as a time of day).
+std::string horaInicioGuardada(const RegistroPrograma& registro) {
     const double leida = registro.hora(kHoraInicio, -1);
     return leida >= 0 ? horaATexto(leida) : registro.texto(kHoraInicio);
+}
+
+// "Inicio sistema" when it belongs to the stored start (see calcularParada).
+std::optional<InicioSistema> inicioSistemaDeEsteInicio(const RegistroPrograma& registro) {
+    const std::optional<InicioSistema> inicio = textoAInicioSistema(registro.texto(kInicioSistema));
+    try {
+        if (inicio && ticksDe(inicio->milisegundos) == registro.real(kInicioTemporizador, -1)) return inicio;
+    } catch (const std::exception&) {  // a start reading beyond a double's range is no reading of it
+    }
+    return std::nullopt;
+}
+
+// The running program's start as it is shown (ProgramaEnMarcha).
+ProgramaEnMarcha inicioMostrado(const RegistroPrograma& registro) {
+    ProgramaEnMarcha p{registro.nombre(), {}, {}};
+    const double hoy = std::trunc(ahoraFechaHora());
+    if (const auto inicio = inicioSistemaDeEsteInicio(registro)) {
+        if (const std::optional<double> local = fechaHoraLocalDeInstante(inicio->instante)) {
+            try {
+                p.desde = horaATexto(*local);
+                if (std::trunc(*local) != hoy) p.fecha = fechaATexto(*local);
+                return p;
+            } catch (const std::exception&) {  // beyond the calendar: named by the record instead
+            }
+        }
+    }
+    p.desde = horaInicioGuardada(registro);
+    const std::string fecha = registro.texto(kFechaInicio);
+    try {
+        if (!fecha.empty() && fecha != fechaATexto(hoy)) p.fecha = fecha;
+    } catch (const std::exception&) {
+        p.fecha = fecha;
+    }
+    return p;
 }
 
 Respuesta mensaje(std::string texto, bool enfocar = false) {
@@ -91,7 +131,7 @@ std::string mensajeParada(const Parada& parada, const LecturasParada& l, const R
     case CasoParada::mismoArranque:
     case CasoParada::sinMarca: return {};
     case CasoParada::otroArranque:
-        return deOtroArranque() + ". Se ha sumado el tiempo transcurrido desde entonces según el reloj.";
+        return deOtroArranque() + ". Se han sumado " + duracionEnTexto(parada.segundos) + " según el reloj.";
     case CasoParada::otroArranqueSinTiempo:
         return deOtroArranque() + ", pero esa hora es posterior a la actual. No se ha sumado tiempo.";
     case CasoParada::negativo:
@@ -107,8 +147,7 @@ std::string mensajeParada(const Parada& parada, const LecturasParada& l, const R
 }  // namespace
 
 Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& preguntar) {
-    comprobarNombre(nombre);
-    if (nombre.empty()) return mensaje("Debe introducir un nombre para el programa.", true);
+    if (!nombreUtil(nombre)) return mensaje("Debe introducir un nombre para el programa.", true);
     Respuesta r;
     r.refrescarLista = true;
     const auto yaExiste = [&r] {
@@ -135,8 +174,7 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
 }
 
 Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& preguntar) {
-    comprobarNombre(nombre);
-    if (nombre.empty()) return mensaje(kSeleccionar, true);
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     const RegistroPrograma registro = RegistroPrograma::leer(nombre);
     if (registro.ausente()) return mensaje(kNoExisteOEliminado);
     const std::string actual = realATexto(registro.real(kPrecioHora, 0));
@@ -153,23 +191,89 @@ Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& pregunt
     return r;
 }
 
-Respuesta eliminarPrograma(const std::string& nombre) {
-    comprobarNombre(nombre);
-    if (nombre.empty()) return mensaje(kSeleccionar);
-    Respuesta r;
-    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
-        if (registro.ausente()) {
-            r = mensaje(kNoExisteOEliminado);
-            return {};
-        }
-        return {{kActivo, ""}};
-    });
-    return r;
+namespace {
+
+// The changes that stop the running (or irregular) program's meter, with what the stop added
+// and its note in `r`; nothing when the program is not running, with the answer in `r`.
+std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respuesta& r) {
+    const std::string activo = registro.texto(kActivo);
+    if (activo.empty()) {
+        r = mensaje(kNoExisteOHaSidoEliminado);
+        return {};
+    }
+    if (activo == "N") {
+        // A stop time that the record does not hold is not made up: the program was added and
+        // never started, or its stop was not recorded.
+        const double leida = registro.hora(kHoraFin, -1);
+        const std::string fin = leida >= 0 ? horaATexto(leida) : registro.texto(kHoraFin);
+        r = mensaje(fin.empty() ? std::string("El programa no está en marcha.") : "El programa ya ha sido parado a las " + fin);
+        return {};
+    }
+    const double previos = registro.realEstricto(kMinutos, 0);
+    if (registro.texto(kInicioTemporizador).empty())
+        throw EValorGuardado("El programa \"" + registro.nombre() + "\" está en marcha pero no guarda \"" +
+                             kInicioTemporizador + "\", la lectura del contador al iniciarlo, y no se sabe cuánto "
+                             "tiempo sumar. No se ha cambiado nada: corrija el registro en el archivo de configuración");
+    LecturasParada lecturas;
+    lecturas.inicioTicks = registro.realEstricto(kInicioTemporizador, 0);
+    lecturas.inicio = textoAInicioSistema(registro.texto(kInicioSistema));
+    lecturas.milisegundos = milisegundosDesdeArranque();
+    lecturas.arranque = identidadArranque();
+    lecturas.instante = instanteUtc();
+    const Parada parada = calcularParada(lecturas);
+    r.nota = mensajeParada(parada, lecturas, registro);
+    r.minutosSumados = parada.segundos / 60;
+    return {{kFinTemporizador, realATexto(ticksDe(lecturas.milisegundos))},
+            {kHoraFin, horaATexto(ahoraFechaHora())},
+            {kMinutos, realATexto(nuevoTotal(previos, parada.segundos))},
+            {kActivo, "N"}};
+}
+
+// The question asked before a running program is deleted.
+std::string preguntaEliminarEnMarcha(const RegistroPrograma& registro) {
+    const ProgramaEnMarcha inicio = inicioMostrado(registro);
+    std::string desde;
+    std::string fecha = inicio.fecha;
+    if (fecha.empty() && (!registro.texto(kFechaInicio).empty() || inicioSistemaDeEsteInicio(registro)))
+        fecha = fechaATexto(std::trunc(ahoraFechaHora()));  // started today
+    if (!fecha.empty()) desde += " el " + fecha;
+    if (!inicio.desde.empty()) desde += " a las " + inicio.desde;
+    return "El contador de «" + registro.nombre() + "» está en marcha" + (desde.empty() ? "" : " desde" + desde) +
+           ". ¿Pararlo, sumar su tiempo y eliminar el programa?";
+}
+
+}  // namespace
+
+Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar) {
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
+    // The question is asked with no lock held; the record is then changed only if it is still
+    // the one asked about (another copy may start, stop or delete it meanwhile), else asked anew.
+    for (;;) {
+        const RegistroPrograma visto = RegistroPrograma::leer(nombre);
+        if (visto.ausente()) return mensaje(kNoExisteOEliminado);
+        const bool enMarcha = visto.texto(kActivo) != "N";
+        if (enMarcha && !confirmar(preguntaEliminarEnMarcha(visto))) return {};
+        Respuesta r;
+        bool cambiado = false;
+        modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+            r = {};
+            cambiado = registro.texto(kActivo) != visto.texto(kActivo) ||
+                       (enMarcha && registro.texto(kInicioTemporizador) != visto.texto(kInicioTemporizador));
+            if (cambiado) return {};
+            if (!enMarcha) return {{kActivo, ""}};
+            std::vector<CambioIni> cambios = cambiosDeParada(registro, r);
+            cambios.back().valor = "";  // "Activo", written last: stopped, then deleted
+            const std::string sumado = "Se ha parado el contador de «" + nombre + "» y se han sumado " +
+                                       duracionEnTexto(*r.minutosSumados * 60) + " antes de eliminarlo.";
+            r.nota = r.nota.empty() ? sumado : r.nota + " " + sumado;
+            return cambios;
+        });
+        if (!cambiado) return r;
+    }
 }
 
 Respuesta iniciarPrograma(const std::string& nombre) {
-    comprobarNombre(nombre);
-    if (nombre.empty()) return mensaje(kSeleccionar, true);
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         r = {};
@@ -180,7 +284,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
             const double ahora = ahoraFechaHora();
             const std::uint64_t milisegundos = milisegundosDesdeArranque();
             const std::optional<std::string> arranque = identidadArranque();
-            r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora)};
+            r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora), {}};
             return {{kActivo, "S"},
                     {kFechaInicio, fechaATexto(std::trunc(ahora))},
                     {kHoraInicio, horaATexto(ahora)},
@@ -194,53 +298,33 @@ Respuesta iniciarPrograma(const std::string& nombre) {
             r = mensaje(kNoExisteAnadir);
             return {};
         }
-        r = mensaje("El programa ya ha sido iniciado a las: " + horaATexto(registro.hora(kHoraInicio, ahoraFechaHora())));
+        const ProgramaEnMarcha inicio = inicioMostrado(registro);
+        if (inicio.desde.empty()) r = mensaje("El programa ya ha sido iniciado; no se guarda la hora de su inicio.");
+        else if (inicio.fecha.empty()) r = mensaje("El programa ya ha sido iniciado a las: " + inicio.desde);
+        else r = mensaje("El programa ya ha sido iniciado el " + inicio.fecha + " a las " + inicio.desde);
         return {};
     });
     return r;
 }
 
 Respuesta pararPrograma(const std::string& nombre) {
-    comprobarNombre(nombre);
-    if (nombre.empty()) return mensaje(kSeleccionar, true);
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     Respuesta r;
-    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+    modificar(nombre, [&](const RegistroPrograma& registro) {
         r = {};
-        if (registro.texto(kActivo) == "N") {
-            r = mensaje("El programa ya ha sido parado a las " + horaATexto(registro.hora(kHoraFin, ahoraFechaHora())));
-            return {};
-        }
-        // A name that was never added has no record to stop. A deleted program keeps its keys
-        // ("Activo" empty among them) and stops from its old start.
-        if (!registro.tiene(kActivo) && !registro.tiene(kMinutos) && !registro.tiene(kInicioTemporizador)) {
-            r = mensaje(kNoExisteAnadir);
-            return {};
-        }
-        const double previos = registro.realEstricto(kMinutos, 0);
-        LecturasParada lecturas;
-        lecturas.inicioTicks = registro.realEstricto(kInicioTemporizador, 0);
-        lecturas.inicio = textoAInicioSistema(registro.texto(kInicioSistema));
-        lecturas.milisegundos = milisegundosDesdeArranque();
-        lecturas.arranque = identidadArranque();
-        lecturas.instante = instanteUtc();
-        const Parada parada = calcularParada(lecturas);
-        r.mensaje = mensajeParada(parada, lecturas, registro);
-        r.minutosSumados = parada.segundos / 60;
-        return {{kFinTemporizador, realATexto(ticksDe(lecturas.milisegundos))},
-                {kHoraFin, horaATexto(ahoraFechaHora())},
-                {kMinutos, realATexto(nuevoTotal(previos, parada.segundos))},
-                {kActivo, "N"}};
+        return cambiosDeParada(registro, r);
     });
     return r;
 }
 
 Respuesta informePrograma(const std::string& nombre) {
-    comprobarNombre(nombre);
-    if (nombre.empty()) return mensaje(kSeleccionar);
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
     const RegistroPrograma registro = RegistroPrograma::leer(nombre);
-    if (registro.ausente()) return mensaje("El programa no existe o ha sido eliminado.");
-    const double precio = registro.real(kPrecioHora, 0);
-    const double minutos = registro.real(kMinutos, 0);
+    if (registro.ausente()) return mensaje(kNoExisteOHaSidoEliminado);
+    // A stored text that is not a number is an error, as for the stop: read as 0 it would
+    // report no work and nothing to bill.
+    const double precio = registro.realEstricto(kPrecioHora, 0);
+    const double minutos = registro.realEstricto(kMinutos, 0);
     const double horas = minutos / 60;
     Respuesta r;
     r.informe.push_back("Programa: " + nombre);
@@ -255,7 +339,7 @@ Respuesta informePrograma(const std::string& nombre) {
 }
 
 bool programaEliminado(const std::string& nombre) {
-    comprobarNombre(nombre);
+    if (!nombreUtil(nombre)) return true;
     return RegistroPrograma::leer(nombre).ausente();
 }
 
@@ -265,12 +349,18 @@ std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const 
     std::vector<ProgramaEnMarcha> enMarcha;
     leerListaProgramas(rutaArchivoIni(), anadir, [&](std::string_view texto) {
         std::unordered_set<std::string> vistos;
-        for (SeccionIni& seccion : leerSeccionesIni(texto, {kActivo, kHoraInicio})) {
+        for (SeccionIni& seccion :
+             leerSeccionesIni(texto, {kActivo, kFechaInicio, kHoraInicio, kInicioTemporizador, kInicioSistema})) {
             // Only the first section of a name is the program's record.
             if (!vistos.insert(nombreSinCaja(seccion.nombre)).second) continue;
             const RegistroPrograma registro(seccion.nombre, std::move(seccion.claves));
-            if (registro.texto(kActivo) == "S") enMarcha.push_back({seccion.nombre, desdeDe(registro)});
+            if (registro.texto(kActivo) == "S") enMarcha.push_back(inicioMostrado(registro));
         }
     });
     return enMarcha;
+}
+
+std::string desdeEnTexto(const ProgramaEnMarcha& programa) {
+    if (programa.fecha.empty()) return "las " + programa.desde;
+    return "el " + programa.fecha + " a las " + programa.desde;
 }

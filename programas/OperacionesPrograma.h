@@ -18,22 +18,32 @@
 // A program name that cannot be used: one holding a line break (CR, LF, or the Unicode line
 // and paragraph separators), which would end the section's header line in the settings file and
 // split the report's first line. Every operation refuses it before it reads or writes anything;
-// what() is the message for the error box.
+// what() is the message for the error box. A name of blanks alone is no name: the operations
+// answer it as the empty name.
 class ENombrePrograma : public std::runtime_error {
 public:
     ENombrePrograma() : std::runtime_error("El nombre del programa no puede contener saltos de línea.") {}
 };
 
-// A program whose meter runs, and the time of day of its start in the time-of-day text form
-// (the stored text as it stands when it does not read as a time of day).
+// A program whose meter runs, and its start as it is shown: the time of day in the time-of-day
+// text form (the stored text as it stands when it does not read as a time of day), and the date
+// in the regional short form when the start was not today. The start is the UTC instant of
+// "Inicio sistema" shown in the present time zone when the record holds one of this start,
+// otherwise "Fecha inicio" and "Hora inicio".
 struct ProgramaEnMarcha {
     std::string nombre;
     std::string desde;
+    std::string fecha;  // empty for a start today (or one of no known date)
 };
+
+// The start of a running program after "desde": "las 9:05:00" today, "el 12/12/26 a las
+// 17:00:00" on another day.
+std::string desdeEnTexto(const ProgramaEnMarcha& programa);
 
 // What to show after an operation.
 struct Respuesta {
-    std::string mensaje;               // for the message box; empty for none
+    std::string mensaje;               // why nothing was done, for the message box; empty for none
+    std::string nota;                  // what the user should know of what was done; empty for none
     bool enfocarPrograma = false;      // the input focus goes to the program name's box
     bool refrescarLista = false;       // the list of programs is filled again
     std::vector<std::string> informe;  // the report's lines, without line ends
@@ -54,20 +64,29 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
 // number stores nothing, with a message.
 Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& preguntar);
 
-// Marks the program deleted: "Activo" emptied, every other key kept.
-Respuesta eliminarPrograma(const std::string& nombre);
+// Asks the user a yes-or-no question; true for yes.
+using Confirmacion = std::function<bool(const std::string& pregunta)>;
+
+// Marks the program deleted: "Activo" emptied, every other key kept. A program whose meter runs
+// is first stopped as pararPrograma stops it, in the same replace, once `confirmar` says yes to
+// the question that names its start (no: nothing is written); the note then says what the stop
+// added.
+Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar);
 
 // Starts the meter of a stopped program; names the start of a running one.
 Respuesta iniciarPrograma(const std::string& nombre);
 
-// Stops the meter and adds the time since its start to "Minutos" (see Medidor.h); names the
-// stop of a stopped program. A name that was never added is answered as start answers it, and
-// nothing is written. A stored "Minutos" or "Inicio temporizador" that is not a number throws
-// EValorGuardado, with nothing written.
+// Stops the meter and adds the time since its start to "Minutos" (see Medidor.h); the note
+// says how it counted when the start came from another boot. A program that is not running is
+// answered and nothing is written: one never added or deleted, one stopped (with its stored
+// stop time) and one never started. A stored "Minutos" or "Inicio temporizador" that is not a
+// number, or a running record without "Inicio temporizador", throws EValorGuardado, with nothing
+// written.
 Respuesta pararPrograma(const std::string& nombre);
 
 // The report's four lines: the name, the price per hour, the hours (or the minutes, below one
-// hour) and the amount. Reads only.
+// hour) and the amount. Reads only. A stored "Precio Hora" or "Minutos" that is not a number
+// throws EValorGuardado.
 Respuesta informePrograma(const std::string& nombre);
 
 // The programs whose meter runs ("Activo" = "S"), in the settings file's order: one read of

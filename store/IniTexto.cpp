@@ -407,16 +407,20 @@ bool mismoNombreIni(std::string_view a, std::string_view b) {
         }
         // Beyond ASCII, "Ñandú" and "ÑANDÚ" are one name, and so are "k" and the Kelvin sign.
         if (!esUtf8Valido(a) || !esUtf8Valido(b)) return false;
-        const QString qa = QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()));
-        const QString qb = QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
-        return qa.compare(qb, Qt::CaseInsensitive) == 0;
+        return nombreSinCaja(a) == nombreSinCaja(b);
     }
     return a.size() == b.size();
 }
 
 std::string nombreSinCaja(std::string_view nombre) {
+    // In Unicode's composed form (NFC) first: "Café" typed as "e" and a combining accent, as
+    // some keyboards and file names give it, is the name "Café" typed with "é".
     if (!esTextoAscii(nombre) && esUtf8Valido(nombre))
-        return QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size())).toCaseFolded().toStdString();
+        return QString::fromUtf8(nombre.data(), static_cast<qsizetype>(nombre.size()))
+            .normalized(QString::NormalizationForm_C)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_C)
+            .toStdString();
     std::string forma(nombre);
     for (char& c : forma) c = minusculaAscii(c);
     return forma;

@@ -23,7 +23,8 @@
 //   is a key line: the key is the text before the first "=", the value the text after it,
 //   both without surrounding blanks. Other lines are kept and never match.
 // - Section names and keys match without regard to letter case (Unicode case folding for
-//   names beyond ASCII). Only the first section of a name is searched, and in it the first key
+//   names beyond ASCII) and to how their accents are encoded (both taken in Unicode's composed
+//   form, NFC: "Café" with "é" and with "e" and a combining accent are one name). Only the first section of a name is searched, and in it the first key
 //   of a name.
 // - Text before the first header belongs to no section.
 //
@@ -121,8 +122,8 @@ std::string escribirValorIni(std::string_view texto, std::string_view seccion, s
 std::optional<std::string> motivoRechazoIni(std::string_view seccion, std::string_view clave,
                                             std::string_view valor);
 
-// Whether two section names or keys are the same without regard to letter case. Names that are
-// not both valid UTF-8 fold ASCII letters only.
+// Whether two section names or keys are the same without regard to letter case, both taken in
+// Unicode's composed form (NFC). Names that are not both valid UTF-8 fold ASCII letters only.
 bool mismoNombreIni(std::string_view a, std::string_view b);
 
 // A name's form without letter case: two names are the same for mismoNombreIni exactly when

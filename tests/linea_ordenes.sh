@@ -121,8 +121,23 @@ paso 0      "~Web de Ana \(en marcha desde $hora\)"$'\n'"Otro"$'\n'"Malo"$'\n'"V
 paso 0      ''                                              ''                     parar "Web de Ana"
 clave "Web de Ana" Activo N
 paso 1      ''                                              "~El programa ya ha sido parado a las $hora"  parar "Web de Ana"
-paso 1      ''                                              "$no_existe_anadir"    parar Nada
+paso 1      ''                                              'El programa no existe o ha sido eliminado.'  parar Nada
 grep -q '^\[Nada\]' "$ini" && falla "a stop or a price of an unknown name made a record"
+# A stop never re-bills: not a deleted program, nor one never started.
+paso 0      ''                                              ''                     nuevo Tienda
+paso 1      ''                                              'El programa no está en marcha.'  parar Tienda
+paso 0      ''                                              ''                     eliminar Tienda
+paso 1      ''                                              'El programa no existe o ha sido eliminado.'  parar Tienda
+clave Tienda Activo ""
+grep -q '^Minutos=' <(awk '/^\[Tienda\]/{d=1;next} /^\[/{d=0} d' "$ini") && falla "a stop of a deleted program billed it"
+# Names: blanks alone are none; bytes that are not UTF-8 are refused before anything is read.
+paso 1      ''                                              'Debe introducir un nombre para el programa.'  nuevo "   "
+paso 1      ''                                              'velora: el argumento 2 no es texto UTF-8 válido (¿un nombre escrito con otra codificación?); no se ha hecho nada.'  nuevo $'caf\xe9'
+grep -q '^\[\]\|^\[caf' "$ini" && falla "a blank or non-UTF-8 name was stored"
+# A start of another day is listed with its date.
+printf '[Viejo]\nActivo=S\nFecha inicio=1/1/20\nHora inicio=5:00:00 pm\nInicio temporizador=1\n' >>"$ini"
+paso 0      "~Web de Ana"$'\n'"Otro"$'\n'"Malo"$'\n'"Vacio"$'\n'"-guion"$'\n'"Tienda"$'\n'"Viejo \(en marcha desde el 1/1/20 a las [^)]+\)"  ''  lista
+paso 0      ''                                              '~Se ha parado el contador de «Viejo» .*'  eliminar Viejo
 
 paso 0      $'Programa: Otro\nPrecio Hora: 12.25\nMinutos: 0\nImporte: 0'  ''      informe Otro
 paso 0      $'~Programa: Web de Ana\nPrecio Hora: 35.5\nMinutos: [0-9.E-]+\nImporte: [0-9.E-]+'  ''  informe "Web de Ana"
@@ -132,7 +147,7 @@ clave Otro Activo ""
 clave Otro "Precio Hora" 12.25
 paso 1      ''                                              "$no_existe_eliminado" eliminar Otro
 paso 1      ''                                              'El programa no existe o ha sido eliminado.'  informe Otro
-paso 0      $'Web de Ana\nOtro\nMalo\nVacio\n-guion'       ''                     lista
+paso 0      $'Web de Ana\nOtro\nMalo\nVacio\n-guion\nTienda\nViejo'  ''                lista
 LC_ALL="$regional" "$carpeta/velora" informe Malo | grep -q $'\r' && falla "the report holds a carriage return"
 
 # The minutes that the stop stored are the report's.
@@ -157,6 +172,10 @@ paso 0      ''                                              ''                  
 paso 0      $'Programa: X\nPrecio Hora: 0,75\nMinutos: 0\nImporte: 0'  ''          informe X
 paso 0      ''                                              ''                     iniciar X
 paso 0      "~X \(en marcha desde $hora\)"$'\n'"Y"        ''                     lista
+# Deleting a running program stops it first, counts its time and says so (status 0).
+paso 0      ''                                              '~Se ha parado el contador de «X» y se han sumado [0-9]+ s antes de eliminarlo\.'  eliminar X
+clave X Activo ""
+grep -q '^Fin temporizador=' <(awk '/^\[X\]/{d=1;next} /^\[/{d=0} d' "$ini") || falla "the delete did not stop X"
 
 echo "$pasos steps; $fallos failed"
 [[ $fallos -eq 0 ]] || exit 1

@@ -230,7 +230,7 @@ TEST_F(BandejaTest, LaPistaNombraLosProgramasEnMarcha) {
 
     // Back in view, the list's marks follow the file at once: Alfa started meanwhile.
     QFile::remove(rutaIni());
-    escribirIni("[Alfa]\nActivo=S\nHora inicio=8:00:00\n[Gamma]\nActivo=S\nHora inicio=12:00:00\n");
+    escribirIni("[Alfa]\nActivo=S\nHora inicio=8:00:00\n[Gamma]\nActivo=S\nHora inicio=12:00:00\nInicio temporizador=0\n");
     accion(v, "mnuMostrar")->trigger();
     EXPECT_FALSE(minuto->isActive());
     QStringList marcadas;

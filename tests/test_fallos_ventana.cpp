@@ -79,8 +79,6 @@ TEST_F(FallosVentana, NombresHostilesRecorrenAnadirIniciarPararEInformeSinTocarO
         // Blanks around a name are not part of it, as with every section name of the file.
         {"  Web2  ", "Web2", true},
         {"\tTab ", "Tab", true},
-        // Nothing but blanks names the section "", which the list does not show.
-        {"   ", "", false},
         {nombreLargo(), nombreLargo(), true},
         {"Diseño gráfico", "Diseño gráfico", true},
         {"日本語のプログラム", "日本語のプログラム", true},
@@ -212,7 +210,7 @@ TEST_P(FallosVentanaDisco, CadaClicQueEscribeAcabaEnLaCajaDeErrorSinPerderNada) 
         {"BEliminar", "Diseño", {error}},
         {"BIniciar", "Diseño", {error}},
         {"BParar", "Web", {error}},
-        {"BParar", "Nunca", {"mensaje: El programa no existe, añádalo primero."}},
+        {"BParar", "Nunca", {"mensaje: El programa no existe o ha sido eliminado."}},
     };
     entorno.milisegundosArranque = 60500;
     for (const auto& c : clics) {

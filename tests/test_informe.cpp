@@ -77,8 +77,6 @@ TEST_F(Informe, LasCuatroLineas) {
          "Programa: Web\nPrecio Hora: 20\nMinutos: 30\nImporte: 10\n"},
         {"el nombre tal como se escribió", "Activo=x\nPrecio Hora=20\nMinutos=30\n", "wEB", ".",
          "Programa: wEB\nPrecio Hora: 20\nMinutos: 30\nImporte: 10\n"},
-        {"valores ilegibles son 0", "Activo=N\nPrecio Hora=veinte\nMinutos=1.234,5\n", "Web", ",",
-         "Programa: Web\nPrecio Hora: 0\nMinutos: 0\nImporte: 0\n"},
         {"un total guardado con punto se lee con coma", "Activo=N\nPrecio Hora=20\nMinutos=1.5\n", "Web", ",",
          "Programa: Web\nPrecio Hora: 20\nMinutos: 1,5\nImporte: 0,5\n"},
     };
@@ -98,6 +96,23 @@ TEST_F(Informe, LasCuatroLineas) {
         EXPECT_TRUE(v.dialogos().mostrados().empty());
         EXPECT_EQ(leerIni(), ini) << "the report writes nothing";
     }
+}
+
+// A stored value that is not a number is an error box, never a report of nothing worked; the
+// memo stays empty and the window keeps its height.
+TEST_F(Informe, UnValorIlegibleEsUnError) {
+    escribirIni("[Web]\nActivo=N\nPrecio Hora=veinte\nMinutos=1.234,5\n");
+    TformMenuPrincipal& v = crearVentana();
+    txtInforme(v)->setPlainText(QStringLiteral("un informe anterior"));
+    txtProgramas(v)->setEditText(QStringLiteral("Web"));
+    boton(v, "BInforme")->click();
+    EXPECT_EQ(txtInforme(v)->toPlainText().toStdString(), "");
+    EXPECT_EQ(v.size(), QSize(263, TformMenuPrincipal::kAlturaCompacta));
+    ASSERT_EQ(v.dialogos().mostrados().size(), 1u);
+    EXPECT_EQ(v.dialogos().mostrados()[0].clase, Dialogos::Clase::Error);
+    EXPECT_EQ(v.dialogos().mostrados()[0].texto.toStdString(),
+              "El programa \"Web\" guarda en \"Precio Hora\" el texto \"veinte\", que no es un número. No se ha "
+              "cambiado nada: corrija ese valor en el archivo de configuración.");
 }
 
 TEST_F(Informe, SinNombreOSinProgramaElMemoQuedaVacio) {

@@ -16,6 +16,7 @@ const testing::Environment* const kEntorno = testing::AddGlobalTestEnvironment(n
 const char* const kSinFichero = "<sin fichero>";
 const std::string kSeleccionar = "mensaje: Debe seleccionar un programa.";
 const std::string kNoExiste = "mensaje: El programa no existe, añádalo primero.";
+const std::string kNoExisteOEliminado = "mensaje: El programa no existe o ha sido eliminado.";
 
 // 15 March 2023 at h:mm local time, as a date-time value.
 double el15(int h, int m) { return kAhora - 0.5 + (h * 60 + m) / 1440.0; }
@@ -82,10 +83,11 @@ TEST_F(Medidor, Iniciar) {
              iniciado + "Inicio temporizador=5000\n" + inicioSistema(4294972296u), {}},
             {"ya en marcha: la hora guardada", parado, "Otro", 5000, parado,
              {"mensaje: El programa ya ha sido iniciado a las: 9:00:00 am"}},
-            {"irregular sin hora guardada: la hora actual", "[Web]\nActivo=n\n", "Web", 5000, "[Web]\nActivo=n\n",
-             {"mensaje: El programa ya ha sido iniciado a las: 12:00:00 pm"}},
-            {"hora guardada ilegible", "[Web]\nActivo=S\nHora inicio=mediodía\n", "Web", 5000,
-             "[Web]\nActivo=S\nHora inicio=mediodía\n", {"mensaje: El programa ya ha sido iniciado a las: 12:00:00 pm"}},
+            // A start time that the record does not hold is not made up from the clock.
+            {"irregular sin hora guardada: sin hora", "[Web]\nActivo=n\n", "Web", 5000, "[Web]\nActivo=n\n",
+             {"mensaje: El programa ya ha sido iniciado; no se guarda la hora de su inicio."}},
+            {"hora guardada ilegible: tal como está", "[Web]\nActivo=S\nHora inicio=mediodía\n", "Web", 5000,
+             "[Web]\nActivo=S\nHora inicio=mediodía\n", {"mensaje: El programa ya ha sido iniciado a las: mediodía"}},
             {"nunca añadido", kSinFichero, "Web", 5000, kSinFichero, {kNoExiste}},
             {"eliminado", "[Web]\nActivo=\nInicio temporizador=7\n", "Web", 5000,
              "[Web]\nActivo=\nInicio temporizador=7\n", {kNoExiste}},
@@ -121,19 +123,20 @@ TEST_F(Medidor, Parar) {
             {"inicio que no es un número: nada escrito", "[Web]\nActivo=S\nMinutos=3\nInicio temporizador=las diez\n",
              "Web", 60000, "[Web]\nActivo=S\nMinutos=3\nInicio temporizador=las diez\n",
              {errorValor("Inicio temporizador", "las diez")}},
-            {"eliminado en marcha: desde su inicio", "[Web]\nActivo=\nMinutos=2\nInicio temporizador=30000\n", "Web",
-             150000, "[Web]\nActivo=N\nMinutos=4\nInicio temporizador=30000\nFin temporizador=150000\n" + finales, {}},
-            {"sin Activo pero con minutos: desde 0", "[Web]\nMinutos=3\n", "Web", 60000,
-             "[Web]\nMinutos=4\nFin temporizador=60000\n" + finales + "Activo=N\n", {}},
-            {"nunca añadido: nada escrito", "[Otro]\nActivo=S\n", "Nuevo", 600000, "[Otro]\nActivo=S\n", {kNoExiste}},
+            // A stop never brings a deleted program back, nor bills one never added.
+            {"eliminado en marcha: nada escrito", "[Web]\nActivo=\nMinutos=2\nInicio temporizador=30000\n", "Web",
+             150000, "[Web]\nActivo=\nMinutos=2\nInicio temporizador=30000\n", {kNoExisteOEliminado}},
+            {"sin Activo pero con minutos: nada escrito", "[Web]\nMinutos=3\n", "Web", 60000, "[Web]\nMinutos=3\n",
+             {kNoExisteOEliminado}},
+            {"nunca añadido: nada escrito", "[Otro]\nActivo=S\n", "Nuevo", 600000, "[Otro]\nActivo=S\n",
+             {kNoExisteOEliminado}},
             {"sección sin registro: nada escrito", "[Nuevo]\nPrecio Hora=20\n", "Nuevo", 600000,
-             "[Nuevo]\nPrecio Hora=20\n", {kNoExiste}},
+             "[Nuevo]\nPrecio Hora=20\n", {kNoExisteOEliminado}},
             {"ya parado: la hora de la parada", "[Web]\nActivo=N\nHora fin=9:30:15 am\nMinutos=3\n", "Web", 5000,
              "[Web]\nActivo=N\nHora fin=9:30:15 am\nMinutos=3\n",
              {"mensaje: El programa ya ha sido parado a las 9:30:15 am"}},
-            {"recién añadido: la hora actual", "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=20\n", "Web", 5000,
-             "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=20\n",
-             {"mensaje: El programa ya ha sido parado a las 12:00:00 pm"}},
+            {"recién añadido: no está en marcha", "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=20\n", "Web", 5000,
+             "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=20\n", {"mensaje: El programa no está en marcha."}},
         },
         "BParar");
 }
@@ -246,7 +249,7 @@ TEST_F(MedidorTest, ParadaDeUnNombreNuevoNoLoCreaYLuegoSeAnade) {
     pulsar(v, "BNuevo", "Suelto");
     EXPECT_EQ(leerIni(), "[Suelto]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=20\n");
     EXPECT_EQ(mostrados(v.dialogos()),
-              (std::vector<std::string>{kNoExiste, "entrada: Introduce el precio hora para el nuevo programa:"}));
+              (std::vector<std::string>{kNoExisteOEliminado, "entrada: Introduce el precio hora para el nuevo programa:"}));
 }
 
 // The start is written in the regional forms in force: here the C locale's date and a 24-hour

@@ -17,6 +17,7 @@ inline std::vector<std::string> mostrados(const Dialogos& dialogos) {
         switch (m.clase) {
         case Dialogos::Clase::Mensaje: lineas.push_back("mensaje: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Error: lineas.push_back("error: " + m.texto.toStdString()); break;
+        case Dialogos::Clase::Pregunta: lineas.push_back("pregunta: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Entrada: lineas.push_back("entrada: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Guardar: lineas.push_back("guardar: " + m.titulo.toStdString()); break;
         }
@@ -27,7 +28,6 @@ inline std::vector<std::string> mostrados(const Dialogos& dialogos) {
 // The boot that the meter's clocks belong to, and the UTC instant of kAhora, as the meter's
 // fixture sets them.
 inline constexpr char kArranque[] = "arranque-1";
-inline constexpr std::int64_t kUtcAhora = 1678881600000;  // 15 March 2023, 12:00 UTC
 
 // The clock at kAhora (15 March 2023, 12:00 local time), the boot clock at 0 ms in the boot
 // kArranque, and UTC at kUtcAhora, unless a test moves them.
@@ -37,7 +37,6 @@ protected:
         VentanaTest::SetUp();
         entorno.milisegundosArranque = 0;
         entorno.identidadArranque = kArranque;
-        entorno.instanteUtc = kUtcAhora;
     }
 
     // Types `nombre` into the combo box and clicks the button named `nombreBoton`.

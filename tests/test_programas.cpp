@@ -77,6 +77,8 @@ protected:
 
     CarpetaTemporal carpeta;
     EntornoSimulado entorno;
+    // The zone in which kUtcInicio is kLocalInicio, so that the two clocks agree.
+    ZonaHoraria zona{"LOC+10:13:20"};
 };
 
 // The start's boot, clock and zone, and the stop's: what "Minutos" (5 before) becomes and whether
@@ -153,8 +155,10 @@ TEST_F(Programas, LoQueSumaUnaParada) {
         EXPECT_EQ(valor("Minutos"), c.minutos);
         EXPECT_EQ(valor("Activo"), "N");
         EXPECT_EQ(valor("Fin temporizador"), std::to_string(*entorno.milisegundosArranque % k2a32));
-        EXPECT_EQ(r.mensaje.substr(0, std::string(c.mensaje).size()), c.mensaje) << r.mensaje;
-        EXPECT_EQ(r.mensaje.empty(), std::string(c.mensaje).empty()) << r.mensaje;
+        // The stop took place: what it says is a note, not a refusal.
+        EXPECT_EQ(r.mensaje, "");
+        EXPECT_EQ(r.nota.substr(0, std::string(c.mensaje).size()), c.mensaje) << r.nota;
+        EXPECT_EQ(r.nota.empty(), std::string(c.mensaje).empty()) << r.nota;
     }
 }
 
@@ -165,12 +169,12 @@ TEST_F(Programas, LosMensajesDeLaParadaNombranElInicio) {
     ASSERT_EQ(iniciarPrograma("Web").mensaje, "");
     entorno.identidadArranque = "arranque-2";
     entorno.instanteUtc = kUtcInicio + 60'000;
-    EXPECT_EQ(pararPrograma("Web").mensaje,
+    EXPECT_EQ(pararPrograma("Web").nota,
               "El contador se inició en otra sesión del sistema (antes de reiniciarlo, o en otro equipo), el 11/14/23 "
-              "a las 10:13:20 pm. Se ha sumado el tiempo transcurrido desde entonces según el reloj.");
+              "a las 10:13:20 pm. Se han sumado 1 min según el reloj.");
 
     escribirArchivo(ini(), "[Web]\nActivo=S\nFecha inicio=3/1/23\nHora inicio=9:00:00 am\nInicio temporizador=20000000\n");
-    EXPECT_EQ(pararPrograma("Web").mensaje,
+    EXPECT_EQ(pararPrograma("Web").nota,
               "La lectura del contador de milisegundos del sistema (10000000) es menor que la guardada al iniciar "
               "(20000000, el 3/1/23 a las 9:00:00 am): el contador se inició antes de reiniciar el sistema, en otro "
               "equipo, o ha dado la vuelta. No se ha sumado tiempo; revise el total de minutos del programa.");
@@ -265,39 +269,198 @@ TEST_F(Programas, MarcaDecimalDeOtroIdiomaYValoresQueNoSonNumeros) {
     EXPECT_EQ(valor("Precio Hora"), "12,5");
 }
 
-TEST_F(Programas, ParadaDeUnNombreQueNuncaSeAnadio) {
+// Every operation on a record in each state: what it answers and what it writes. A stop or a
+// delete never bills a program that is not running, and a delete keeps a running meter's time.
+TEST_F(Programas, CadaOperacionEnCadaEstado) {
+    const std::string enMarcha = "[Web]\nActivo=S\nMinutos=2\nInicio temporizador=30000\nHora inicio=9:00:00 am\n"
+                                 "Fecha inicio=11/14/23\nPrecio Hora=20\n";
+    const std::string desdeOtroDia = "[Web]\nActivo=S\nMinutos=2\nInicio temporizador=30000\n"
+                                     "Hora inicio=5:00:00 pm\nFecha inicio=11/11/23\nPrecio Hora=20\n";
+    const std::string sinLectura = "[Web]\nActivo=S\nMinutos=2\nHora inicio=9:00:00 am\nFecha inicio=11/14/23\n";
+    const std::string parado = "[Web]\nActivo=N\nMinutos=2\nHora fin=9:00:00 am\nPrecio Hora=20\n";
+    const std::string nuncaIniciado = "[Web]\nActivo=N\nFecha inicio=11/14/23\nPrecio Hora=20\n";
+    const std::string eliminadoEnMarcha = "[Web]\nActivo=\nMinutos=2\nInicio temporizador=30000\n";
+    const std::string soloMinutos = "[Web]\nMinutos=2\n";
+    const std::string otro = "[Otro]\nActivo=S\nInicio temporizador=1\n";
+    // What a stop of `registro` (in the form of enMarcha) leaves, "Activo" set to `activo`.
+    const auto parada = [](std::string registro, const std::string& activo) {
+        registro.replace(registro.find("Activo=S"), 8, "Activo=" + activo);
+        registro.replace(registro.find("Minutos=2"), 9, "Minutos=4");
+        return registro + "Fin temporizador=150000\nHora fin=12:00:00 pm\n";
+    };
+    const std::string arranque = "Inicio temporizador=150000\nInicio sistema=arranque-1 150000 1700000000000\n";
+    const std::string errorSinLectura =
+        "El programa \"Web\" está en marcha pero no guarda \"Inicio temporizador\", la lectura del contador al "
+        "iniciarlo, y no se sabe cuánto tiempo sumar. No se ha cambiado nada: corrija el registro en el archivo de "
+        "configuración";
+    const std::string noExiste = "El programa no existe o ha sido eliminado.";
+    const std::string noExisteYa = "El programa no existe o ya ha sido eliminado.";
+    const std::string noExisteAnadir = "El programa no existe, añádalo primero.";
+    const std::string pregunta = "El contador de «Web» está en marcha desde el 11/14/23 a las 9:00:00 am. ¿Pararlo, "
+                                 "sumar su tiempo y eliminar el programa?";
+    const std::string sumados = "Se ha parado el contador de «Web» y se han sumado 2 min antes de eliminarlo.";
+
+    enum class Op { parar, eliminarSi, eliminarNo, iniciar, informe };
     const struct {
         const char* que;
-        std::optional<std::string> archivo;
-        std::string despues;  // "" : unchanged
+        std::optional<std::string> archivo;  // std::nullopt: no file
+        Op op;
+        std::string despues;  // "" : the file byte for byte as it was
+        std::string mensaje;  // the answer, the note, or the error's text
+        std::string preguntado = {};
     } casos[] = {
-        {"sin archivo", std::nullopt, ""},
-        {"sin sección", "[Otro]\nActivo=S\n", ""},
-        {"sección vacía", "[Web]\n", ""},
-        {"sección con solo el precio", "[Web]\nPrecio Hora=20\nFecha inicio=3/1/23\n", ""},
-        {"eliminado: para desde su inicio", "[Web]\nActivo=\nMinutos=2\nInicio temporizador=30000\n",
-         "[Web]\nActivo=N\nMinutos=4\nInicio temporizador=30000\nFin temporizador=150000\nHora fin=12:00:00 pm\n"},
-        {"solo minutos: para", "[Web]\nMinutos=2\n",
-         "[Web]\nMinutos=4.5\nFin temporizador=150000\nHora fin=12:00:00 pm\nActivo=N\n"},
+        {"sin archivo: parar", std::nullopt, Op::parar, "", noExiste},
+        {"sin archivo: eliminar", std::nullopt, Op::eliminarSi, "", noExisteYa},
+        {"nunca añadido: parar", otro, Op::parar, "", noExiste},
+        {"nunca añadido: eliminar", otro, Op::eliminarSi, "", noExisteYa},
+        {"nunca añadido: iniciar", otro, Op::iniciar, "", noExisteAnadir},
+        {"nunca añadido: informe", otro, Op::informe, "", noExiste},
+        {"solo minutos: parar", soloMinutos, Op::parar, "", noExiste},
+        {"eliminado en marcha: parar", eliminadoEnMarcha, Op::parar, "", noExiste},
+        {"eliminado en marcha: eliminar", eliminadoEnMarcha, Op::eliminarSi, "", noExisteYa},
+        {"eliminado en marcha: iniciar", eliminadoEnMarcha, Op::iniciar, "", noExisteAnadir},
+        {"eliminado en marcha: informe", eliminadoEnMarcha, Op::informe, "", noExiste},
+        {"parado: parar", parado, Op::parar, "", "El programa ya ha sido parado a las 9:00:00 am"},
+        {"parado: eliminar", parado, Op::eliminarSi, "[Web]\nActivo=\nMinutos=2\nHora fin=9:00:00 am\nPrecio Hora=20\n",
+         ""},
+        {"parado: informe", parado, Op::informe, "", ""},
+        {"nunca iniciado: parar", nuncaIniciado, Op::parar, "", "El programa no está en marcha."},
+        {"nunca iniciado: eliminar", nuncaIniciado, Op::eliminarSi,
+         "[Web]\nActivo=\nFecha inicio=11/14/23\nPrecio Hora=20\n", ""},
+        {"nunca iniciado: iniciar", nuncaIniciado, Op::iniciar,
+         "[Web]\nActivo=S\nFecha inicio=11/14/23\nPrecio Hora=20\nHora inicio=12:00:00 pm\n" + arranque, ""},
+        {"en marcha: parar", enMarcha, Op::parar, parada(enMarcha, "N"), ""},
+        {"en marcha: eliminar, sí", enMarcha, Op::eliminarSi, parada(enMarcha, ""), sumados, pregunta},
+        {"en marcha: eliminar, no", enMarcha, Op::eliminarNo, "", "", pregunta},
+        {"en marcha: iniciar", enMarcha, Op::iniciar, "", "El programa ya ha sido iniciado a las: 9:00:00 am"},
+        {"en marcha: informe", enMarcha, Op::informe, "", ""},
+        {"en marcha desde otro día: iniciar", desdeOtroDia, Op::iniciar, "",
+         "El programa ya ha sido iniciado el 11/11/23 a las 5:00:00 pm"},
+        {"en marcha desde otro día: eliminar", desdeOtroDia, Op::eliminarSi, parada(desdeOtroDia, ""), sumados,
+         "El contador de «Web» está en marcha desde el 11/11/23 a las 5:00:00 pm. ¿Pararlo, sumar su tiempo y "
+         "eliminar el programa?"},
+        {"en marcha sin lectura: parar", sinLectura, Op::parar, "", errorSinLectura},
+        {"en marcha sin lectura: eliminar", sinLectura, Op::eliminarSi, "", errorSinLectura, pregunta},
+        {"en marcha sin lectura: iniciar", sinLectura, Op::iniciar, "", "El programa ya ha sido iniciado a las: 9:00:00 am"},
     };
     entorno.milisegundosArranque = 150'000;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         std::filesystem::remove(ini());
         if (c.archivo) escribirArchivo(ini(), *c.archivo);
-        const Respuesta r = pararPrograma("Web");
-        if (c.despues.empty()) {
-            EXPECT_EQ(r.mensaje, "El programa no existe, añádalo primero.");
-            EXPECT_EQ(std::filesystem::exists(ini()), c.archivo.has_value());
-            if (c.archivo) {
-                EXPECT_EQ(texto(), *c.archivo);
+        std::vector<std::string> preguntas;
+        const auto confirmar = [&](bool si) {
+            return [&preguntas, si](const std::string& p) {
+                preguntas.push_back(p);
+                return si;
+            };
+        };
+        std::string respuesta;
+        try {
+            Respuesta r;
+            switch (c.op) {
+            case Op::parar: r = pararPrograma("Web"); break;
+            case Op::eliminarSi: r = eliminarPrograma("Web", confirmar(true)); break;
+            case Op::eliminarNo: r = eliminarPrograma("Web", confirmar(false)); break;
+            case Op::iniciar: r = iniciarPrograma("Web"); break;
+            case Op::informe: r = informePrograma("Web"); break;
             }
-        } else {
-            EXPECT_EQ(r.mensaje, "");
-            EXPECT_EQ(texto(), c.despues);
+            EXPECT_TRUE(r.mensaje.empty() || r.nota.empty());
+            respuesta = r.mensaje + r.nota;
+        } catch (const EValorGuardado& e) {
+            respuesta = e.what();
         }
+        EXPECT_EQ(respuesta, c.mensaje);
+        EXPECT_EQ(preguntas, c.preguntado.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.preguntado});
+        EXPECT_EQ(std::filesystem::exists(ini()), c.archivo.has_value());
+        if (c.archivo) EXPECT_EQ(texto(), c.despues.empty() ? *c.archivo : c.despues);
     }
     EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+}
+
+// The report refuses a stored price or total that is not a number, as the stop does: read as 0,
+// it would say that nothing was worked or is owed.
+TEST_F(Programas, ElInformeRechazaLoQueNoEsUnNumero) {
+    const struct {
+        const char* registro;
+        const char* clave;
+        const char* texto;
+    } casos[] = {
+        {"Minutos=diez\nPrecio Hora=20\n", "Minutos", "diez"},
+        {"Minutos=90\nPrecio Hora=veinte\n", "Precio Hora", "veinte"},
+        {"Minutos=1.234,5\nPrecio Hora=20\n", "Minutos", "1.234,5"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.registro);
+        escribirArchivo(ini(), std::string("[Web]\nActivo=N\n") + c.registro);
+        try {
+            informePrograma("Web");
+            ADD_FAILURE() << "no error";
+        } catch (const EValorGuardado& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("El programa \"Web\" guarda en \"") + c.clave + "\" el texto \"" +
+                                                 c.texto + "\", que no es un número. No se ha cambiado nada: corrija "
+                                                 "ese valor en el archivo de configuración");
+        }
+    }
+}
+
+// Names: blanks alone are no name, and one name typed with a composed or a decomposed accent is
+// one program, stored as first spelled.
+TEST_F(Programas, NombresEnBlancoYAcentosCompuestos) {
+    const std::string original = "[Web]\nActivo=S\n";
+    escribirArchivo(ini(), original);
+    const auto precio = [](const std::string&, const std::string&) -> std::string {
+        ADD_FAILURE() << "the price was asked";
+        return "1";
+    };
+    for (const std::string nombre : {" ", "   ", "\t", " \t\v\f ", "\u00A0", "\u3000"}) {
+        SCOPED_TRACE(nombre);
+        EXPECT_EQ(anadirPrograma(nombre, precio).mensaje, "Debe introducir un nombre para el programa.");
+        EXPECT_EQ(cambiarPrecio(nombre, precio).mensaje, "Debe seleccionar un programa.");
+        EXPECT_EQ(eliminarPrograma(nombre, {}).mensaje, "Debe seleccionar un programa.");
+        EXPECT_EQ(iniciarPrograma(nombre).mensaje, "Debe seleccionar un programa.");
+        EXPECT_EQ(pararPrograma(nombre).mensaje, "Debe seleccionar un programa.");
+        EXPECT_EQ(informePrograma(nombre).mensaje, "Debe seleccionar un programa.");
+    }
+    EXPECT_EQ(texto(), original);
+
+    const std::string compuesto = "Caf\u00e9", descompuesto = "Cafe\u0301";
+    ASSERT_NE(compuesto, descompuesto);
+    EXPECT_EQ(anadirPrograma(compuesto, [](const std::string&, const std::string&) { return std::string("30"); }).mensaje,
+              "");
+    EXPECT_EQ(anadirPrograma(descompuesto, precio).mensaje, "El programa ya existe en la lista.");
+    EXPECT_EQ(iniciarPrograma(descompuesto).mensaje, "");
+    EXPECT_EQ(iniciarPrograma("CAF\u00c9").mensaje, "El programa ya ha sido iniciado a las: 12:00:00 pm");
+    avanzar(60'000);
+    EXPECT_EQ(pararPrograma("CAFE\u0301").mensaje, "");
+    EXPECT_EQ(informePrograma(descompuesto).informe[3], "Importe: 0.5");
+    std::vector<std::string> nombres;
+    leerListaYEnMarcha([&](const std::string& n) { nombres.push_back(n); });
+    EXPECT_EQ(nombres, (std::vector<std::string>{"Web", compuesto}));
+}
+
+// A running meter's start carries its date when it was not today: from "Inicio sistema"'s UTC
+// instant, shown in the present time zone, or else from "Fecha inicio".
+TEST_F(Programas, UnInicioDeOtroDiaLlevaSuFecha) {
+    ZonaHoraria zona("UTC0");
+    // kLocalInicio, "now", is noon of 11/14/23; kUtcInicio is 22:13:20 UTC that day.
+    const std::string hoyUtc = "arranque-1 5000 " + std::to_string(kUtcInicio);
+    const std::string antesUtc = "arranque-1 5000 " + std::to_string(kUtcInicio - 3 * 86'400'000LL);
+    escribirArchivo(ini(), "[Hoy]\nActivo=S\nInicio temporizador=5000\nInicio sistema=" + hoyUtc +
+                               "\nHora inicio=1:00:00 am\nFecha inicio=11/1/23\n"
+                               "[Antes]\nActivo=S\nInicio temporizador=5000\nInicio sistema=" + antesUtc +
+                               "\n[Guardado]\nActivo=S\nHora inicio=5:00:00 pm\nFecha inicio=11/12/23\n"
+                               "[GuardadoHoy]\nActivo=S\nHora inicio=8:00:00 am\nFecha inicio=11/14/23\n"
+                               "[MarcaAjena]\nActivo=S\nInicio temporizador=7\nInicio sistema=" + antesUtc +
+                               "\nHora inicio=8:00:00 am\nFecha inicio=11/14/23\n");
+    std::vector<std::string> vistos;
+    for (const ProgramaEnMarcha& p : programasEnMarcha()) vistos.push_back(p.nombre + " desde " + desdeEnTexto(p));
+    EXPECT_EQ(vistos, (std::vector<std::string>{"Hoy desde las 10:13:20 pm", "Antes desde el 11/11/23 a las 10:13:20 pm",
+                                                "Guardado desde el 11/12/23 a las 5:00:00 pm",
+                                                "GuardadoHoy desde las 8:00:00 am", "MarcaAjena desde las 8:00:00 am"}));
+    // Shown in the time zone in force now.
+    ZonaHoraria::cambiar("UTC-3");
+    EXPECT_EQ(desdeEnTexto(programasEnMarcha()[0]), "el 11/15/23 a las 1:13:20 am");
 }
 
 TEST_F(Programas, ProgramasEnMarchaEnUnaLectura) {
@@ -327,9 +490,10 @@ TEST_F(Programas, UnNombreConSaltoDeLineaSeRechazaSinTocarNada) {
     };
     for (const std::string nombre : {"a\nb", "a\rb", "a\u2028b", "a\u2029b", "Web\n"}) {
         SCOPED_TRACE(nombre);
+        const auto siempre = [](const std::string&) { return true; };
         const std::function<void()> operaciones[] = {
             [&] { anadirPrograma(nombre, precio); }, [&] { cambiarPrecio(nombre, precio); },
-            [&] { eliminarPrograma(nombre); },       [&] { iniciarPrograma(nombre); },
+            [&] { eliminarPrograma(nombre, siempre); },       [&] { iniciarPrograma(nombre); },
             [&] { pararPrograma(nombre); },          [&] { informePrograma(nombre); },
             [&] { programaEliminado(nombre); },
         };
@@ -375,8 +539,8 @@ TEST_F(Programas, UnReemplazoDelArchivoPorOperacion) {
          }, 1, ""},
         {"parar otra vez", [] { return pararPrograma("Web"); }, 0, "El programa ya ha sido parado a las 12:01:00 pm"},
         {"precio", [&] { return cambiarPrecio("Web", precio); }, 1, ""},
-        {"eliminar", [] { return eliminarPrograma("Web"); }, 1, ""},
-        {"eliminar otra vez", [] { return eliminarPrograma("Web"); }, 0, "El programa no existe o ya ha sido eliminado."},
+        {"eliminar", [] { return eliminarPrograma("Web", {}); }, 1, ""},
+        {"eliminar otra vez", [] { return eliminarPrograma("Web", {}); }, 0, "El programa no existe o ya ha sido eliminado."},
         {"informe", [] { return informePrograma("Web"); }, 0, "El programa no existe o ha sido eliminado."},
     };
     for (const auto& p : pasos) {

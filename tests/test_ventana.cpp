@@ -46,6 +46,9 @@ std::vector<std::string> mostrados(const Dialogos& dialogos) {
         switch (m.clase) {
         case Dialogos::Clase::Mensaje: lineas.push_back("mensaje: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Error: lineas.push_back("error: " + m.texto.toStdString()); break;
+        case Dialogos::Clase::Pregunta:
+            lineas.push_back("pregunta: " + m.texto.toStdString() + " [" + m.predeterminado.toStdString() + "]");
+            break;
         case Dialogos::Clase::Entrada:
             lineas.push_back("entrada: " + m.titulo.toStdString() + "|" + m.texto.toStdString() + "|"
                              + m.predeterminado.toStdString());
@@ -668,14 +671,24 @@ TEST_F(Manejadores, PrecioConComaDecimal) {
 
 TEST_F(Manejadores, Eliminar) {
     const std::string enMarcha = "[Web]\nActivo=S\nFecha inicio=3/1/23\nInicio temporizador=1000\nMinutos=3\n";
+    const std::string pregunta = "pregunta: El contador de «WEB» está en marcha desde el 3/1/23. ¿Pararlo, sumar su "
+                                 "tiempo y eliminar el programa? [No]";
+    entorno.milisegundosArranque = 61000;
     probar(
         {
             {"sin nombre", kSinFichero, "", {}, kSinFichero, {kMensajeSeleccionar}},
             {"nunca añadido", "[Otro]\nActivo=N\n", "Web", {}, "[Otro]\nActivo=N\n", {kMensajeNoExiste}},
             {"ya eliminado", "[Web]\nActivo=\n", "Web", {}, "[Web]\nActivo=\n", {kMensajeNoExiste}},
-            {"en marcha: sólo se vacía Activo", enMarcha, "WEB", {},
-             "[Web]\nActivo=\nFecha inicio=3/1/23\nInicio temporizador=1000\nMinutos=3\n", {}},
-            {"irregular", "[Web]\nActivo=no\n", "Web", {}, "[Web]\nActivo=\n", {}},
+            // A running meter is stopped, its time counted, before the program is deleted; the
+            // question comes first, and "No" or the close box changes nothing.
+            {"en marcha, sí: se para y se elimina", enMarcha, "WEB", {QStringLiteral("Sí")},
+             "[Web]\nActivo=\nFecha inicio=3/1/23\nInicio temporizador=1000\nMinutos=4\nFin temporizador=61000\n"
+             "Hora fin=12:00:00 pm\n",
+             {pregunta, "mensaje: Se ha parado el contador de «WEB» y se han sumado 1 min antes de eliminarlo."}},
+            {"en marcha, no: nada cambia", enMarcha, "WEB", {QStringLiteral("No")}, enMarcha, {pregunta}},
+            {"en marcha, cerrada la pregunta: nada cambia", enMarcha, "WEB", {std::nullopt}, enMarcha, {pregunta}},
+            {"parado: sólo se vacía Activo", "[Web]\nActivo=N\nMinutos=3\n", "Web", {}, "[Web]\nActivo=\nMinutos=3\n",
+             {}},
         },
         "BEliminar", [](const Caso& caso, TformMenuPrincipal& v) {
             // No case moves the focus or refreshes the list.

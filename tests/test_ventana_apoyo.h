@@ -42,8 +42,9 @@ private:
     std::unique_ptr<QApplication> aplicacion_;
 };
 
-// 15 March 2023, noon.
+// 15 March 2023, noon, and that instant in UTC, the time zone the tests run in.
 inline constexpr double kAhora = 45000.5;
+inline constexpr std::int64_t kUtcAhora = 1678881600000;
 
 // The window's component of class T named `nombre`. A missing one fails the test, which ends
 // there: nothing after could use the component.
@@ -75,6 +76,7 @@ protected:
         ASSERT_TRUE(carpeta_.isValid());
         entorno.rutaEjecutable = (carpeta_.path() + QStringLiteral("/velora")).toStdString();
         entorno.fechaHoraLocal = kAhora;
+        entorno.instanteUtc = kUtcAhora;
         entorno.regional = ConfiguracionRegional{};
     }
     void TearDown() override { ventana_.reset(); }
