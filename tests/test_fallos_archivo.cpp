@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -432,59 +433,73 @@ TEST_F(FallosStrace, UnaEscrituraMatadaEnCadaLlamadaAlSistema) {
               << copiasSobrantes << "\n";
 }
 
-// A stop of the meter killed at each of its file system calls: the file holds the whole stop
-// (the program stopped, its total raised by exactly the span from its start to the stop
-// reading that it stored) or none of it, and the next stop finishes the job.
+// A stop of the meter, and a delete of a running program (which stops it first), killed at
+// each of its file system calls: the file holds the whole operation (the program stopped or
+// deleted, its total raised by exactly the span from its start to the stop reading that it
+// stored) or none of it, and the same operation again finishes the job.
 TEST_F(FallosStrace, UnaParadaMatadaEnCadaLlamadaAlSistema) {
     prepararCarpeta();
     const std::string otros = "; notas\r\n[Otro]\r\nActivo=S\r\nMinutos=3\r\n";
     const std::string web = "[Web]\r\nActivo=S\r\nMinutos=12.5\r\nInicio temporizador=1000\r\n";
     const std::string viejo = otros + web;
-    const std::vector<std::string> parar{VELORA_FALLOS_AYUDANTE, "parar", carpetaIni_ + "/velora", "Web"};
-    // Whether the file is the old one, or the old one with one whole stop of "Web".
-    const auto enteroOViejo = [&](const std::string& texto, bool& parado) -> bool {
-        parado = false;
-        if (texto == viejo) return true;
-        if (!texto.starts_with(otros)) return false;
-        const auto claves = leerSeccionIni(texto, "Web");
-        if (!claves || claves->size() != 5) return false;
-        const auto valor = [&](const char* clave) { return valorDeClave(*claves, clave).value_or(""); };
-        const double fin = std::stod(valor("Fin temporizador"));
-        parado = valor("Activo") == "N" && !valor("Hora fin").empty() && valor("Inicio temporizador") == "1000" &&
-                 valor("Minutos") == realATexto(nuevoTotal(12.5, (fin - 1000) / 1000));
-        return parado;
+    const struct {
+        const char* orden;
+        const char* activo;  // "Activo" once the operation is whole
+        std::function<Respuesta()> otraVez;
+    } operaciones[] = {
+        {"parar", "N", [] { return pararPrograma("Web"); }},
+        {"eliminar", "", [] { return eliminarPrograma("Web", [](const std::string&) { return true; }); }},
     };
+    for (const auto& op : operaciones) {
+        SCOPED_TRACE(op.orden);
+        const std::vector<std::string> orden{VELORA_FALLOS_AYUDANTE, op.orden, carpetaIni_ + "/velora", "Web"};
+        // Whether the file is the old one, or the old one with the whole operation on "Web".
+        const auto enteroOViejo = [&](const std::string& texto, bool& hecho) -> bool {
+            hecho = false;
+            if (texto == viejo) return true;
+            if (!texto.starts_with(otros)) return false;
+            const auto claves = leerSeccionIni(texto, "Web");
+            if (!claves || claves->size() != 5) return false;
+            const auto valor = [&](const char* clave) { return valorDeClave(*claves, clave).value_or("<falta>"); };
+            const double fin = std::stod(valor("Fin temporizador"));
+            hecho = valor("Activo") == op.activo && !valor("Hora fin").empty() &&
+                    valor("Inicio temporizador") == "1000" &&
+                    valor("Minutos") == realATexto(nuevoTotal(12.5, (fin - 1000) / 1000));
+            return hecho;
+        };
 
-    escribirArchivo(iniTrazado_, viejo);
-    std::vector<Llamada> referencia;
-    ASSERT_EQ(trazar({}, referencia, parar).estado, 0);
-    ASSERT_TRUE(renombrado(referencia)) << "no rename in the stop's trace";
-    int puntos = 0, parados = 0, sinParar = 0, rotos = 0;
-    for (const Llamada& punto : deArchivos(referencia)) {
-        SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
         vaciarMenos(carpetaIni_);
         escribirArchivo(iniTrazado_, viejo);
-        std::vector<Llamada> llamadas;
-        const Resultado r =
-            trazar({"-e", "inject=" + punto.nombre + ":signal=KILL:when=" + std::to_string(punto.ordinal)}, llamadas, parar);
-        EXPECT_EQ(r.estado, 128 + SIGKILL);
-        ++puntos;
-        bool parado = false;
-        const std::string despues = leerArchivo(iniTrazado_);
-        if (!enteroOViejo(despues, parado)) {
-            ++rotos;
-            ADD_FAILURE() << "a torn stop: " << despues;
-            continue;
+        std::vector<Llamada> referencia;
+        ASSERT_EQ(trazar({}, referencia, orden).estado, 0);
+        ASSERT_TRUE(renombrado(referencia)) << "no rename in the trace";
+        int puntos = 0, hechos = 0, sinHacer = 0, rotos = 0;
+        for (const Llamada& punto : deArchivos(referencia)) {
+            SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
+            vaciarMenos(carpetaIni_);
+            escribirArchivo(iniTrazado_, viejo);
+            std::vector<Llamada> llamadas;
+            const Resultado r = trazar(
+                {"-e", "inject=" + punto.nombre + ":signal=KILL:when=" + std::to_string(punto.ordinal)}, llamadas, orden);
+            EXPECT_EQ(r.estado, 128 + SIGKILL);
+            ++puntos;
+            bool hecho = false;
+            const std::string despues = leerArchivo(iniTrazado_);
+            if (!enteroOViejo(despues, hecho)) {
+                ++rotos;
+                ADD_FAILURE() << "a torn operation: " << despues;
+                continue;
+            }
+            EXPECT_EQ(hecho, renombrado(llamadas));
+            ++(hecho ? hechos : sinHacer);
+            // The same operation again finds it done, or does it whole.
+            const Respuesta siguiente = op.otraVez();
+            EXPECT_EQ(!siguiente.mensaje.empty(), hecho) << siguiente.mensaje;
+            EXPECT_TRUE(enteroOViejo(leerArchivo(iniTrazado_), hecho) && hecho) << leerArchivo(iniTrazado_);
         }
-        EXPECT_EQ(parado, renombrado(llamadas));
-        ++(parado ? parados : sinParar);
-        // The next stop finds the program stopped, or stops it whole.
-        const Respuesta siguiente = pararPrograma("Web");
-        EXPECT_EQ(!siguiente.mensaje.empty(), parado) << siguiente.mensaje;
-        EXPECT_TRUE(enteroOViejo(leerArchivo(iniTrazado_), parado) && parado) << leerArchivo(iniTrazado_);
+        std::cout << "[ figures  ] " << op.orden << " killed at each of " << puntos << " file system calls: " << hechos
+                  << " left the whole operation, " << sinHacer << " left none of it, torn files " << rotos << "\n";
     }
-    std::cout << "[ figures  ] stop killed at each of " << puntos << " file system calls: " << parados
-              << " left the whole stop, " << sinParar << " left none of it, torn files " << rotos << "\n";
 }
 
 // Four copies of the program, started together, each add 500 new keys to one section.

@@ -13,6 +13,8 @@
 //   test_fallos_ayudante parar <ejecutable> <nombre>
 //       one stop of the program's meter between the two markers, then prints "ok", the
 //       message, or the error, and exits with 0, 0 or 1.
+//   test_fallos_ayudante eliminar <ejecutable> <nombre>
+//       the same for a delete, its question answered yes (a running program is stopped first).
 //   test_fallos_ayudante carrera <ejecutable> <nombre> <n> <senal>
 //       waits until the file <senal> exists (so that several copies start together), then n
 //       times starts the program's meter, waits a millisecond or two, and stops it. Prints
@@ -73,12 +75,14 @@ int main(int argc, char** argv) {
             for (int i = 0; i < n; ++i) escribirCadenaIni(argv[3], argv[4] + std::to_string(i), std::to_string(i));
             return 0;
         }
-        if (orden == "parar" && argc == 4) {
+        if ((orden == "parar" || orden == "eliminar") && argc == 4) {
             std::string salida = "ok";
             int estado = 0;
             marca("/velora-marca/inicio");
             try {
-                if (const Respuesta r = pararPrograma(argv[3]); !r.mensaje.empty()) salida = r.mensaje;
+                const Respuesta r = orden == "parar" ? pararPrograma(argv[3])
+                                                     : eliminarPrograma(argv[3], [](const std::string&) { return true; });
+                if (!r.mensaje.empty()) salida = r.mensaje;
             } catch (const std::exception& e) {
                 salida = e.what();
                 estado = 1;
@@ -114,6 +118,6 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: test_fallos_ayudante escribir <ejecutable> <seccion> <clave> <valor> | "
                  "claves <ejecutable> <seccion> <prefijo> <n> | bucle <ejecutable> <seccion> <desde> | "
-                 "parar <ejecutable> <nombre> | carrera <ejecutable> <nombre> <n> <senal>\n";
+                 "parar|eliminar <ejecutable> <nombre> | carrera <ejecutable> <nombre> <n> <senal>\n";
     return 2;
 }
