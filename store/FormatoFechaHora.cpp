@@ -42,6 +42,22 @@ Fecha fechaDeDias(std::int64_t dias) {
     return f;
 }
 
+// The day count of a date of the proleptic Gregorian calendar, the inverse of fechaDeDias.
+std::int64_t diasDeFecha(int anio, int mes, int dia) {
+    const std::int64_t a = anio - (mes <= 2 ? 1 : 0);
+    const std::int64_t era = (a >= 0 ? a : a - 399) / 400;
+    const std::int64_t anioEra = a - era * 400;
+    const std::int64_t diaAnio = (153 * (mes > 2 ? mes - 3 : mes + 9) + 2) / 5 + dia - 1;
+    const std::int64_t diaEra = anioEra * 365 + anioEra / 4 - anioEra / 100 + diaAnio;
+    return era * 146097 + diaEra - 719468 + 25569;
+}
+
+int diasDelMes(int anio, int mes) {
+    static constexpr int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bisiesto = (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
+    return mes == 2 && bisiesto ? 29 : kDias[mes - 1];
+}
+
 void anadirNumero(std::string& texto, int numero, int cifrasMinimas) {
     char cifras[12];
     int n = 0;
@@ -125,6 +141,34 @@ bool leerNumero(const char*& p, const char* fin, int& numero) {
     return true;
 }
 
+// One to `maximo` digits.
+bool leerCifras(const char*& p, const char* fin, int maximo, int& numero, int& cifras) {
+    numero = 0;
+    cifras = 0;
+    while (p != fin && *p >= '0' && *p <= '9' && cifras < maximo) {
+        numero = numero * 10 + (*p++ - '0');
+        ++cifras;
+    }
+    return cifras > 0;
+}
+
+// The index in `nombres` of the longest name that `p` begins with (compared without regard to
+// case), moving `p` past it; -1 when none does.
+template <std::size_t N>
+int leerNombre(const char*& p, const char* fin, const std::array<std::string, N>& nombres) {
+    int elegido = -1;
+    const char* trasElegido = p;
+    for (std::size_t i = 0; i < N; ++i) {
+        const char* q = p;
+        if (leerDesignador(q, fin, nombres[i]) && q > trasElegido) {
+            elegido = static_cast<int>(i);
+            trasElegido = q;
+        }
+    }
+    p = trasElegido;
+    return elegido;
+}
+
 enum class Periodo { ninguno, manana, tarde };
 
 Periodo leerPeriodo(const char*& p, const char* fin, const ConfiguracionRegional& c) {
@@ -178,6 +222,94 @@ std::string fechaATexto(double fechaHora) {
         }
     }
     return texto;
+}
+
+double textoAFecha(const std::string& texto, double hoy) {
+    const ConfiguracionRegional& c = configuracionRegional();
+    const std::string& formato = c.formatoFechaCorta;
+    const char* p = texto.data();
+    const char* const fin = p + texto.size();
+    const auto noConforme = [&texto] { return EConvertError("'" + texto + "' no es una fecha válida"); };
+
+    int dia = 0;
+    int mes = 0;
+    int anio = 0;
+    bool hayAnio = false;
+    bool anioCorto = false;
+    saltarBlancos(p, fin);
+    // The format is followed as fechaATexto writes it: quoted text and other characters stand
+    // for themselves, "/" for the date separator, runs of d, m and y for the fields.
+    std::size_t i = 0;
+    while (i < formato.size()) {
+        const char ch = formato[i];
+        if (ch == '"' || ch == '\'') {
+            const std::size_t cierre = formato.find(ch, i + 1);
+            const std::size_t finTexto = cierre == std::string::npos ? formato.size() : cierre;
+            const std::string literal = formato.substr(i + 1, finTexto - i - 1);
+            if (!literal.empty() && !leerTexto(p, fin, literal)) throw noConforme();
+            i = cierre == std::string::npos ? formato.size() : cierre + 1;
+            continue;
+        }
+        if (ch == '/') {
+            if (!c.separadorFecha.empty() && !leerTexto(p, fin, c.separadorFecha)) throw noConforme();
+            ++i;
+            continue;
+        }
+        const char letra = minuscula(ch);
+        if (letra != 'd' && letra != 'm' && letra != 'y') {
+            if (p == fin || *p != ch) throw noConforme();
+            ++p;
+            ++i;
+            continue;
+        }
+        std::size_t n = 1;
+        while (i + n < formato.size() && minuscula(formato[i + n]) == letra) ++n;
+        i += n;
+        int cifras = 0;
+        if (letra == 'd') {
+            if (n <= 2) {
+                if (!leerCifras(p, fin, 2, dia, cifras)) throw noConforme();
+            } else if (leerNombre(p, fin, c.nombresDiaLargos) < 0 && leerNombre(p, fin, c.nombresDiaCortos) < 0) {
+                throw noConforme();
+            }
+        } else if (letra == 'm') {
+            if (n <= 2) {
+                if (!leerCifras(p, fin, 2, mes, cifras)) throw noConforme();
+            } else {
+                // Either list may hold the longer match ("Jun" and "June").
+                const char* trasLargo = p;
+                const int largo = leerNombre(trasLargo, fin, c.nombresMesLargos);
+                const char* trasCorto = p;
+                const int corto = leerNombre(trasCorto, fin, c.nombresMesCortos);
+                if (largo < 0 && corto < 0) throw noConforme();
+                const bool usarLargo = largo >= 0 && (corto < 0 || trasLargo >= trasCorto);
+                mes = (usarLargo ? largo : corto) + 1;
+                p = usarLargo ? trasLargo : trasCorto;
+            }
+        } else {
+            if (!leerCifras(p, fin, n <= 2 ? 2 : 4, anio, cifras)) throw noConforme();
+            hayAnio = true;
+            anioCorto = n <= 2;
+        }
+    }
+    saltarBlancos(p, fin);
+    if (p != fin) throw noConforme();
+
+    const int anioHoy = fechaDeDias(static_cast<std::int64_t>(std::trunc(hoy))).anio;
+    if (!hayAnio) {
+        anio = anioHoy;
+    } else if (anioCorto) {
+        // "24" read in 2026 is 2024; "76" is 1976 (2076 lies as far off, and a start date is
+        // more often past than future); "75" is 2075.
+        const int candidato = anioHoy - anioHoy % 100 + anio;
+        int elegido = candidato - 100;
+        for (const int otro : {candidato, candidato + 100})
+            if (std::abs(otro - anioHoy) < std::abs(elegido - anioHoy)) elegido = otro;
+        anio = elegido;
+    }
+    if (anio < 1 || anio > 9999 || mes < 1 || mes > 12 || dia < 1 || dia > diasDelMes(anio, mes))
+        throw noConforme();
+    return static_cast<double>(diasDeFecha(anio, mes, dia));
 }
 
 std::string horaATexto(double fechaHora) {
