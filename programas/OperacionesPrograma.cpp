@@ -12,6 +12,7 @@
 #include "Medidor.h"
 #include "RegistroPrograma.h"
 #include "Reloj.h"
+#include "Sesiones.h"
 
 namespace {
 
@@ -193,9 +194,100 @@ Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& pregunt
 
 namespace {
 
-// The changes that stop the running (or irregular) program's meter, with what the stop added
-// and its note in `r`; nothing when the program is not running, with the answer in `r`.
-std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respuesta& r) {
+// The instant, in the present time zone, as "el <date> a las <time>".
+std::string instanteEnTexto(std::int64_t instante) {
+    const std::string texto = inicioEnTexto(fechaHoraLocalDeInstante(instante));
+    return texto.empty() ? std::to_string(instante) : texto;
+}
+
+// The instant at which the record's meter started: "Inicio sistema"'s when it is this start's,
+// else "Fecha inicio" and "Hora inicio" as a local date and time; std::nullopt when neither
+// reads.
+std::optional<std::int64_t> instanteDeInicio(const RegistroPrograma& registro) {
+    if (const auto inicio = inicioSistemaDeEsteInicio(registro)) return inicio->instante;
+    try {
+        const double fecha = textoAFecha(registro.texto(kFechaInicio), std::trunc(ahoraFechaHora()));
+        const double hora = textoAHora(registro.texto(kHoraInicio));
+        return instanteDeFechaHoraLocal(fecha + hora);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A stop as it would count now, or at `finPedido` (ms since 1970 UTC).
+struct CuentaParada {
+    Parada parada;
+    LecturasParada lecturas;
+    std::int64_t inicio = 0, fin = 0;  // the session's span, in UTC
+    std::uint64_t msFin = 0;           // the boot clock for "Fin temporizador"
+};
+
+// The running record's stop, counted now or at `finPedido`. Throws EValorGuardado for a stored
+// number that is not one, or a record without its start reading; a time before the start or
+// after now is answered in `r`, with std::nullopt.
+std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::optional<std::int64_t> finPedido,
+                                         Respuesta& r) {
+    if (registro.texto(kInicioTemporizador).empty())
+        throw EValorGuardado("El programa \"" + registro.nombre() + "\" está en marcha pero no guarda \"" +
+                             kInicioTemporizador + "\", la lectura del contador al iniciarlo, y no se sabe cuánto "
+                             "tiempo sumar. No se ha cambiado nada: corrija el registro en el archivo de configuración");
+    CuentaParada c;
+    LecturasParada& l = c.lecturas;
+    l.inicioTicks = registro.realEstricto(kInicioTemporizador, 0);
+    l.inicio = textoAInicioSistema(registro.texto(kInicioSistema));
+    l.milisegundos = milisegundosDesdeArranque();
+    l.arranque = identidadArranque();
+    l.instante = instanteUtc();
+    if (finPedido) {
+        const std::optional<std::int64_t> inicio = instanteDeInicio(registro);
+        if (!inicio) {
+            r = mensaje("No se sabe cuándo se inició el contador de «" + registro.nombre() +
+                        "»: su registro no guarda una fecha y una hora de inicio legibles. No se ha cambiado nada.");
+            return std::nullopt;
+        }
+        if (*finPedido < *inicio) {
+            r = mensaje("La hora de parada (" + instanteEnTexto(*finPedido) + ") es anterior al inicio del contador (" +
+                        instanteEnTexto(*inicio) + "). No se ha cambiado nada.");
+            return std::nullopt;
+        }
+        if (*finPedido > l.instante) {
+            r = mensaje("La hora de parada (" + instanteEnTexto(*finPedido) +
+                        ") todavía no ha llegado. No se ha cambiado nada.");
+            return std::nullopt;
+        }
+        c.inicio = *inicio;
+        c.fin = *finPedido;
+        c.parada = {CasoParada::mismoArranque, static_cast<double>(c.fin - c.inicio) / 1000};
+        const auto propio = inicioSistemaDeEsteInicio(registro);
+        c.msFin = propio && l.arranque == propio->arranque ? propio->milisegundos + static_cast<std::uint64_t>(c.fin - c.inicio)
+                                                           : l.milisegundos;
+        return c;
+    }
+    c.parada = calcularParada(l);
+    c.msFin = l.milisegundos;
+    const auto ms = static_cast<std::int64_t>(std::llround(c.parada.segundos * 1000));
+    switch (c.parada.caso) {
+    case CasoParada::mismoArranque:
+        c.inicio = l.inicio->instante;
+        c.fin = c.inicio + ms;
+        break;
+    case CasoParada::otroArranque:
+        c.inicio = l.inicio->instante;
+        c.fin = l.instante;
+        break;
+    default:
+        c.fin = l.instante;
+        c.inicio = c.fin - ms;
+        break;
+    }
+    return c;
+}
+
+// The changes that stop the running (or irregular) program's meter, now or at `finPedido`, and
+// record the span as a session; with what the stop added and its note in `r`. Nothing when the
+// program is not running, or the time asked is refused, with the answer in `r`.
+std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respuesta& r,
+                                       std::optional<std::int64_t> finPedido = std::nullopt) {
     const std::string activo = registro.texto(kActivo);
     if (activo.empty()) {
         r = mensaje(kNoExisteOHaSidoEliminado);
@@ -210,22 +302,26 @@ std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respues
         return {};
     }
     const double previos = registro.realEstricto(kMinutos, 0);
-    if (registro.texto(kInicioTemporizador).empty())
-        throw EValorGuardado("El programa \"" + registro.nombre() + "\" está en marcha pero no guarda \"" +
-                             kInicioTemporizador + "\", la lectura del contador al iniciarlo, y no se sabe cuánto "
-                             "tiempo sumar. No se ha cambiado nada: corrija el registro en el archivo de configuración");
-    LecturasParada lecturas;
-    lecturas.inicioTicks = registro.realEstricto(kInicioTemporizador, 0);
-    lecturas.inicio = textoAInicioSistema(registro.texto(kInicioSistema));
-    lecturas.milisegundos = milisegundosDesdeArranque();
-    lecturas.arranque = identidadArranque();
-    lecturas.instante = instanteUtc();
-    const Parada parada = calcularParada(lecturas);
-    r.nota = mensajeParada(parada, lecturas, registro);
-    r.minutosSumados = parada.segundos / 60;
-    return {{kFinTemporizador, realATexto(ticksDe(lecturas.milisegundos))},
-            {kHoraFin, horaATexto(ahoraFechaHora())},
-            {kMinutos, realATexto(nuevoTotal(previos, parada.segundos))},
+    const double precio = registro.realEstricto(kPrecioHora, 0);
+    const std::optional<CuentaParada> cuenta = contarParada(registro, finPedido, r);
+    if (!cuenta) return {};
+    r.nota = mensajeParada(cuenta->parada, cuenta->lecturas, registro);
+    // The total as it is stored (15 digits), so that the session holds exactly what it gained.
+    const std::string total = realATexto(nuevoTotal(previos, cuenta->parada.segundos));
+    Sesion sesion;
+    sesion.inicio = cuenta->inicio;
+    sesion.fin = cuenta->fin;
+    sesion.desfaseInicio = desfaseUtcEn(sesion.inicio);
+    sesion.desfaseFin = desfaseUtcEn(sesion.fin);
+    sesion.minutos = textoARealGuardado(total) - previos;
+    sesion.precioHora = precio;
+    r.minutosSumados = sesion.minutos;
+    const std::optional<double> finLocal =
+        finPedido ? fechaHoraLocalDeInstante(*finPedido) : std::optional<double>(ahoraFechaHora());
+    return {{kFinTemporizador, realATexto(ticksDe(cuenta->msFin))},
+            {kHoraFin, horaATexto(finLocal.value_or(ahoraFechaHora()))},
+            {kMinutos, total},
+            {claveSesion(claveLibre(sesion.inicio, registro.claves())), sesionATexto(sesion)},
             {kActivo, "N"}};
 }
 
@@ -262,6 +358,7 @@ Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confir
             if (cambiado) return {};
             if (!enMarcha) return {{kActivo, ""}};
             std::vector<CambioIni> cambios = cambiosDeParada(registro, r);
+            if (cambios.empty()) return {};
             cambios.back().valor = "";  // "Activo", written last: stopped, then deleted
             const std::string sumado = "Se ha parado el contador de «" + nombre + "» y se han sumado " +
                                        duracionEnTexto(*r.minutosSumados * 60) + " antes de eliminarlo.";
@@ -307,15 +404,150 @@ Respuesta iniciarPrograma(const std::string& nombre) {
     return r;
 }
 
-Respuesta pararPrograma(const std::string& nombre) {
+Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar) {
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
+    // A span of more than 12 hours is asked about first, with no lock held; the stop then goes
+    // ahead only on the start that was asked about (another copy may stop or restart it
+    // meanwhile), else it is asked anew.
+    std::optional<std::string> inicioPreguntado;
+    if (preguntar) {
+        const RegistroPrograma visto = RegistroPrograma::leer(nombre);
+        if (!visto.ausente() && visto.texto(kActivo) != "N") {
+            Respuesta ignorada;
+            const std::optional<CuentaParada> cuenta = contarParada(visto, std::nullopt, ignorada);
+            if (cuenta && cuenta->parada.segundos > kParadaLarga) {
+                const ProgramaEnMarcha desde = inicioMostrado(visto);
+                const std::string fecha = desde.fecha.empty() ? fechaATexto(std::trunc(ahoraFechaHora())) : desde.fecha;
+                switch (preguntar("El contador de «" + nombre + "» lleva " + duracionEnTexto(cuenta->parada.segundos) +
+                                  " en marcha (desde el " + fecha + " a las " + desde.desde +
+                                  "). ¿Sumar todo ese tiempo?")) {
+                case ParadaLarga::cancelar: return {};
+                case ParadaLarga::otraHora: {
+                    Respuesta r;
+                    r.pedirHoraParada = true;
+                    return r;
+                }
+                case ParadaLarga::sumarTodo: inicioPreguntado = visto.texto(kInicioTemporizador); break;
+                }
+            }
+        }
+    }
+    Respuesta r;
+    bool otroInicio = false;
+    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+        r = {};
+        otroInicio = inicioPreguntado && registro.texto(kInicioTemporizador) != *inicioPreguntado;
+        if (otroInicio) return {};
+        return cambiosDeParada(registro, r);
+    });
+    if (otroInicio) return pararPrograma(nombre, preguntar);
+    return r;
+}
+
+Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& registro) {
         r = {};
-        return cambiosDeParada(registro, r);
+        return cambiosDeParada(registro, r, instante);
     });
     return r;
 }
+
+std::optional<std::int64_t> inicioDelContador(const std::string& nombre) {
+    if (!nombreUtil(nombre)) return std::nullopt;
+    const RegistroPrograma registro = RegistroPrograma::leer(nombre);
+    if (registro.ausente() || registro.texto(kActivo) == "N") return std::nullopt;
+    return instanteDeInicio(registro);
+}
+
+Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int64_t fin) {
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
+    if (fin <= inicio) return mensaje("El fin de la sesión debe ser posterior a su inicio. No se ha cambiado nada.");
+    if (fin > instanteUtc())
+        return mensaje("El fin de la sesión (" + instanteEnTexto(fin) + ") todavía no ha llegado. No se ha cambiado nada.");
+    Respuesta r;
+    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+        r = {};
+        if (registro.ausente()) {
+            r = mensaje(kNoExisteOHaSidoEliminado);
+            return {};
+        }
+        const double previos = registro.realEstricto(kMinutos, 0);
+        const std::string total = realATexto(nuevoTotal(previos, static_cast<double>(fin - inicio) / 1000));
+        Sesion sesion;
+        sesion.inicio = inicio;
+        sesion.fin = fin;
+        sesion.desfaseInicio = desfaseUtcEn(inicio);
+        sesion.desfaseFin = desfaseUtcEn(fin);
+        sesion.minutos = textoARealGuardado(total) - previos;
+        sesion.precioHora = registro.realEstricto(kPrecioHora, 0);
+        r.minutosSumados = sesion.minutos;
+        return {{kMinutos, total}, {claveSesion(claveLibre(inicio, registro.claves())), sesionATexto(sesion)}};
+    });
+    return r;
+}
+
+Respuesta quitarSesion(const std::string& nombre, std::int64_t clave) {
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
+    Respuesta r;
+    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+        r = {};
+        for (const Sesion& s : sesionesDe(registro.nombre(), registro.claves())) {
+            if (s.clave != clave) continue;
+            const double previos = registro.realEstricto(kMinutos, 0);
+            r.minutosSumados = -s.minutos;
+            return {{kMinutos, realATexto(previos - s.minutos)}, {claveSesion(clave), {}, true}};
+        }
+        r = mensaje("La sesión ya no está en el archivo de configuración (otra copia de Velora la ha quitado). No se "
+                    "ha cambiado nada.");
+        return {};
+    });
+    return r;
+}
+
+std::vector<HistorialPrograma> leerHistorial() {
+    std::vector<HistorialPrograma> historial;
+    leerListaProgramas(rutaArchivoIni(), {}, [&](std::string_view texto) {
+        std::unordered_set<std::string> vistos;
+        for (SeccionIni& seccion : leerSeccionesIni(texto)) {
+            // Only the first section of a name is the program's record.
+            if (!vistos.insert(nombreSinCaja(seccion.nombre)).second) continue;
+            const RegistroPrograma registro(seccion.nombre, std::move(seccion.claves));
+            HistorialPrograma h;
+            h.programa = registro.nombre();
+            h.eliminado = registro.ausente();
+            h.sesiones = sesionesDe(h.programa, registro.claves());
+            double suma = 0;
+            for (const Sesion& s : h.sesiones) suma += s.minutos;
+            try {
+                h.minutos = registro.realEstricto(kMinutos, 0);
+                h.precioHora = registro.realEstricto(kPrecioHora, 0);
+            } catch (const EValorGuardado&) {
+                h.legible = false;
+            }
+            h.sinDesglose = h.minutos - suma;
+            historial.push_back(std::move(h));
+        }
+    });
+    return historial;
+}
+
+namespace {
+
+// The four report lines of a price text, a total of minutes and an amount.
+std::vector<std::string> lineasInforme(const std::string& nombre, const std::string& precio, double minutos,
+                                       long double importe) {
+    const double horas = minutos / 60;
+    std::vector<std::string> lineas{"Programa: " + nombre, "Precio Hora: " + precio};
+    // Exactly 60 minutes already shows as hours.
+    if (horas >= 1) lineas.push_back("Horas: " + realATexto(horas));
+    else lineas.push_back("Minutos: " + realATexto(minutos));
+    lineas.push_back("Importe: " + extendidoATexto(importe));
+    return lineas;
+}
+
+}  // namespace
 
 Respuesta informePrograma(const std::string& nombre) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
@@ -325,16 +557,31 @@ Respuesta informePrograma(const std::string& nombre) {
     // report no work and nothing to bill.
     const double precio = registro.realEstricto(kPrecioHora, 0);
     const double minutos = registro.realEstricto(kMinutos, 0);
-    const double horas = minutos / 60;
     Respuesta r;
-    r.informe.push_back("Programa: " + nombre);
-    r.informe.push_back("Precio Hora: " + realATexto(precio));
-    // Exactly 60 minutes already shows as hours.
-    if (horas >= 1) r.informe.push_back("Horas: " + realATexto(horas));
-    else r.informe.push_back("Minutos: " + realATexto(minutos));
     // The amount uses the hours in both cases, and is not rounded to a double before it is
     // written.
-    r.informe.push_back("Importe: " + extendidoATexto(static_cast<long double>(precio) * horas));
+    r.informe = lineasInforme(nombre, realATexto(precio), minutos, static_cast<long double>(precio) * (minutos / 60));
+    return r;
+}
+
+Respuesta informePrograma(const std::string& nombre, const Periodo& periodo) {
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
+    const RegistroPrograma registro = RegistroPrograma::leer(nombre);
+    if (registro.ausente()) return mensaje(kNoExisteOHaSidoEliminado);
+    std::optional<double> precio;
+    bool varios = false;
+    double minutos = 0;
+    long double importe = 0;
+    for (const Sesion& s : sesionesDe(registro.nombre(), registro.claves())) {
+        if (!periodo.contiene(s)) continue;
+        varios = varios || (precio && *precio != s.precioHora);
+        precio = s.precioHora;
+        minutos += s.minutos;
+        importe += static_cast<long double>(s.precioHora) * (s.minutos / 60);
+    }
+    if (!precio) precio = registro.realEstricto(kPrecioHora, 0);
+    Respuesta r;
+    r.informe = lineasInforme(nombre, varios ? std::string("varios") : realATexto(*precio), minutos, importe);
     return r;
 }
 

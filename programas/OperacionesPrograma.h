@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "Sesiones.h"
 
 // The operations on a program record that the window's buttons and the command line ask for.
 // Each takes the program's name once, reads its record once, decides under one exclusive lock of
@@ -49,6 +52,7 @@ struct Respuesta {
     std::vector<std::string> informe;  // the report's lines, without line ends
     std::optional<double> minutosSumados;  // what a stop added to the total, when it stopped
     std::optional<ProgramaEnMarcha> iniciado;  // the program a start started, and since when
+    bool pedirHoraParada = false;  // the user chose to stop the meter at another time: ask it
 };
 
 // Asks the user for a price per hour: the prompt and the preset answer; returns the answer,
@@ -76,18 +80,67 @@ Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confir
 // Starts the meter of a stopped program; names the start of a running one.
 Respuesta iniciarPrograma(const std::string& nombre);
 
+// What the user answers to a stop of more than kParadaLarga seconds.
+enum class ParadaLarga { sumarTodo, otraHora, cancelar };
+using PreguntaParadaLarga = std::function<ParadaLarga(const std::string& pregunta)>;
+inline constexpr double kParadaLarga = 12 * 3600;
+
+// Records the span as a session (Sesiones.h), in the same replace.
+// With `preguntar`, a stop that would add more than 12 hours asks first ("Cancelar" writes
+// nothing; "Parar a otra hora…" writes nothing and answers pedirHoraParada).
 // Stops the meter and adds the time since its start to "Minutos" (see Medidor.h); the note
 // says how it counted when the start came from another boot. A program that is not running is
 // answered and nothing is written: one never added or deleted, one stopped (with its stored
 // stop time) and one never started. A stored "Minutos" or "Inicio temporizador" that is not a
 // number, or a running record without "Inicio temporizador", throws EValorGuardado, with nothing
 // written.
-Respuesta pararPrograma(const std::string& nombre);
+Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar = {});
+
+// Stops the meter as of `instante` (ms since 1970 UTC), counting from the start's instant
+// ("Inicio sistema", else "Fecha inicio" and "Hora inicio" as local time), and records the
+// session. An instant before the start or after now, or a start that cannot be told, is
+// answered and nothing is written.
+Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante);
+
+// The instant at which the running program's meter started, as pararProgramaA takes it;
+// std::nullopt when it is not running or the record cannot tell.
+std::optional<std::int64_t> inicioDelContador(const std::string& nombre);
+
+// Adds a session of work done away from the computer, at the program's present price, and its
+// minutes to "Minutos", in one replace. An end not after the start, or after now, and a program
+// that does not exist are answered, and nothing is written.
+Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int64_t fin);
+
+// Removes the session of key `clave` and takes its minutes off "Minutos", in one replace. A
+// session no longer in the file is answered, and nothing is written.
+Respuesta quitarSesion(const std::string& nombre, std::int64_t clave);
+
+// A program's history: its sessions, its total, and what the total holds beyond them (minutes
+// from before the history, "sin desglose").
+struct HistorialPrograma {
+    std::string programa;
+    bool eliminado = false;
+    bool legible = true;       // "Minutos" and "Precio Hora" read as numbers
+    double minutos = 0;
+    double precioHora = 0;
+    double sinDesglose = 0;
+    std::vector<Sesion> sesiones;
+};
+
+// Every program's history (the first section of each name), in the file's order: one read of
+// the whole file. Throws EInOutError when it cannot be read.
+std::vector<HistorialPrograma> leerHistorial();
 
 // The report's four lines: the name, the price per hour, the hours (or the minutes, below one
 // hour) and the amount. Reads only. A stored "Precio Hora" or "Minutos" that is not a number
 // throws EValorGuardado.
 Respuesta informePrograma(const std::string& nombre);
+
+// The report of the program's sessions that started in `periodo`, each billed at its own
+// price: the same four lines, "Precio Hora" naming the one price of those sessions (the
+// program's present price when there are none, "varios" when they differ). Answers and throws
+// as informePrograma.
+Respuesta informePrograma(const std::string& nombre, const Periodo& periodo);
 
 // The programs whose meter runs ("Activo" = "S"), in the settings file's order: one read of
 // the whole file. Throws EInOutError when it cannot be read.

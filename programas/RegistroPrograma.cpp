@@ -12,6 +12,11 @@ RegistroPrograma RegistroPrograma::leer(const std::string& nombre) {
     return RegistroPrograma(nombre, leerSeccionArchivoIni(rutaArchivoIni(), nombre));
 }
 
+const std::vector<ClaveIni>& RegistroPrograma::claves() const {
+    static const std::vector<ClaveIni> ninguna;
+    return claves_ ? *claves_ : ninguna;
+}
+
 bool RegistroPrograma::tiene(std::string_view clave) const {
     return claves_ && valorDeClave(*claves_, clave).has_value();
 }

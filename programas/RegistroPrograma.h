@@ -44,6 +44,9 @@ public:
 
     const std::string& nombre() const { return nombre_; }
 
+    // The section's key lines as the file holds them; none when the section is missing.
+    const std::vector<ClaveIni>& claves() const;
+
     // Whether the key is present (with any value, the empty one included).
     bool tiene(std::string_view clave) const;
 

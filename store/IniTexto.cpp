@@ -301,7 +301,7 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
     const auto lineasNuevas = [&] {
         std::string nuevas;
         for (std::size_t i = 0; i < cambios.size(); ++i)
-            if (!hecho[i])
+            if (!hecho[i] && !cambios[i].quitar)
                 nuevas.append(lineaClave(enCodificacion(sinBlancos(cambios[i].clave), nueva),
                                          enCodificacion(cambios[i].valor, nueva)))
                     .append(fin);
@@ -310,6 +310,9 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
 
     const auto cabecera = buscarSeccion(texto, NombreBuscado(seccion));
     if (!cabecera) {
+        bool algoQueEscribir = false;
+        for (const CambioIni& c : cambios) algoQueEscribir = algoQueEscribir || !c.quitar;
+        if (!algoQueEscribir) return {};
         EdicionIni edicion{texto.size(), texto.size(), {}};
         const std::size_t marca = largoMarcaUtf8(texto);
         if (texto.size() > marca && texto.back() != '\n' && texto.back() != '\r') edicion.insertar.append(fin);
@@ -330,8 +333,11 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
             // Only the first line of a key reads; that one takes the value, in the encoding of
             // its key when the key lies beyond ASCII, so that the line reads whole.
             const CodificacionIni codificacion = esTextoAscii(l.clave) ? nueva : codificacionDeLinea(l.texto);
-            ediciones.push_back(
-                {l.linea.inicio, l.linea.fin, lineaClave(l.clave, enCodificacion(cambios[i].valor, codificacion))});
+            if (cambios[i].quitar)
+                ediciones.push_back({l.linea.inicio, l.linea.siguiente, {}});  // the line with its end
+            else
+                ediciones.push_back(
+                    {l.linea.inicio, l.linea.fin, lineaClave(l.clave, enCodificacion(cambios[i].valor, codificacion))});
             hecho[i] = true;
             --pendientes;
             break;
@@ -339,6 +345,9 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
         return pendientes == 0;
     });
     if (pendientes == 0) return ediciones;
+    bool quedanNuevas = false;
+    for (std::size_t i = 0; i < cambios.size(); ++i) quedanNuevas = quedanNuevas || (!hecho[i] && !cambios[i].quitar);
+    if (!quedanNuevas) return ediciones;
 
     // New keys follow the section's last key line. When that line is the text's last and has
     // no line end, it gets one first.

@@ -82,10 +82,12 @@ struct EdicionIni {
     std::string insertar;
 };
 
-// A value to store under a key, for a write of several keys of one section at once.
+// A value to store under a key, for a write of several keys of one section at once; or, with
+// `quitar`, the key's first line to remove (nothing when the section lacks the key).
 struct CambioIni {
     std::string clave;
     std::string valor;
+    bool quitar = false;
 };
 
 // The changes that store every value of `cambios`, unchanged, under `seccion` (blanks around
@@ -95,6 +97,7 @@ struct CambioIni {
 // the order given; a new section goes at the end of the text, after a line end if the text
 // lacks a final one. New lines end like the text's first line (CRLF or LF; LF for a text without
 // line ends). Nothing else changes: the same bytes as writing the values one after the other.
+// A change with `quitar` removes the key's first line of the section, line end included.
 // The changes are sorted and do not overlap.
 // Throws std::invalid_argument, with motivoRechazoIni's reason, for what cannot be stored, and
 // when a key is given twice or a character cannot be written in the encoding it must go in.

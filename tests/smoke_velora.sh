@@ -121,7 +121,7 @@ ini="$carpeta/velora.INI"
 [[ -f "$ini" ]] || { echo "no settings file was written" >&2; exit 1; }
 echo "--- velora.INI"; cat "$ini"
 mapfile -t lineas < "$ini"
-[[ ${#lineas[@]} -eq 10 ]] || { echo "expected 10 lines" >&2; exit 1; }
+[[ ${#lineas[@]} -eq 11 ]] || { echo "expected 11 lines" >&2; exit 1; }
 [[ "${lineas[0]}" == "[Prueba humo]" ]] || { echo "wrong header" >&2; exit 1; }
 [[ "${lineas[1]}" == "Activo=N" ]] || { echo "wrong Activo" >&2; exit 1; }
 [[ "${lineas[2]}" =~ ^Fecha\ inicio=.+ ]] || { echo "wrong Fecha inicio" >&2; exit 1; }
@@ -145,6 +145,12 @@ fin=${BASH_REMATCH[1]}
 [[ "${lineas[8]}" =~ ^Hora\ fin=.+ ]] || { echo "wrong Hora fin" >&2; exit 1; }
 [[ "${lineas[9]}" =~ ^Minutos=([0-9.]+)$ ]] || { echo "wrong Minutos" >&2; exit 1; }
 minutos=${BASH_REMATCH[1]}
+# The stop's session: its start key, start and end in ISO 8601 with their offset, the minutes it
+# added (the whole total here) and the price at the stop.
+iso='[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}[+-][0-9]{2}:[0-9]{2}'
+[[ "${lineas[10]}" =~ ^Sesion\ [0-9]+=$iso\ $iso\ ([0-9.e-]+)\ 35$ ]] || { echo "wrong session line" >&2; exit 1; }
+awk -v a="${BASH_REMATCH[1]}" -v b="$minutos" 'BEGIN { d = a - b; exit !(d < 1e-9 && d > -1e-9) }' \
+  || { echo "the session's minutes ${BASH_REMATCH[1]} are not the total $minutos" >&2; exit 1; }
 # The meter ran for the second and a half between the two keys, give or take the waits.
 transcurrido=$((fin - inicio))
 (( transcurrido >= 1400 && transcurrido <= 30000 )) || { echo "elapsed $transcurrido ms" >&2; exit 1; }

@@ -97,14 +97,21 @@ TEST_F(Medidor, Iniciar) {
 
 TEST_F(Medidor, Parar) {
     const std::string finales = "Hora fin=12:00:00 pm\n";
+    // The session that a stop at kUtcAhora (12:00 UTC) records: its key and start, and the minutes.
+    const auto sesion = [](const std::string& claveEInicio, const std::string& minutos) {
+        return "Sesion " + claveEInicio + "+00:00 2023-03-15T12:00:00.000+00:00 " + minutos + " 0\n";
+    };
     probar(
         {
             {"sin nombre", "[Web]\nActivo=S\n", "", 5000, "[Web]\nActivo=S\n", {kSeleccionar}},
             {"90 segundos son 1,5 minutos", "[Web]\nActivo=S\nInicio temporizador=1000\n", "Web", 91000,
-             "[Web]\nActivo=N\nInicio temporizador=1000\nFin temporizador=91000\n" + finales + "Minutos=1.5\n", {}},
+             "[Web]\nActivo=N\nInicio temporizador=1000\nFin temporizador=91000\n" + finales + "Minutos=1.5\n" +
+                 sesion("1678881510000=2023-03-15T11:58:30.000", "1.5"),
+             {}},
             {"10 minutos y 30 segundos", "[Web]\nActivo=S\nMinutos=10\nInicio temporizador=4294900000\n", "web",
              4294930000u,
-             "[Web]\nActivo=N\nMinutos=10.5\nInicio temporizador=4294900000\nFin temporizador=4294930000\n" + finales,
+             "[Web]\nActivo=N\nMinutos=10.5\nInicio temporizador=4294900000\nFin temporizador=4294930000\n" + finales +
+                 sesion("1678881570000=2023-03-15T11:59:30.000", "0.5"),
              {}},
             // The start's mark in this boot: the 64-bit boot clock counts across the 32-bit
             // reading's wrap (127.296 s).
@@ -112,12 +119,17 @@ TEST_F(Medidor, Parar) {
              "[Web]\nActivo=S\nInicio temporizador=4294900000\n" + inicioSistema(4294900000u, kUtcAhora - 127296), "Web",
              4295027296u,
              "[Web]\nActivo=N\nInicio temporizador=4294900000\n" + inicioSistema(4294900000u, kUtcAhora - 127296)
-                 + "Fin temporizador=60000\n" + finales + "Minutos=2.1216\n",
+                 + "Fin temporizador=60000\n" + finales + "Minutos=2.1216\n" +
+                 sesion("1678881472704=2023-03-15T11:57:52.704", "2.1216"),
              {}},
             {"irregular se para", "[Web]\nActivo=s\nInicio temporizador=0\n", "Web", 60000,
-             "[Web]\nActivo=N\nInicio temporizador=0\nFin temporizador=60000\n" + finales + "Minutos=1\n", {}},
+             "[Web]\nActivo=N\nInicio temporizador=0\nFin temporizador=60000\n" + finales + "Minutos=1\n" +
+                 sesion("1678881540000=2023-03-15T11:59:00.000", "1"),
+             {}},
             {"minutos vacíos cuentan 0", "[Web]\nActivo=S\nMinutos=\nInicio temporizador=0\n", "Web", 60000,
-             "[Web]\nActivo=N\nMinutos=1\nInicio temporizador=0\nFin temporizador=60000\n" + finales, {}},
+             "[Web]\nActivo=N\nMinutos=1\nInicio temporizador=0\nFin temporizador=60000\n" + finales +
+                 sesion("1678881540000=2023-03-15T11:59:00.000", "1"),
+             {}},
             {"minutos que no son un número: nada escrito", "[Web]\nActivo=S\nMinutos=diez\nInicio temporizador=0\n",
              "Web", 60000, "[Web]\nActivo=S\nMinutos=diez\nInicio temporizador=0\n", {errorValor("Minutos", "diez")}},
             {"inicio que no es un número: nada escrito", "[Web]\nActivo=S\nMinutos=3\nInicio temporizador=las diez\n",
@@ -207,8 +219,10 @@ TEST_F(MedidorTest, DosContadoresALaVezYUnaVentanaNueva) {
     EXPECT_EQ(leerIni(),
               "[A]\nActivo=N\nFecha inicio=3/15/23\nHora inicio=12:00:00 pm\nInicio temporizador=1000\n"
               + inicioSistema(1000) + "Fin temporizador=181000\nHora fin=12:03:00 pm\nMinutos=3\n"
+              "Sesion 1678881600000=2023-03-15T12:00:00.000+00:00 2023-03-15T12:03:00.000+00:00 3 0\n"
               "[B]\nActivo=N\nFecha inicio=3/15/23\nHora inicio=12:01:00 pm\nInicio temporizador=61000\n"
-              + inicioSistema(61000, kUtcAhora + 60000) + "Fin temporizador=421000\nHora fin=12:07:00 pm\nMinutos=6\n");
+              + inicioSistema(61000, kUtcAhora + 60000) + "Fin temporizador=421000\nHora fin=12:07:00 pm\nMinutos=6\n"
+              "Sesion 1678881660000=2023-03-15T12:01:00.000+00:00 2023-03-15T12:07:00.000+00:00 6 0\n");
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 
     // Started again, the meter adds on to the total.

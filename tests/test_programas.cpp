@@ -286,7 +286,8 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
     const auto parada = [](std::string registro, const std::string& activo) {
         registro.replace(registro.find("Activo=S"), 8, "Activo=" + activo);
         registro.replace(registro.find("Minutos=2"), 9, "Minutos=4");
-        return registro + "Fin temporizador=150000\nHora fin=12:00:00 pm\n";
+        return registro + "Fin temporizador=150000\nHora fin=12:00:00 pm\n"
+                          "Sesion 1699999880000=2023-11-14T11:58:20.000-10:13 2023-11-14T12:00:20.000-10:13 2 20\n";
     };
     const std::string arranque = "Inicio temporizador=150000\nInicio sistema=arranque-1 150000 1700000000000\n";
     const std::string errorSinLectura =
@@ -551,7 +552,8 @@ TEST_F(Programas, UnReemplazoDelArchivoPorOperacion) {
     }
     EXPECT_EQ(texto(), "[Web]\nActivo=\nFecha inicio=11/14/23\nPrecio Hora=30\nHora inicio=12:00:00 pm\n"
                        "Inicio temporizador=10000000\nInicio sistema=arranque-1 10000000 1700000000000\n"
-                       "Fin temporizador=10060000\nHora fin=12:01:00 pm\nMinutos=1\n");
+                       "Fin temporizador=10060000\nHora fin=12:01:00 pm\nMinutos=1\n"
+                       "Sesion 1700000000000=2023-11-14T12:00:20.000-10:13 2023-11-14T12:01:20.000-10:13 1 30\n");
 }
 
 }  // namespace

@@ -683,7 +683,7 @@ TEST_F(Manejadores, Eliminar) {
             // question comes first, and "No" or the close box changes nothing.
             {"en marcha, sí: se para y se elimina", enMarcha, "WEB", {QStringLiteral("Sí")},
              "[Web]\nActivo=\nFecha inicio=3/1/23\nInicio temporizador=1000\nMinutos=4\nFin temporizador=61000\n"
-             "Hora fin=12:00:00 pm\n",
+             "Hora fin=12:00:00 pm\nSesion 1678881540000=2023-03-15T11:59:00.000+00:00 2023-03-15T12:00:00.000+00:00 1 0\n",
              {pregunta, "mensaje: Se ha parado el contador de «WEB» y se han sumado 1 min antes de eliminarlo."}},
             {"en marcha, no: nada cambia", enMarcha, "WEB", {QStringLiteral("No")}, enMarcha, {pregunta}},
             {"en marcha, cerrada la pregunta: nada cambia", enMarcha, "WEB", {std::nullopt}, enMarcha, {pregunta}},

@@ -1,0 +1,210 @@
+#include "Sesiones.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::int64_t kMsPorDia = 86'400'000;
+constexpr std::int64_t kDiasHasta1970 = 25569;
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
+std::int64_t diasDesdeCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void civilDesdeDias(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = static_cast<std::int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+std::int64_t divSuelo(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+template <typename T>
+std::optional<T> entero(std::string_view texto) {
+    T valor{};
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (texto.empty() || error != std::errc() || fin != texto.data() + texto.size()) return std::nullopt;
+    return valor;
+}
+
+std::optional<double> real(std::string_view texto) {
+    double valor = 0;
+    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (texto.empty() || error != std::errc() || fin != texto.data() + texto.size() || !std::isfinite(valor))
+        return std::nullopt;
+    return valor;
+}
+
+// "2026-12-15T09:00:00.000+01:00": the instant and the offset.
+bool leerIso(std::string_view t, std::int64_t& instante, int& desfase) {
+    if (t.size() != 29 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != '.' ||
+        (t[23] != '+' && t[23] != '-') || t[26] != ':')
+        return false;
+    const auto y = entero<int>(t.substr(0, 4));
+    const auto mo = entero<unsigned>(t.substr(5, 2)), d = entero<unsigned>(t.substr(8, 2));
+    const auto h = entero<int>(t.substr(11, 2)), mi = entero<int>(t.substr(14, 2)), s = entero<int>(t.substr(17, 2));
+    const auto ms = entero<int>(t.substr(20, 3));
+    const auto dh = entero<int>(t.substr(24, 2)), dm = entero<int>(t.substr(27, 2));
+    if (!y || !mo || !d || !h || !mi || !s || !ms || !dh || !dm || *mo < 1 || *mo > 12 || *d < 1 || *d > 31 ||
+        *h > 23 || *mi > 59 || *s > 59 || *dm > 59)
+        return false;
+    desfase = (t[23] == '-' ? -1 : 1) * (*dh * 3600 + *dm * 60);
+    const std::int64_t local =
+        diasDesdeCivil(*y, *mo, *d) * kMsPorDia + ((*h * 60LL + *mi) * 60 + *s) * 1000 + *ms;
+    instante = local - desfase * 1000LL;
+    return true;
+}
+
+}  // namespace
+
+std::string claveSesion(std::int64_t instante) { return kPrefijoSesion + std::to_string(instante); }
+
+std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave) {
+    const std::string_view prefijo = kPrefijoSesion;
+    if (!clave.starts_with(prefijo)) return std::nullopt;
+    return entero<std::int64_t>(clave.substr(prefijo.size()));
+}
+
+std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos) {
+    // An offset of whole minutes, as ISO 8601 writes it (the local mean times of old zones run to
+    // the second); the local time is the instant's under that offset, so that it reads back as
+    // the same instant.
+    desfase = static_cast<int>(std::lround(desfase / 60.0)) * 60;
+    const std::int64_t local = instante + desfase * 1000LL;
+    const std::int64_t dias = divSuelo(local, kMsPorDia);
+    const std::int64_t msDia = local - dias * kMsPorDia;
+    std::int64_t y;
+    unsigned m, d;
+    civilDesdeDias(dias, y, m, d);
+    const int a = std::abs(desfase);
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(y), m, d,
+                  static_cast<long long>(msDia / 3600000), static_cast<long long>(msDia / 60000 % 60),
+                  static_cast<long long>(msDia / 1000 % 60));
+    std::string r = texto;
+    if (milisegundos) {
+        std::snprintf(texto, sizeof texto, ".%03lld", static_cast<long long>(msDia % 1000));
+        r += texto;
+    }
+    std::snprintf(texto, sizeof texto, "%c%02d:%02d", desfase < 0 ? '-' : '+', a / 3600, a / 60 % 60);
+    return r + texto;
+}
+
+std::string numeroSinRegion(double numero) {
+    char texto[64];
+    const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, numero);
+    return error == std::errc() ? std::string(texto, fin) : std::string("0");
+}
+
+std::string sesionATexto(const Sesion& s) {
+    return instanteIso(s.inicio, s.desfaseInicio, true) + " " + instanteIso(s.fin, s.desfaseFin, true) + " " +
+           numeroSinRegion(s.minutos) + " " + numeroSinRegion(s.precioHora);
+}
+
+std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valor) {
+    const auto instante = instanteDeClaveSesion(clave);
+    if (!instante) return std::nullopt;
+    std::vector<std::string_view> campos;
+    for (std::size_t desde = 0; desde <= valor.size();) {
+        const std::size_t blanco = std::min(valor.find(' ', desde), valor.size());
+        campos.push_back(valor.substr(desde, blanco - desde));
+        desde = blanco + 1;
+    }
+    if (campos.size() != 4) return std::nullopt;
+    Sesion s;
+    s.clave = *instante;
+    const auto minutos = real(campos[2]), precio = real(campos[3]);
+    if (!leerIso(campos[0], s.inicio, s.desfaseInicio) || !leerIso(campos[1], s.fin, s.desfaseFin) || !minutos ||
+        !precio)
+        return std::nullopt;
+    s.minutos = *minutos;
+    s.precioHora = *precio;
+    return s;
+}
+
+std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves) {
+    std::vector<Sesion> sesiones;
+    std::unordered_set<std::int64_t> vistas;  // the first line of a key is the one that reads
+    for (const ClaveIni& c : claves) {
+        std::optional<Sesion> s = textoASesion(c.clave, c.valor);
+        if (!s || !vistas.insert(s->clave).second) continue;
+        s->programa = programa;
+        sesiones.push_back(std::move(*s));
+    }
+    return sesiones;
+}
+
+std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves) {
+    std::unordered_set<std::int64_t> usadas;
+    for (const ClaveIni& c : claves)
+        if (const auto i = instanteDeClaveSesion(c.clave)) usadas.insert(*i);
+    while (usadas.count(inicio)) ++inicio;
+    return inicio;
+}
+
+double diaLocal(std::int64_t instante, int desfase) {
+    return static_cast<double>(divSuelo(instante + desfase * 1000LL, kMsPorDia) + kDiasHasta1970);
+}
+
+bool Periodo::contiene(const Sesion& sesion) const {
+    const double dia = diaLocal(sesion.inicio, sesion.desfaseInicio);
+    return (!desde || dia >= *desde) && (!hasta || dia <= *hasta);
+}
+
+Periodo periodoNombrado(PeriodoNombrado periodo, double hoy) {
+    const auto dia = static_cast<std::int64_t>(std::floor(hoy)) - kDiasHasta1970;  // days since 1970
+    const auto valor = [](std::int64_t d) { return static_cast<double>(d + kDiasHasta1970); };
+    std::int64_t y;
+    unsigned m, d;
+    civilDesdeDias(dia, y, m, d);
+    // 1 January 1970 was a Thursday: Monday is 0.
+    const std::int64_t lunes = dia - ((dia % 7 + 7 + 3) % 7);
+    switch (periodo) {
+    case PeriodoNombrado::hoy: return {valor(dia), valor(dia)};
+    case PeriodoNombrado::ayer: return {valor(dia - 1), valor(dia - 1)};
+    case PeriodoNombrado::estaSemana: return {valor(lunes), valor(lunes + 6)};
+    case PeriodoNombrado::semanaPasada: return {valor(lunes - 7), valor(lunes - 1)};
+    case PeriodoNombrado::esteMes: {
+        const std::int64_t primero = diasDesdeCivil(y, m, 1);
+        const std::int64_t siguiente = m == 12 ? diasDesdeCivil(y + 1, 1, 1) : diasDesdeCivil(y, m + 1, 1);
+        return {valor(primero), valor(siguiente - 1)};
+    }
+    case PeriodoNombrado::mesPasado: {
+        const std::int64_t primero = diasDesdeCivil(y, m, 1);
+        const std::int64_t anterior = m == 1 ? diasDesdeCivil(y - 1, 12, 1) : diasDesdeCivil(y, m - 1, 1);
+        return {valor(anterior), valor(primero - 1)};
+    }
+    case PeriodoNombrado::esteAnio: return {valor(diasDesdeCivil(y, 1, 1)), valor(diasDesdeCivil(y + 1, 1, 1) - 1)};
+    case PeriodoNombrado::todo: return {};
+    }
+    return {};
+}
+
+std::optional<double> fechaIso(std::string_view t) {
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+    const auto y = entero<int>(t.substr(0, 4));
+    const auto m = entero<unsigned>(t.substr(5, 2)), d = entero<unsigned>(t.substr(8, 2));
+    if (!y || !m || !d || *y < 1 || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
+    const std::int64_t dias = diasDesdeCivil(*y, *m, *d);
+    std::int64_t y2;
+    unsigned m2, d2;
+    civilDesdeDias(dias, y2, m2, d2);
+    if (y2 != *y || m2 != *m || d2 != *d) return std::nullopt;  // 31 April and the like
+    return static_cast<double>(dias + kDiasHasta1970);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "IniTexto.h"
+
+// The history of a program: every span that a stop counted (or that the user added by hand) is
+// one session, stored in the program's own section as one extra key, so that the program list
+// (headers only) and other readers of the file (which read their eight keys and pass over the
+// rest) see nothing new:
+//
+//   Sesion 1765785600000=2025-12-15T09:00:00.000+01:00 2025-12-15T10:30:00.000+01:00 90 35.5
+//
+// The key is "Sesion " and the start instant in milliseconds since 1970 UTC (one more
+// millisecond while a session of that key exists). The value is the start and the end in ISO
+// 8601 with the UTC offset in force at each, the minutes that the session added to "Minutos",
+// and the price per hour in force at the stop, numbers with "." whatever the regional settings.
+// A session is written in the same replace that changes "Minutos" by its minutes, so the two
+// never disagree: what "Minutos" holds beyond the sessions' sum is from before the history.
+
+struct Sesion {
+    std::string programa;      // the section's name as the file spells it
+    std::int64_t inicio = 0;   // ms since 1970 UTC
+    int desfaseInicio = 0;     // seconds east of UTC at the start
+    std::int64_t fin = 0;
+    int desfaseFin = 0;
+    double minutos = 0;
+    double precioHora = 0;
+    std::int64_t clave = 0;    // the instant in the key
+
+    // The amount, minutes / 60 × price.
+    double importe() const { return minutos / 60 * precioHora; }
+};
+
+inline constexpr char kPrefijoSesion[] = "Sesion ";
+
+// "Sesion <instante>".
+std::string claveSesion(std::int64_t instante);
+// The instant of a session's key, std::nullopt for any other key.
+std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave);
+
+// A session's value, and back; std::nullopt for a value that is not one.
+std::string sesionATexto(const Sesion& sesion);
+std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valor);
+
+// An instant in ISO 8601 with its offset, "2026-12-15T09:00:00+01:00" (with ".000" milliseconds
+// when `milisegundos`).
+std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos = false);
+
+// A number in the shortest text that reads back as the same double, "." as its decimal mark.
+std::string numeroSinRegion(double numero);
+
+// The sessions among a section's keys, in file order.
+std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves);
+
+// The key for a session starting at `inicio` that none of `claves` has.
+std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves);
+
+// The local calendar day of an instant as the session lived it (with its stored offset), as a
+// date-time value (whole days since 30 December 1899).
+double diaLocal(std::int64_t instante, int desfase);
+
+// A period of local calendar days (date-time values), both ends included; an end not given is
+// open. A session belongs to the period in which it starts.
+struct Periodo {
+    std::optional<double> desde, hasta;
+    bool contiene(const Sesion& sesion) const;
+};
+
+// The periods that the history offers, for `hoy` (a date-time value; weeks from Monday).
+enum class PeriodoNombrado { hoy, ayer, estaSemana, semanaPasada, esteMes, mesPasado, esteAnio, todo };
+Periodo periodoNombrado(PeriodoNombrado periodo, double hoy);
+
+// A date written "AAAA-MM-DD" as a date-time value; std::nullopt for any other text or a day
+// that the calendar lacks.
+std::optional<double> fechaIso(std::string_view texto);
