@@ -46,6 +46,31 @@ TEST(SeccionIni, VariasClavesDeUnaVezComoUnaTrasOtra) {
     }
 }
 
+// A change that removes a key takes its first line away, line end included, and nothing else;
+// removing a key that the section lacks changes nothing.
+TEST(SeccionIni, QuitarUnaClave) {
+    const CambioIni quitar{"Sesion 1", "", true};
+    const struct {
+        const char* que;
+        std::string texto;
+        std::vector<CambioIni> cambios;
+        std::string despues;
+    } casos[] = {
+        {"en medio, CRLF", "[A]\r\nMinutos=3\r\nSesion 1=x\r\nActivo=N\r\n[B]\r\nSesion 1=y\r\n",
+         {{"Minutos", "2"}, quitar}, "[A]\r\nMinutos=2\r\nActivo=N\r\n[B]\r\nSesion 1=y\r\n"},
+        {"la última del texto, sin fin de línea", "[A]\nMinutos=3\nsesion 1=x", {quitar}, "[A]\nMinutos=3\n"},
+        {"solo la primera de dos", "[A]\nSesion 1=x\nSesion 1=y\n", {quitar}, "[A]\nSesion 1=y\n"},
+        {"y una clave nueva tras la quitada", "[A]\nSesion 1=x\n[B]\n", {quitar, {"Sesion 2", "z"}},
+         "[A]\nSesion 2=z\n[B]\n"},
+        {"que no está", "[A]\nMinutos=3\n", {quitar}, "[A]\nMinutos=3\n"},
+        {"sin sección", "[B]\n", {quitar}, "[B]\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(aplicarEdicionesIni(c.texto, edicionesEscribirValoresIni(c.texto, "A", c.cambios)), c.despues);
+    }
+}
+
 TEST(SeccionIni, RechazaLoQueUnaEscrituraRechaza) {
     const struct {
         const char* que;

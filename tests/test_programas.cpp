@@ -12,6 +12,7 @@
 #include <sstream>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -616,6 +617,236 @@ TEST(ProgramasCarrera, DosCopiasQueParanALaVezNoCuentanNadaDosVeces) {
               << paradas << " stops counted, total " << total << " min, sum of spans " << static_cast<double>(sumado)
               << " min, spans counted twice: " << (total - static_cast<double>(sumado) > 1.0 / 60000 ? "yes" : "0")
               << "\n";
+}
+
+}  // namespace
+
+namespace {
+
+// Random clicks on three programs: start, stop, stop at an earlier time, a session added or
+// removed by hand, delete and add again, with the clocks moving on between them. After each,
+// every program's total is its minutes from before the history (7.25) plus its sessions'.
+TEST_F(Programas, ElTotalEsSiempreLoAnteriorMasLasSesiones) {
+    const std::vector<std::string> nombres{"A", "B", "Ñandú"};
+    std::string inicial;
+    for (const std::string& n : nombres) inicial += "[" + n + "]\nActivo=N\nMinutos=7.25\nPrecio Hora=20\n";
+    escribirArchivo(ini(), inicial);
+    std::mt19937 azar(20261215);
+    const auto uno = [&](int n) { return static_cast<int>(azar() % static_cast<unsigned>(n)); };
+    const auto si = [](const std::string&) { return true; };
+    int sesiones = 0, rechazos = 0;
+    for (int paso = 0; paso < 600; ++paso) {
+        const std::string& p = nombres[static_cast<std::size_t>(uno(3))];
+        SCOPED_TRACE(std::to_string(paso) + " " + p);
+        avanzar(1 + uno(4 * 3'600'000));
+        const std::int64_t ahora = *entorno.instanteUtc;
+        Respuesta r;
+        // Deleted programs are added again more often than programs are deleted.
+        const int op = uno(20);
+        if (op < 6) {
+            r = iniciarPrograma(p);
+        } else if (op < 9) {
+            r = pararPrograma(p);
+        } else if (op < 11) {
+            if (const auto inicio = inicioDelContador(p))
+                r = pararProgramaA(p, *inicio + uno(static_cast<int>(ahora - *inicio + 1)));
+            else r = pararProgramaA(p, ahora - uno(1000));
+        } else if (op < 14) {
+            r = anadirSesion(p, ahora - 3'600'000 - uno(100'000'000), ahora - uno(3'600'000));
+        } else if (op < 16) {
+            std::vector<std::int64_t> claves;
+            for (const HistorialPrograma& h : leerHistorial())
+                if (h.programa == p)
+                    for (const Sesion& s : h.sesiones) claves.push_back(s.clave);
+            if (!claves.empty()) r = quitarSesion(p, claves[static_cast<std::size_t>(uno(static_cast<int>(claves.size())))]);
+        } else if (op < 17) {
+            r = eliminarPrograma(p, si);
+        } else {
+            r = anadirPrograma(p, [](const std::string&, const std::string&) { return std::string("25"); });
+        }
+        if (!r.mensaje.empty()) ++rechazos;
+        for (const HistorialPrograma& h : leerHistorial()) {
+            SCOPED_TRACE(h.programa);
+            ASSERT_TRUE(h.legible);
+            ASSERT_NEAR(h.sinDesglose, 7.25, 1e-6) << "total " << h.minutos;
+            for (const Sesion& s : h.sesiones) {
+                ASSERT_GE(s.fin, s.inicio);
+                ASSERT_NEAR(s.minutos, static_cast<double>(s.fin - s.inicio) / 60000, 1e-6);
+            }
+        }
+    }
+    for (const HistorialPrograma& h : leerHistorial()) sesiones += static_cast<int>(h.sesiones.size());
+    EXPECT_GT(sesiones, 50) << "the clicks hardly reached the history";
+    std::cout << "[ figures  ] 600 random clicks: " << sesiones << " sessions kept, " << rechazos
+              << " clicks answered with a refusal; every total = 7.25 + its sessions\n";
+}
+
+// A stop at a given time: refused before the start or after now, nothing written; otherwise it
+// counts from the start to that time, whether the start is the UTC mark or the stored local date
+// and time.
+TEST_F(Programas, PararALaHoraDada) {
+    const std::string conMarca = "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=10000000\n"
+                                 "Inicio sistema=arranque-1 10000000 " + std::to_string(kUtcInicio) + "\n";
+    // 9:00 am local on the fixture's day: kUtcInicio (noon local) less three hours.
+    const std::string sinMarca = "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=5\nFecha inicio=11/14/23\n"
+                                 "Hora inicio=9:00:00 am\n";
+    const struct {
+        const char* que;
+        std::string registro;
+        std::int64_t fin;  // after kUtcInicio
+        const char* minutos;  // nullptr: refused
+        const char* mensaje;
+    } casos[] = {
+        {"con marca: media hora", conMarca, 1'800'000, "30", ""},
+        {"con marca: antes del inicio", conMarca, -60'000, nullptr, "La hora de parada (el 11/14/23 a las 11:59:00 am) es "
+         "anterior al inicio del contador (el 11/14/23 a las 12:00:00 pm). No se ha cambiado nada."},
+        {"con marca: en el futuro", conMarca, 7'200'001, nullptr,
+         "La hora de parada (el 11/14/23 a las 2:00:00 pm) todavía no ha llegado. No se ha cambiado nada."},
+        {"sin marca: desde la fecha y la hora guardadas", sinMarca, 0, "180", ""},
+        {"sin marca y sin hora", "[Web]\nActivo=S\nInicio temporizador=5\n", 0, nullptr,
+         "No se sabe cuándo se inició el contador de «Web»: su registro no guarda una fecha y una hora de inicio "
+         "legibles. No se ha cambiado nada."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(ini(), c.registro);
+        entorno.instanteUtc = kUtcInicio + 7'200'000;  // now: 2 pm local
+        const Respuesta r = pararProgramaA("Web", kUtcInicio + c.fin);
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        if (!c.minutos) {
+            EXPECT_EQ(texto(), c.registro);
+            continue;
+        }
+        EXPECT_EQ(valor("Minutos"), c.minutos);
+        EXPECT_EQ(valor("Activo"), "N");
+        const std::vector<HistorialPrograma> h = leerHistorial();
+        ASSERT_EQ(h.at(0).sesiones.size(), 1u);
+        EXPECT_EQ(h[0].sesiones[0].fin, kUtcInicio + c.fin);
+    }
+}
+
+// A stop of more than 12 hours asks first; each answer does what it says.
+TEST_F(Programas, UnaParadaLargaPreguntaAntes) {
+    const std::string registro = "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=10000000\nFecha inicio=11/14/23\n"
+                                 "Hora inicio=12:00:00 pm\nInicio sistema=arranque-1 10000000 " +
+                                 std::to_string(kUtcInicio) + "\n";
+    const struct {
+        std::int64_t transcurrido;
+        std::optional<ParadaLarga> respuesta;  // std::nullopt: no question
+        const char* minutos;                   // nullptr: nothing written
+        bool pedirHora;
+    } casos[] = {
+        {12 * 3'600'000, std::nullopt, "720", false},
+        {3 * 86'400'000 + 16 * 3'600'000, ParadaLarga::sumarTodo, "5280", false},
+        {13 * 3'600'000, ParadaLarga::cancelar, nullptr, false},
+        {13 * 3'600'000, ParadaLarga::otraHora, nullptr, true},
+    };
+    for (const auto& c : casos) {
+        escribirArchivo(ini(), registro);
+        entorno.milisegundosArranque = 10'000'000 + static_cast<std::uint64_t>(c.transcurrido);
+        std::vector<std::string> preguntas;
+        const Respuesta r = pararPrograma("Web", [&](const std::string& p) {
+            preguntas.push_back(p);
+            return *c.respuesta;
+        });
+        EXPECT_EQ(preguntas.size(), c.respuesta ? 1u : 0u);
+        EXPECT_EQ(r.pedirHoraParada, c.pedirHora);
+        if (c.minutos) EXPECT_EQ(valor("Minutos"), c.minutos);
+        else EXPECT_EQ(texto(), registro);
+        if (c.transcurrido > 3 * 86'400'000)
+            EXPECT_EQ(preguntas.at(0), "El contador de «Web» lleva 3 días 16 h en marcha (desde el 11/14/23 a las "
+                                       "12:00:00 pm). ¿Sumar todo ese tiempo?");
+    }
+}
+
+// The report of a period bills each session at its own price; a session belongs to the day it
+// starts. Sessions added and removed by hand move the total with them.
+TEST_F(Programas, ElInformeDeUnPeriodo) {
+    escribirArchivo(ini(), "[Web]\nActivo=N\nMinutos=100\nPrecio Hora=20\n");
+    const std::int64_t dia = 86'400'000;
+    entorno.instanteUtc = kUtcInicio + 10 * dia;
+    EXPECT_EQ(anadirSesion("Web", kUtcInicio - dia, kUtcInicio - dia + 3'600'000).mensaje, "");  // 60 min at 20
+    escribirArchivo(ini(), texto().replace(texto().find("Precio Hora=20"), 14, "Precio Hora=40"));
+    EXPECT_EQ(anadirSesion("Web", kUtcInicio, kUtcInicio + 1'800'000).mensaje, "");  // 30 min at 40
+    EXPECT_EQ(anadirSesion("Web", kUtcInicio + 2 * dia, kUtcInicio + 2 * dia + 600'000).mensaje, "");  // 10 at 40
+    EXPECT_EQ(valor("Minutos"), "200");
+    EXPECT_EQ(anadirSesion("Web", kUtcInicio, kUtcInicio).mensaje,
+              "El fin de la sesión debe ser posterior a su inicio. No se ha cambiado nada.");
+    EXPECT_EQ(anadirSesion("Nadie", kUtcInicio, kUtcInicio + 1).mensaje, "El programa no existe o ha sido eliminado.");
+
+    const double hoy = std::trunc(kLocalInicio);
+    const struct {
+        const char* que;
+        Periodo periodo;
+        std::vector<std::string> lineas;
+    } casos[] = {
+        {"ese día", {hoy, hoy}, {"Programa: Web", "Precio Hora: 40", "Minutos: 30", "Importe: 20"}},
+        {"la víspera", {hoy - 1, hoy - 1}, {"Programa: Web", "Precio Hora: 20", "Horas: 1", "Importe: 20"}},
+        {"los tres días", {hoy - 1, hoy + 2}, {"Programa: Web", "Precio Hora: varios", "Horas: 1.66666666666667", "Importe: 46.6666666666667"}},
+        {"ninguna sesión", {hoy + 5, {}}, {"Programa: Web", "Precio Hora: 40", "Minutos: 0", "Importe: 0"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(informePrograma("Web", c.periodo).informe, c.lineas);
+    }
+    const std::vector<HistorialPrograma> h = leerHistorial();
+    ASSERT_EQ(h.at(0).sesiones.size(), 3u);
+    EXPECT_DOUBLE_EQ(h[0].sinDesglose, 100);
+    EXPECT_EQ(quitarSesion("Web", h[0].sesiones[0].clave).mensaje, "");
+    EXPECT_EQ(valor("Minutos"), "140");
+    EXPECT_EQ(quitarSesion("Web", h[0].sesiones[0].clave).mensaje,
+              "La sesión ya no está en el archivo de configuración (otra copia de Velora la ha quitado). No se ha "
+              "cambiado nada.");
+    EXPECT_EQ(leerHistorial().at(0).sesiones.size(), 2u);
+}
+
+TEST(PeriodosDelHistorial, CadaNombreSusDias) {
+    // Wednesday 15 March 2023 (day 45000).
+    const double hoy = 45000.75;
+    const struct {
+        PeriodoNombrado periodo;
+        std::optional<double> desde, hasta;
+    } casos[] = {
+        {PeriodoNombrado::hoy, 45000, 45000},          {PeriodoNombrado::ayer, 44999, 44999},
+        {PeriodoNombrado::estaSemana, 44998, 45004},   {PeriodoNombrado::semanaPasada, 44991, 44997},
+        {PeriodoNombrado::esteMes, 44986, 45016},      {PeriodoNombrado::mesPasado, 44958, 44985},
+        {PeriodoNombrado::esteAnio, 44927, 45291},     {PeriodoNombrado::todo, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.periodo));
+        const Periodo p = periodoNombrado(c.periodo, hoy);
+        EXPECT_EQ(p.desde, c.desde);
+        EXPECT_EQ(p.hasta, c.hasta);
+    }
+    // January's last month is the year before's December.
+    EXPECT_EQ(periodoNombrado(PeriodoNombrado::mesPasado, 44941).desde, 44896);  // 14 Jan 2023 -> 1 Dec 2022
+    EXPECT_EQ(fechaIso("2023-03-15"), 45000);
+    EXPECT_EQ(fechaIso("2023-02-29"), std::nullopt);
+    EXPECT_EQ(fechaIso("15/03/2023"), std::nullopt);
+}
+
+// A session's value reads back as written; other texts are no session.
+TEST(TextoDeSesion, IdaYVuelta) {
+    Sesion s;
+    s.inicio = 1765785600123;
+    s.desfaseInicio = 3600;
+    s.fin = 1765791000000;
+    s.desfaseFin = -34200;
+    s.minutos = 89.99795;
+    s.precioHora = 35.5;
+    const std::string texto = sesionATexto(s);
+    EXPECT_EQ(texto, "2025-12-15T09:00:00.123+01:00 2025-12-15T00:00:00.000-09:30 89.99795 35.5");
+    const auto leida = textoASesion("Sesion 1765785600123", texto);
+    ASSERT_TRUE(leida);
+    EXPECT_EQ(leida->inicio, s.inicio);
+    EXPECT_EQ(leida->fin, s.fin);
+    EXPECT_EQ(leida->desfaseFin, s.desfaseFin);
+    EXPECT_EQ(leida->minutos, s.minutos);
+    EXPECT_EQ(leida->clave, 1765785600123);
+    for (const char* malo : {"", "2025-12-15T09:00:00.123+01:00", "x y 1 2",
+                             "2025-12-15T09:00:00.123+01:00 2025-12-15T00:00:00.000-09:30 1,5 35"})
+        EXPECT_FALSE(textoASesion("Sesion 1", malo)) << malo;
+    EXPECT_FALSE(textoASesion("Minutos", texto));
 }
 
 }  // namespace
