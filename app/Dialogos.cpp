@@ -1,7 +1,9 @@
 #include "Dialogos.h"
 
 #include <QDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -140,6 +142,59 @@ int Dialogos::pregunta(QWidget* padre, const QString& texto, const QStringList& 
     disposicion->setSizeConstraint(QLayout::SetFixedSize);
     // Esc and the close box reject: 0, which is -1 once the buttons' + 1 is taken off.
     return ejecutarCentrado(caja, padre) - 1;
+}
+
+std::optional<std::pair<QString, QString>> Dialogos::fechaHora(QWidget* padre, const QString& titulo,
+                                                               const QString& indicacion, const QStringList& fechas,
+                                                               const QString& hora) {
+    mostrados_.push_back({Clase::FechaHora, titulo, indicacion, fechas.join(u'|') + u' ' + hora});
+    QString respuesta;
+    switch (siguienteRespuesta(respuesta)) {
+    case Turno::Aceptada: return std::pair(respuesta.section(u'\n', 0, 0), respuesta.section(u'\n', 1));
+    case Turno::Cancelada: return std::nullopt;
+    case Turno::Abrir: break;
+    }
+
+    QDialog caja(padre);
+    caja.setObjectName(QStringLiteral("cajaFechaHora"));
+    caja.setWindowTitle(titulo);
+    auto* etiqueta = new QLabel(indicacion, &caja);
+    etiqueta->setTextFormat(Qt::PlainText);
+    etiqueta->setWordWrap(true);
+    auto* fecha = new QComboBox(&caja);
+    fecha->setObjectName(QStringLiteral("fecha"));
+    fecha->setEditable(true);
+    fecha->addItems(fechas);
+    fecha->setAccessibleName(QStringLiteral("Fecha"));
+    auto* campoHora = new QLineEdit(hora, &caja);
+    campoHora->setObjectName(QStringLiteral("hora"));
+    campoHora->setAccessibleName(QStringLiteral("Hora"));
+    auto* etiquetaFecha = new QLabel(QStringLiteral("&Fecha:"), &caja);
+    etiquetaFecha->setBuddy(fecha);
+    auto* etiquetaHora = new QLabel(QStringLiteral("&Hora:"), &caja);
+    etiquetaHora->setBuddy(campoHora);
+
+    auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
+    QPushButton* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    aceptar->setDefault(true);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &caja, &QDialog::reject);
+
+    auto* rejilla = new QGridLayout;
+    rejilla->addWidget(etiquetaFecha, 0, 0);
+    rejilla->addWidget(fecha, 0, 1);
+    rejilla->addWidget(etiquetaHora, 1, 0);
+    rejilla->addWidget(campoHora, 1, 1);
+    auto* disposicion = new QVBoxLayout(&caja);
+    disposicion->addWidget(etiqueta);
+    disposicion->addLayout(rejilla);
+    disposicion->addWidget(botones);
+    disposicion->setSizeConstraint(QLayout::SetFixedSize);
+    campoHora->setFocus();
+    campoHora->selectAll();
+    if (ejecutarCentrado(caja, padre) != QDialog::Accepted) return std::nullopt;
+    return std::pair(fecha->currentText(), campoHora->text());
 }
 
 QString Dialogos::entrada(QWidget* padre, const QString& titulo, const QString& indicacion,

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -15,7 +16,7 @@ class DialogoGuardar;
 // in which case every dialog is answered as if closed with its close box.
 class Dialogos {
 public:
-    enum class Clase { Mensaje, Pregunta, Entrada, Error, Guardar };
+    enum class Clase { Mensaje, Pregunta, Entrada, FechaHora, Error, Guardar };
 
     struct Mostrado {
         Clase clase;
@@ -36,6 +37,13 @@ public:
     // button pressed, or -1 after Esc or the close box. In tests a queued answer names the button
     // by its caption; a queued cancel is the close box.
     int pregunta(QWidget* padre, const QString& texto, const QStringList& botones, int predeterminado);
+
+    // Modal box asking a date and a time of day, centred on the screen: the date in an editable
+    // list that offers `fechas` (the first chosen), the time in a field preset with `hora`.
+    // Returns the two texts as typed after "Aceptar", std::nullopt after "Cancelar", Esc or the
+    // close box. In tests a queued answer is "<date>\n<time>".
+    std::optional<std::pair<QString, QString>> fechaHora(QWidget* padre, const QString& titulo, const QString& indicacion,
+                                                         const QStringList& fechas, const QString& hora);
 
     // Modal input box centred on the screen, with a field of at most 255 characters preset
     // with `predeterminado`, all of it selected. Returns the edited text after "Aceptar", and

@@ -183,6 +183,14 @@ void TformMenuPrincipal::crearComponentes() {
     mnuMostrar = PopupMenu1->addAction(QStringLiteral("Mostrar"));
     mnuMostrar->setObjectName(QStringLiteral("mnuMostrar"));
     mnuMostrar->setVisible(false);
+    separadorHistorial_ = PopupMenu1->addSeparator();
+    mnuPararA = PopupMenu1->addAction(QStringLiteral("Parar a las…"));
+    mnuPararA->setObjectName(QStringLiteral("mnuPararA"));
+    mnuHistorial = PopupMenu1->addAction(QStringLiteral("Historial…"));
+    mnuHistorial->setObjectName(QStringLiteral("mnuHistorial"));
+    mnuHistorial->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    mnuHistorial->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuHistorial);  // Ctrl+H works with the menu closed
 
     dlgGuardar = new DialogoGuardar(this);
     dlgGuardar->setObjectName(QStringLiteral("dlgGuardar"));
@@ -263,6 +271,8 @@ void TformMenuPrincipal::conectarManejadores() {
     });
     conectarMenu(mnuOcultar, &TformMenuPrincipal::mnuOcultarClick);
     conectarMenu(mnuMostrar, &TformMenuPrincipal::mnuMostrarClick);
+    conectarMenu(mnuPararA, &TformMenuPrincipal::mnuPararAClick);
+    conectarMenu(mnuHistorial, &TformMenuPrincipal::mnuHistorialClick);
 
     connect(THora, &QTimer::timeout, this, [this] { guarded(&TformMenuPrincipal::THoraTimer); });
     THora->start();

@@ -77,6 +77,12 @@ public:
     void mnuPonerEncimaClick();
     void mnuOcultarClick();
     void mnuMostrarClick();
+    // "Parar a las…": stops the program's meter at a date and time that the user gives (today's
+    // date and the start's offered), for a meter that was forgotten.
+    void mnuPararAClick();
+    // "Historial…" (Ctrl+H): the sessions of a period, their totals, sessions added or removed
+    // by hand, and their export (DialogoHistorial.h).
+    void mnuHistorialClick();
     void FormDestroy();
 
     // The notification-area icon's mouse actions: a right click opens PopupMenu1 at the
@@ -121,6 +127,9 @@ private:
     QAction* mnuPonerEncima = nullptr;
     QAction* mnuOcultar = nullptr;
     QAction* mnuMostrar = nullptr;
+    QAction* mnuPararA = nullptr;
+    QAction* mnuHistorial = nullptr;
+    QAction* separadorHistorial_ = nullptr;  // before "Parar a las…" and "Historial…"
     QPushButton* BPrecio = nullptr;
     QPlainTextEdit* txtInforme = nullptr;
     QPushButton* BOcultar = nullptr;
@@ -146,6 +155,8 @@ private:
     void mensaje(const char* texto);
     // Shows what an operation on a program answered: its message, the focus, the list.
     void mostrar(const Respuesta& respuesta);
+    // After a stop: the program's mark and the tip follow it, and its answer is shown.
+    void trasParada(const std::string& nombre, const Respuesta& respuesta);
     // Asks for a price per hour in the input box (for the operations of add and reprice).
     std::string preguntarPrecio(const std::string& indicacion, const std::string& predeterminado);
     // Makes the notification-area icon (object name "bandeja"), hidden, and connects its

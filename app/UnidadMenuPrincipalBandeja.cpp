@@ -106,6 +106,8 @@ void TformMenuPrincipal::mnuOcultarClick() {
     mnuOcultar->setVisible(false);
     mnuMostrar->setVisible(true);
     mnuPonerEncima->setVisible(false);
+    // The items that act on the window's program name wait for the window.
+    for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(false);
     iconoBandeja(NIM_ADD, kPistaBandeja);
     TPistaTimer();
     TPista->start();
@@ -126,6 +128,7 @@ void TformMenuPrincipal::mnuMostrarClick() {
     mnuOcultar->setVisible(true);
     mnuPonerEncima->setVisible(true);
     mnuMostrar->setVisible(false);
+    for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(true);
     iconoBandeja(NIM_DELETE, QString());
 }
 

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "ArchivoInforme.h"
+#include "DialogoHistorial.h"
 #include "UnidadMenuPrincipal.h"
 
 namespace {
@@ -38,4 +39,9 @@ void TformMenuPrincipal::BGuardarClick() {
     contenido.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     contenido.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     guardarArchivoInforme(*ruta, contenido.toUtf8());
+}
+
+void TformMenuPrincipal::mnuHistorialClick() {
+    DialogoHistorial historial(dialogos_, nombrePrograma(), this);
+    historial.exec();
 }

@@ -2,6 +2,11 @@
 // it to the total (programas/). Nothing is kept in memory between the two clicks.
 
 #include <QSystemTrayIcon>
+#include <cmath>
+
+#include "Errores.h"
+#include "FormatoFechaHora.h"
+#include "Reloj.h"
 
 #include "ModeloProgramas.h"
 #include "UnidadMenuPrincipal.h"
@@ -21,7 +26,62 @@ void TformMenuPrincipal::BIniciarClick() {
 
 void TformMenuPrincipal::BPararClick() {
     const std::string nombre = nombrePrograma();
-    const Respuesta respuesta = pararPrograma(nombre);
+    // A meter left running for more than 12 hours (over a night, a weekend) is asked about
+    // before its time is added.
+    const Respuesta respuesta = pararPrograma(nombre, [this](const std::string& pregunta) {
+        switch (dialogos_.pregunta(this, QString::fromStdString(pregunta),
+                                   {QStringLiteral("Sumar todo"), QStringLiteral("Parar a otra hora…"),
+                                    QStringLiteral("Cancelar")},
+                                   0)) {
+        case 0: return ParadaLarga::sumarTodo;
+        case 1: return ParadaLarga::otraHora;
+        default: return ParadaLarga::cancelar;
+        }
+    });
+    if (respuesta.pedirHoraParada) {
+        mnuPararAClick();
+        return;
+    }
+    trasParada(nombre, respuesta);
+}
+
+void TformMenuPrincipal::mnuPararAClick() {
+    const std::string nombre = nombrePrograma();
+    const std::optional<std::int64_t> inicio = inicioDelContador(nombre);
+    if (!inicio) {
+        // Not running, or a start that the record cannot tell: the operation says which.
+        mostrar(pararProgramaA(nombre, instanteUtc()));
+        return;
+    }
+    const double hoy = std::trunc(ahoraFechaHora());
+    QStringList fechas{QString::fromStdString(fechaATexto(hoy))};
+    if (const auto local = fechaHoraLocalDeInstante(*inicio); local && std::trunc(*local) != hoy)
+        fechas << QString::fromStdString(fechaATexto(*local));
+    const auto respuesta =
+        dialogos_.fechaHora(this, QStringLiteral("Parar a las..."),
+                            QStringLiteral("¿A qué hora dejó de trabajar en «%1»? El contador está en marcha desde %2.")
+                                .arg(QString::fromStdString(nombre),
+                                     QString::fromStdString(desdeEnTexto(ProgramaEnMarcha{
+                                         nombre, horaATexto(fechaHoraLocalDeInstante(*inicio).value_or(hoy)),
+                                         fechaATexto(fechaHoraLocalDeInstante(*inicio).value_or(hoy))}))),
+                            fechas, QString::fromStdString(horaATexto(ahoraFechaHora())));
+    if (!respuesta) return;
+    std::optional<std::int64_t> instante;
+    try {
+        instante = instanteDeFechaHoraLocal(textoAFecha(respuesta->first.trimmed().toStdString(), hoy) +
+                                            textoAHora(respuesta->second.trimmed().toStdString()));
+    } catch (const EConvertError& e) {
+        dialogos_.mensaje(this, QString::fromStdString(e.what()) + QStringLiteral(". No se ha cambiado nada."));
+        return;
+    }
+    if (!instante) {
+        dialogos_.mensaje(this, QStringLiteral("Esa fecha y hora no existen en este huso horario. No se ha cambiado nada."));
+        return;
+    }
+    trasParada(nombre, pararProgramaA(nombre, *instante));
+}
+
+void TformMenuPrincipal::trasParada(const std::string& nombre, const Respuesta& respuesta) {
     if (respuesta.minutosSumados) {
         listaProgramas_->marcarUno({nombre, {}, {}}, false);
         bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));

@@ -146,7 +146,8 @@ cerrar() {  # Alt+S, and velora must end without an error
 "$carpeta/velora" & velora_pid=$!
 trap 'kill "$velora_pid" "$wm_pid" 2>/dev/null || true' EXIT
 ventana=$(buscar_ventana)
-# The shown mode's menu: two items, "Poner por encima" and "Ocultar en B.T.".
+# The shown mode's menu: "Poner por encima", "Ocultar en B.T.", a separator, "Parar a las…" and
+# "Historial…".
 m=$(menu_de_ventana)
 alto2=$(alto "$m")
 xdotool key Escape
@@ -253,18 +254,18 @@ sleep 0.5
 un_icono || falla "expected one icon after hide-show-hide, found $(iconos)"
 
 # A right click on the icon opens the menu at the cursor with one item, "Mostrar". With items
-# of one height h and a frame p, the shown mode's menu is p + 2h high; this one must be p + h:
-# one item less, and what is left beside that item, p, less than an item. Choosing its first
-# item must then show the window.
+# of one height h, a separator s no taller than an item and a thin frame p, the shown mode's
+# menu (four items and a separator) is p + 4h + s high; this one, p + h, is less than a third
+# of it, which a menu of two items (p + 2h) is not. Choosing its first item must then show the
+# window.
 xdotool mousemove --window "$(icono)" 10 10 click 3
 esperar hay_menu || falla "no menu on a right click on the icon"
 m=$(menu)
 eval "$(xdotool getmouselocation --shell)"
 [[ $(esquina "$m") == "$X,$Y" ]] || falla "menu at $(esquina "$m"), the cursor at $X,$Y"
 alto1=$(alto "$m")
-h=$(( alto2 - alto1 ))
-(( h > 0 && alto1 - h >= 0 && alto1 - h < h )) \
-  || falla "the icon's menu is $alto1 high, the window's $alto2 with two items: not one item"
+(( alto1 > 0 && 3 * alto1 < alto2 )) \
+  || falla "the icon's menu is $alto1 high, the window's $alto2 with four items: not one item"
 xdotool key Down Return
 esperar mostrada || falla "\"Mostrar\" from the icon's menu did not show the window"
 esperar ningun_icono || falla "the icon stayed after \"Mostrar\": $(iconos)"

@@ -136,7 +136,7 @@ TEST_F(BandejaTest, RatonSobreElIcono) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(accion(v, "mnuMostrar")).center());
     EXPECT_EQ(estado(v), kMostrada);
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(itemsVisibles(menu), "Poner por encima|Ocultar en B.T.");
+    EXPECT_EQ(itemsVisibles(menu), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…");
 
     // A double-click does what "Mostrar" does.
     accion(v, "mnuOcultar")->trigger();

@@ -18,6 +18,7 @@ inline std::vector<std::string> mostrados(const Dialogos& dialogos) {
         case Dialogos::Clase::Mensaje: lineas.push_back("mensaje: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Error: lineas.push_back("error: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Pregunta: lineas.push_back("pregunta: " + m.texto.toStdString()); break;
+        case Dialogos::Clase::FechaHora: lineas.push_back("fecha y hora: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Entrada: lineas.push_back("entrada: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Guardar: lineas.push_back("guardar: " + m.titulo.toStdString()); break;
         }

@@ -46,6 +46,7 @@ std::vector<std::string> mostrados(const Dialogos& dialogos) {
         switch (m.clase) {
         case Dialogos::Clase::Mensaje: lineas.push_back("mensaje: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Error: lineas.push_back("error: " + m.texto.toStdString()); break;
+        case Dialogos::Clase::FechaHora: lineas.push_back("fecha y hora: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Pregunta:
             lineas.push_back("pregunta: " + m.texto.toStdString() + " [" + m.predeterminado.toStdString() + "]");
             break;
@@ -222,22 +223,26 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
     auto* menu = v.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> items = menu->actions();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 6);
     const struct {
         const char* nombre;
         const char* texto;
         bool visible;
     } filasMenu[] = {{"mnuPonerEncima", "Poner por encima", true},
                      {"mnuOcultar", "Ocultar en B.T.", true},
-                     {"mnuMostrar", "Mostrar", false}};
-    for (int i = 0; i < 3; ++i) {
+                     {"mnuMostrar", "Mostrar", false},
+                     {"", "", true},
+                     {"mnuPararA", "Parar a las…", true},
+                     {"mnuHistorial", "Historial…", true}};
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(filasMenu[i].nombre);
         EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(filasMenu[i].nombre));
-        EXPECT_EQ(items[i]->text(), QString::fromLatin1(filasMenu[i].texto));
+        EXPECT_EQ(items[i]->text(), QString::fromUtf8(filasMenu[i].texto));
         EXPECT_EQ(items[i]->isVisible(), filasMenu[i].visible);
         EXPECT_FALSE(items[i]->isChecked());
     }
     EXPECT_TRUE(accion(v, "mnuPonerEncima")->isCheckable());
+    EXPECT_EQ(accion(v, "mnuHistorial")->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
 
     auto* guardar = v.findChild<DialogoGuardar*>(QStringLiteral("dlgGuardar"));
     ASSERT_NE(guardar, nullptr);

@@ -1,0 +1,323 @@
+#include "DialogoHistorial.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "ArchivoInforme.h"
+#include "DialogoGuardar.h"
+#include "Dialogos.h"
+#include "Errores.h"
+#include "FormasSesiones.h"
+#include "FormatoFechaHora.h"
+#include "FormatoReal.h"
+#include "Reloj.h"
+
+namespace {
+
+// The period list, in the order shown; the last entry takes the two dates.
+const std::pair<const char*, PeriodoNombrado> kPeriodos[] = {
+    {"Hoy", PeriodoNombrado::hoy},          {"Ayer", PeriodoNombrado::ayer},
+    {"Esta semana", PeriodoNombrado::estaSemana}, {"Semana pasada", PeriodoNombrado::semanaPasada},
+    {"Este mes", PeriodoNombrado::esteMes}, {"Mes pasado", PeriodoNombrado::mesPasado},
+    {"Este año", PeriodoNombrado::esteAnio}, {"Todo", PeriodoNombrado::todo},
+};
+constexpr int kDesdeHasta = 8;
+constexpr char kTodos[] = "Todos";
+
+// A date-time value as a QDate, and back.
+QDate aQDate(double dia) { return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(dia))); }
+double deQDate(const QDate& d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(d)); }
+
+// A table cell that sorts by `clave` rather than by its text.
+class Celda : public QTableWidgetItem {
+public:
+    Celda(const QString& texto, double clave) : QTableWidgetItem(texto), clave_(clave) {
+        setFlags(flags() & ~Qt::ItemIsEditable);
+    }
+    bool operator<(const QTableWidgetItem& otra) const override {
+        if (const auto* c = dynamic_cast<const Celda*>(&otra); c && c->clave_ != clave_) return clave_ < c->clave_;
+        return text().localeAwareCompare(otra.text()) < 0;
+    }
+
+private:
+    double clave_;
+};
+
+}  // namespace
+
+DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& programa, QWidget* padre)
+    : QDialog(padre), dialogos_(dialogos) {
+    setObjectName(QStringLiteral("dlgHistorial"));
+    setWindowTitle(QStringLiteral("Historial - Velora"));
+    setAccessibleName(QStringLiteral("Historial de sesiones"));
+
+    periodo_ = new QComboBox(this);
+    periodo_->setObjectName(QStringLiteral("periodo"));
+    for (const auto& p : kPeriodos) periodo_->addItem(QString::fromUtf8(p.first));
+    periodo_->addItem(QStringLiteral("Desde–Hasta"));
+    periodo_->setCurrentIndex(4);  // this month: what is billed next
+    const QString formato = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QDate hoy = aQDate(ahoraFechaHora());
+    desde_ = new QDateEdit(hoy.addDays(1 - hoy.day()), this);
+    desde_->setObjectName(QStringLiteral("desde"));
+    hasta_ = new QDateEdit(hoy, this);
+    hasta_->setObjectName(QStringLiteral("hasta"));
+    for (QDateEdit* e : {desde_, hasta_}) {
+        e->setDisplayFormat(formato);
+        e->setCalendarPopup(true);
+        e->setEnabled(false);
+    }
+    programa_ = new QComboBox(this);
+    programa_->setObjectName(QStringLiteral("programa"));
+
+    tabla_ = new QTableWidget(0, 7, this);
+    tabla_->setObjectName(QStringLiteral("tabla"));
+    tabla_->setHorizontalHeaderLabels({QStringLiteral("Programa"), QStringLiteral("Fecha"), QStringLiteral("Inicio"),
+                                       QStringLiteral("Fin"), QStringLiteral("Duración"), QStringLiteral("Precio hora"),
+                                       QStringLiteral("Importe")});
+    tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabla_->setSortingEnabled(true);
+    tabla_->sortByColumn(1, Qt::AscendingOrder);  // by date and time until the user picks a column
+    tabla_->verticalHeader()->setVisible(false);
+    tabla_->horizontalHeader()->setStretchLastSection(true);
+    tabla_->setTabKeyNavigation(false);  // Tab leaves the table, as in every other list
+    totales_ = new QLabel(this);
+    totales_->setObjectName(QStringLiteral("totales"));
+    totales_->setTextFormat(Qt::PlainText);
+    totales_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    totales_->setFocusPolicy(Qt::StrongFocus);  // screen readers reach the totals by Tab
+
+    auto* anadir = new QPushButton(QStringLiteral("&Añadir sesión…"), this);
+    anadir->setObjectName(QStringLiteral("BAnadirSesion"));
+    quitar_ = new QPushButton(QStringLiteral("&Quitar sesión"), this);
+    quitar_->setObjectName(QStringLiteral("BQuitarSesion"));
+    auto* exportar = new QPushButton(QStringLiteral("&Exportar…"), this);
+    exportar->setObjectName(QStringLiteral("BExportar"));
+    auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+    cerrar->setObjectName(QStringLiteral("BCerrarHistorial"));
+
+    const auto etiqueta = [this](const char* texto, QWidget* de) {
+        auto* l = new QLabel(QString::fromUtf8(texto), this);
+        l->setBuddy(de);
+        return l;
+    };
+    auto* filtros = new QGridLayout;
+    filtros->addWidget(etiqueta("&Periodo:", periodo_), 0, 0);
+    filtros->addWidget(periodo_, 0, 1);
+    filtros->addWidget(etiqueta("&Desde:", desde_), 0, 2);
+    filtros->addWidget(desde_, 0, 3);
+    filtros->addWidget(etiqueta("&Hasta:", hasta_), 0, 4);
+    filtros->addWidget(hasta_, 0, 5);
+    filtros->addWidget(etiqueta("P&rograma:", programa_), 1, 0);
+    filtros->addWidget(programa_, 1, 1, 1, 5);
+    auto* botones = new QHBoxLayout;
+    for (QPushButton* b : {anadir, quitar_, exportar}) botones->addWidget(b);
+    botones->addStretch();
+    botones->addWidget(cerrar);
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->addLayout(filtros);
+    disposicion->addWidget(tabla_, 1);
+    disposicion->addWidget(totales_);
+    disposicion->addLayout(botones);
+    resize(720, 420);
+
+    // Names and descriptions for screen readers.
+    periodo_->setAccessibleName(QStringLiteral("Periodo"));
+    desde_->setAccessibleName(QStringLiteral("Desde"));
+    hasta_->setAccessibleName(QStringLiteral("Hasta"));
+    programa_->setAccessibleName(QStringLiteral("Programa"));
+    tabla_->setAccessibleName(QStringLiteral("Sesiones"));
+    tabla_->setAccessibleDescription(
+        QStringLiteral("Una fila por sesión; se ordena por la columna cuyo encabezado se pulse"));
+    totales_->setAccessibleName(QStringLiteral("Totales"));
+    anadir->setAccessibleDescription(QStringLiteral("Añade una sesión de trabajo hecho fuera del ordenador"));
+    quitar_->setAccessibleDescription(QStringLiteral("Quita la sesión elegida y resta sus minutos del total"));
+    exportar->setAccessibleDescription(QStringLiteral("Guarda las sesiones mostradas en un archivo CSV"));
+
+    dlgExportar_ = new DialogoGuardar(this);
+    dlgExportar_->setObjectName(QStringLiteral("dlgExportar"));
+    dlgExportar_->titulo = QStringLiteral("Exportar sesiones...");
+    dlgExportar_->nombreArchivo = QStringLiteral("sesiones");
+    dlgExportar_->extensionPorDefecto = QStringLiteral("csv");
+    dlgExportar_->filtro = QStringLiteral("Archivos CSV|*.csv|Todos los ficheros|*.*");
+
+    connect(periodo_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        desde_->setEnabled(i == kDesdeHasta);
+        hasta_->setEnabled(i == kDesdeHasta);
+        protegido([this] { leer(); });
+    });
+    for (QDateEdit* e : {desde_, hasta_})
+        connect(e, &QDateEdit::dateChanged, this, [this] { protegido([this] { leer(); }); });
+    connect(programa_, &QComboBox::currentIndexChanged, this, [this] { protegido([this] { leer(); }); });
+    connect(anadir, &QPushButton::clicked, this, [this] { protegido([this] { anadirSesionClick(); }); });
+    connect(quitar_, &QPushButton::clicked, this, [this] { protegido([this] { quitarSesionClick(); }); });
+    connect(exportar, &QPushButton::clicked, this, [this] { protegido([this] { exportarClick(); }); });
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
+
+    programa_->addItem(QString::fromUtf8(kTodos));
+    protegido([this] { leer(); });
+    const int i = programa_->findText(QString::fromStdString(programa), Qt::MatchFixedString);
+    if (i > 0) programa_->setCurrentIndex(i);
+}
+
+template <typename F>
+void DialogoHistorial::protegido(F&& accion) {
+    try {
+        accion();
+    } catch (const std::exception& e) {
+        dialogos_.error(this, QString::fromStdString(e.what()));
+    }
+}
+
+Periodo DialogoHistorial::periodo() const {
+    const int i = periodo_->currentIndex();
+    if (i == kDesdeHasta) return {deQDate(desde_->date()), deQDate(hasta_->date())};
+    return periodoNombrado(kPeriodos[i].second, ahoraFechaHora());
+}
+
+void DialogoHistorial::leer() {
+    historial_ = leerHistorial();
+    // The program list, keeping the choice.
+    const QString elegido = programa_->currentText();
+    {
+        const QSignalBlocker bloqueo(programa_);
+        programa_->clear();
+        programa_->addItem(QString::fromUtf8(kTodos));
+        for (const HistorialPrograma& h : historial_)
+            programa_->addItem(QString::fromStdString(h.programa) +
+                               (h.eliminado ? QStringLiteral(" (eliminado)") : QString()));
+        const int i = programa_->findText(elegido);
+        programa_->setCurrentIndex(std::max(i, 0));
+    }
+    const int programa = programa_->currentIndex() - 1;  // -1: all
+    const Periodo p = periodo();
+    filas_.clear();
+    QStringList totales;
+    double minutos = 0, importe = 0;
+    for (std::size_t n = 0; n < historial_.size(); ++n) {
+        if (programa >= 0 && static_cast<std::size_t>(programa) != n) continue;
+        const HistorialPrograma& h = historial_[n];
+        double m = 0, i = 0;
+        for (const Sesion& s : h.sesiones) {
+            if (!p.contiene(s)) continue;
+            filas_.push_back(s);
+            m += s.minutos;
+            i += s.importe();
+        }
+        if (m == 0 && programa < 0) continue;
+        QString linea = QStringLiteral("%1: %2 h, %3")
+                            .arg(QString::fromStdString(h.programa), QString::fromStdString(duracionHorasMinutos(m)),
+                                 QString::fromStdString(importeRegional(i)));
+        // Minutes from before the history are in no period: said for "Todo" only.
+        if (!p.desde && !p.hasta && std::fabs(h.sinDesglose) >= 0.5 / 60)
+            linea += QStringLiteral(" (y %1 h sin desglose)").arg(QString::fromStdString(duracionHorasMinutos(h.sinDesglose)));
+        totales << linea;
+        minutos += m;
+        importe += i;
+    }
+    totales << QStringLiteral("Total: %1 h, %2")
+                   .arg(QString::fromStdString(duracionHorasMinutos(minutos)),
+                        QString::fromStdString(importeRegional(importe)));
+    totales_->setText(totales.join(u'\n'));
+
+    tabla_->setSortingEnabled(false);
+    tabla_->setRowCount(static_cast<int>(filas_.size()));
+    for (std::size_t f = 0; f < filas_.size(); ++f) {
+        const Sesion& s = filas_[f];
+        const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
+        const double fin = fechaHoraDeSesion(s.fin, s.desfaseFin);
+        const auto celda = [&](int columna, const std::string& texto, double clave) {
+            auto* c = new Celda(QString::fromStdString(texto), clave);
+            if (columna >= 4) c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (columna == 0) c->setData(Qt::UserRole, static_cast<qulonglong>(f));
+            tabla_->setItem(static_cast<int>(f), columna, c);
+        };
+        celda(0, s.programa, 0);
+        celda(1, fechaATexto(inicio), static_cast<double>(s.inicio));
+        celda(2, horaATexto(inicio), inicio - std::floor(inicio));
+        celda(3, horaATexto(fin), fin - std::floor(fin));
+        celda(4, duracionHorasMinutos(s.minutos), s.minutos);
+        celda(5, realATexto(s.precioHora), s.precioHora);
+        celda(6, importeRegional(s.importe()), s.importe());
+    }
+    tabla_->setSortingEnabled(true);
+    tabla_->resizeColumnsToContents();
+    quitar_->setEnabled(!filas_.empty());
+}
+
+std::vector<Sesion> DialogoHistorial::sesionesMostradas() const {
+    std::vector<Sesion> r;
+    for (int fila = 0; fila < tabla_->rowCount(); ++fila)
+        r.push_back(filas_[tabla_->item(fila, 0)->data(Qt::UserRole).toULongLong()]);
+    return r;
+}
+
+void DialogoHistorial::anadirSesionClick() {
+    const int programa = programa_->currentIndex() - 1;
+    if (programa < 0) {
+        dialogos_.mensaje(this, QStringLiteral("Elija en «Programa» el programa al que añadir la sesión."));
+        return;
+    }
+    const std::string nombre = historial_.at(static_cast<std::size_t>(programa)).programa;
+    const double ahora = ahoraFechaHora();
+    const auto titulo = QStringLiteral("Añadir sesión...");
+    const QString fecha = dialogos_.entrada(this, titulo, QStringLiteral("Fecha de la sesión:"),
+                                            QString::fromStdString(fechaATexto(std::trunc(ahora))));
+    const QString inicio = dialogos_.entrada(this, titulo, QStringLiteral("Hora de inicio:"),
+                                             QString::fromStdString(horaATexto(ahora - 1.0 / 24)));
+    const QString fin =
+        dialogos_.entrada(this, titulo, QStringLiteral("Hora de fin:"), QString::fromStdString(horaATexto(ahora)));
+    std::optional<std::int64_t> desde, hasta;
+    try {
+        const double dia = textoAFecha(fecha.trimmed().toStdString(), std::trunc(ahora));
+        desde = instanteDeFechaHoraLocal(dia + textoAHora(inicio.trimmed().toStdString()));
+        hasta = instanteDeFechaHoraLocal(dia + textoAHora(fin.trimmed().toStdString()));
+    } catch (const EConvertError& e) {
+        dialogos_.mensaje(this, QString::fromStdString(e.what()) + QStringLiteral(". No se ha cambiado nada."));
+        return;
+    }
+    if (!desde || !hasta) {
+        dialogos_.mensaje(this, QStringLiteral("Esa fecha y hora no existen en este huso horario. No se ha cambiado nada."));
+        return;
+    }
+    const Respuesta r = anadirSesion(nombre, *desde, *hasta);
+    if (!r.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(r.mensaje));
+    leer();
+}
+
+void DialogoHistorial::quitarSesionClick() {
+    const QList<QTableWidgetItem*> elegidas = tabla_->selectedItems();
+    if (elegidas.isEmpty()) {
+        dialogos_.mensaje(this, QStringLiteral("Elija en la tabla la sesión que quiere quitar."));
+        return;
+    }
+    const Sesion s = filas_.at(tabla_->item(elegidas.first()->row(), 0)->data(Qt::UserRole).toULongLong());
+    const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
+    const QString pregunta =
+        QStringLiteral("¿Quitar la sesión de «%1» del %2 a las %3 (%4 h, %5) y restar sus minutos del total?")
+            .arg(QString::fromStdString(s.programa), QString::fromStdString(fechaATexto(inicio)),
+                 QString::fromStdString(horaATexto(inicio)), QString::fromStdString(duracionHorasMinutos(s.minutos)),
+                 QString::fromStdString(importeRegional(s.importe())));
+    if (dialogos_.pregunta(this, pregunta, {QStringLiteral("Sí"), QStringLiteral("No")}, 1) != 0) return;
+    const Respuesta r = quitarSesion(s.programa, s.clave);
+    if (!r.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(r.mensaje));
+    leer();
+}
+
+void DialogoHistorial::exportarClick() {
+    const std::optional<QString> ruta = dialogos_.guardar(this, *dlgExportar_);
+    if (!ruta) return;
+    const std::string csv = sesionesEnCsv(sesionesMostradas());
+    guardarArchivoInforme(*ruta, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+}

@@ -1,0 +1,112 @@
+// The history dialog through its widgets: the period and program chosen, the table and the
+// totals, a session added and one removed (each changing the total in the file), the export as
+// CSV; and the window's stop of a long-running meter and its stop at a given time.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "DialogoHistorial.h"
+#include "UnidadProcedimientos.h"
+#include "test_medidor_apoyo.h"
+
+namespace {
+
+const testing::Environment* const kEntorno = testing::AddGlobalTestEnvironment(new EntornoQt);
+
+// Four sessions around kAhora (Wednesday 15 March 2023, noon, UTC): this morning, yesterday,
+// last month, and one of another program this morning. "Web" also holds 20 minutes from before
+// the history.
+const std::string kArchivo =
+    "[Web]\nActivo=N\nMinutos=200\nPrecio Hora=20\n"
+    "Sesion 1678870800000=2023-03-15T09:00:00.000+00:00 2023-03-15T10:30:00.000+00:00 90 20\n"
+    "Sesion 1678806000000=2023-03-14T15:00:00.000+00:00 2023-03-14T15:30:00.000+00:00 30 40\n"
+    "Sesion 1676887200000=2023-02-20T10:00:00.000+00:00 2023-02-20T11:00:00.000+00:00 60 20\n"
+    "[Otro]\nActivo=N\nMinutos=15\nPrecio Hora=30\n"
+    "Sesion 1678867200000=2023-03-15T08:00:00.000+00:00 2023-03-15T08:15:00.000+00:00 15 30\n";
+
+std::vector<std::string> columna(const QTableWidget* t, int c) {
+    std::vector<std::string> r;
+    for (int f = 0; f < t->rowCount(); ++f) r.push_back(t->item(f, c)->text().toStdString());
+    return r;
+}
+
+class Historial : public MedidorTest {};
+
+}  // namespace
+
+TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
+    escribirIni(kArchivo);
+    Dialogos dialogos;
+    dialogos.sinVentanas(true);
+    DialogoHistorial h(dialogos, "");
+    auto* periodo = h.findChild<QComboBox*>(QStringLiteral("periodo"));
+    auto* programa = h.findChild<QComboBox*>(QStringLiteral("programa"));
+    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
+    auto* totales = h.findChild<QLabel*>(QStringLiteral("totales"));
+    ASSERT_TRUE(periodo && programa && tabla && totales);
+
+    // This month, by date: the three sessions of March, each at its own price.
+    EXPECT_EQ(periodo->currentText(), QStringLiteral("Este mes"));
+    EXPECT_EQ(columna(tabla, 1), (std::vector<std::string>{"3/14/23", "3/15/23", "3/15/23"}));
+    EXPECT_EQ(columna(tabla, 6), (std::vector<std::string>{"20.00", "7.50", "30.00"}));
+    EXPECT_EQ(totales->text().toStdString(), "Web: 2:00 h, 50.00\nOtro: 0:15 h, 7.50\nTotal: 2:15 h, 57.50");
+
+    periodo->setCurrentText(QStringLiteral("Hoy"));
+    EXPECT_EQ(columna(tabla, 0), (std::vector<std::string>{"Otro", "Web"}));
+    periodo->setCurrentText(QStringLiteral("Todo"));
+    programa->setCurrentText(QStringLiteral("Web"));
+    EXPECT_EQ(tabla->rowCount(), 3);
+    EXPECT_EQ(totales->text().toStdString(), "Web: 3:00 h, 70.00 (y 0:20 h sin desglose)\nTotal: 3:00 h, 70.00");
+
+    // A session added by hand: 45 minutes at today's price, on the total at once.
+    for (const char* r : {"3/13/23", "4:00:00 pm", "4:45:00 pm"}) dialogos.encolarRespuesta(QString::fromUtf8(r));
+    h.anadirSesionClick();
+    EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), "245");
+    EXPECT_EQ(tabla->rowCount(), 4);
+    EXPECT_EQ(tabla->item(1, 1)->text(), QStringLiteral("3/13/23"));
+
+    // The first row removed, after the question; "No" leaves it.
+    tabla->selectRow(0);
+    dialogos.encolarRespuesta(QStringLiteral("No"));
+    h.quitarSesionClick();
+    EXPECT_EQ(tabla->rowCount(), 4);
+    tabla->selectRow(0);
+    dialogos.encolarRespuesta(QStringLiteral("Sí"));
+    h.quitarSesionClick();
+    EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), "185");
+    EXPECT_EQ(columna(tabla, 1), (std::vector<std::string>{"3/13/23", "3/14/23", "3/15/23"}));
+
+    // Exported as shown, as CSV.
+    const QString csv = carpeta() + QStringLiteral("/sesiones.csv");
+    dialogos.encolarRespuesta(csv);
+    h.exportarClick();
+    QFile archivo(csv);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll().toStdString(),
+              "programa,inicio,fin,minutos,precio_hora,importe\r\n"
+              "Web,2023-03-13T16:00:00+00:00,2023-03-13T16:45:00+00:00,45,20,15.00\r\n"
+              "Web,2023-03-14T15:00:00+00:00,2023-03-14T15:30:00+00:00,30,40,20.00\r\n"
+              "Web,2023-03-15T09:00:00+00:00,2023-03-15T10:30:00+00:00,90,20,30.00\r\n");
+}
+
+// "Parar" on a meter of more than 12 hours asks; "Parar a otra hora…" goes on to the date and
+// time, and the stop counts to the time given.
+TEST_F(Historial, UnaParadaLargaSePuedeHacerAOtraHora) {
+    escribirIni("[Web]\nActivo=S\nMinutos=0\nInicio temporizador=1000\nInicio sistema=" + std::string(kArranque) +
+                " 1000 " + std::to_string(kUtcAhora - 2 * 86'400'000LL) + "\nFecha inicio=3/13/23\nHora inicio=12:00:00 pm\n");
+    TformMenuPrincipal& v = crearVentana();
+    entorno.milisegundosArranque = 1000 + 2 * 86'400'000ULL;
+    v.dialogos().encolarRespuesta(QStringLiteral("Parar a otra hora…"));
+    v.dialogos().encolarRespuesta(QStringLiteral("3/13/23\n2:30:00 pm"));
+    pulsar(v, "BParar", "Web");
+    EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), "150");
+    EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "N");
+    EXPECT_EQ(mostrados(v.dialogos()),
+              (std::vector<std::string>{
+                  "pregunta: El contador de «Web» lleva 2 días 0 h en marcha (desde el 3/13/23 a las 12:00:00 pm). "
+                  "¿Sumar todo ese tiempo?",
+                  "fecha y hora: ¿A qué hora dejó de trabajar en «Web»? El contador está en marcha desde el 3/13/23 a "
+                  "las 12:00:00 pm."}));
+}
