@@ -74,6 +74,8 @@ for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "
     lista) forma="velora lista" ;;
     nuevo) forma="velora nuevo NOMBRE [PRECIO]" ;;
     precio) forma="velora precio NOMBRE PRECIO" ;;
+    parar) forma="velora parar NOMBRE [--a-las HORA]" ;;
+    informe) forma="velora informe NOMBRE [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]" ;;
     *) forma="velora $uno NOMBRE" ;;
   esac
   paso 2 '' "velora: número de argumentos equivocado; uso: $forma"$'\n'"$uso" "${argumentos[@]}"
@@ -176,6 +178,51 @@ paso 0      "~X \(en marcha desde $hora\)"$'\n'"Y"        ''                    
 paso 0      ''                                              '~Se ha parado el contador de «X» y se han sumado [0-9]+ s antes de eliminarlo\.'  eliminar X
 clave X Activo ""
 grep -q '^Fin temporizador=' <(awk '/^\[X\]/{d=1;next} /^\[/{d=0} d' "$ini") || falla "the delete did not stop X"
+
+
+# The history: a stop at a given time records its session; the sessions of a period in each
+# form, parsed back; the report of a period. UTC, so that the instants are fixed.
+export TZ=UTC0
+regional=C.UTF-8
+# Started on 14 December 2026 at 08:00 UTC, with 100 minutes from before the history.
+cat > "$ini" <<'INI'
+[Web]
+Activo=S
+Minutos=100
+Precio Hora=20
+Inicio temporizador=1
+Inicio sistema=otro-arranque 1 1797235200000
+Sesion 1796716800000=2026-12-08T09:00:00.000+00:00 2026-12-08T10:30:00.000+00:00 90 40
+[Otra, "con comas"]
+Activo=N
+Minutos=15
+Sesion 1794906000000=2026-11-17T09:40:00.000+00:00 2026-11-17T09:55:00.000+00:00 15 30
+INI
+paso 2      ''                                              "~velora: --a-las espera .*"$'\n'"$uso"  parar Web --a-las 25:00
+paso 1      ''                                              "~La hora de parada .* es anterior al inicio del contador .*"  parar Web --a-las "2026-12-14 07:59"
+paso 0      ''                                              ''                     parar Web --a-las "2026-12-14 09:30"
+clave Web Minutos 190
+clave Web Activo N
+paso 0      $'Programa: Web\nPrecio Hora: varios\nHoras: 3\nImporte: 90'  ''  informe Web --desde 2026-12-01
+paso 0      $'Programa: Web\nPrecio Hora: 20\nHoras: 1.5\nImporte: 30'  ''  informe Web --desde 2026-12-14 --hasta 2026-12-14
+paso 2      ''                                              "velora: la orden lista no admite --desde"$'\n'"$uso"  lista --desde 2026-12-01
+LC_ALL=C.UTF-8 "$carpeta/velora" sesiones --formato csv > "$carpeta/s.csv" || falla "sesiones --formato csv failed"
+LC_ALL=C.UTF-8 "$carpeta/velora" sesiones --desde 2026-12-01 --formato json > "$carpeta/s.json" || falla "sesiones --formato json failed"
+python3 - "$carpeta/s.csv" "$carpeta/s.json" <<'PY' || falla "the sessions read back wrong"
+import csv, json, sys
+filas = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))
+assert open(sys.argv[1], 'rb').read().count(b'\r\n') == 4, 'CSV lines end in CRLF'
+assert filas == [
+    ['programa', 'inicio', 'fin', 'minutos', 'precio_hora', 'importe'],
+    ['Web', '2026-12-08T09:00:00+00:00', '2026-12-08T10:30:00+00:00', '90', '40', '60.00'],
+    ['Web', '2026-12-14T08:00:00+00:00', '2026-12-14T09:30:00+00:00', '90', '20', '30.00'],
+    ['Otra, "con comas"', '2026-11-17T09:40:00+00:00', '2026-11-17T09:55:00+00:00', '15', '30', '7.50'],
+], filas
+datos = json.load(open(sys.argv[2], encoding='utf-8'))
+assert [d['programa'] for d in datos] == ['Web', 'Web'], datos
+assert datos[1] == {'programa': 'Web', 'inicio': '2026-12-14T08:00:00+00:00', 'fin': '2026-12-14T09:30:00+00:00',
+                    'minutos': 90, 'precio_hora': 20, 'importe': 30.0}, datos[1]
+PY
 
 echo "$pasos steps; $fallos failed"
 [[ $fallos -eq 0 ]] || exit 1

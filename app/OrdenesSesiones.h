@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "OperacionesPrograma.h"
+
+// The command line's verbs on the history: the sessions of a period, a stop at a given time,
+// the report of a period. Each answers as the operations do; an option's value that cannot be
+// read throws EUsoOrden with the usage error's text.
+
+class EUsoOrden : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// "AAAA-MM-DD" as a period's first or last day; std::nullopt when not given.
+Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::optional<std::string>& hasta);
+
+// `velora sesiones [NOMBRE]`: every program's sessions in `periodo` (or the named program's),
+// in the file's order, as "texto", "csv" or "json".
+Respuesta listarSesiones(const std::optional<std::string>& nombre, const Periodo& periodo, const std::string& formato);
+
+// `velora parar NOMBRE --a-las HH:MM[:SS]` (today) or "AAAA-MM-DD HH:MM[:SS]", local time.
+Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas);
