@@ -18,5 +18,6 @@
 // Needs no QCoreApplication; never opens a window.
 int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, std::ostream& errores);
 
-// The text of `velora --help`, the settings file's path in use at its end.
+// The text of `velora --help`, ending with the settings file's path in use and why it is that
+// one ("junto al programa", "archivo del usuario"), and why a per-user file is refused.
 std::string textoAyuda();

@@ -30,6 +30,7 @@
 #include "ArchivoIni.h"
 #include "Entorno.h"
 #include "OperacionesPrograma.h"
+#include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
 
 namespace {

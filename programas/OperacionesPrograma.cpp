@@ -11,6 +11,7 @@
 #include "Medidor.h"
 #include "RegistroPrograma.h"
 #include "Reloj.h"
+#include "UbicacionIni.h"
 
 namespace {
 

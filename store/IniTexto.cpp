@@ -30,13 +30,20 @@ struct Linea {
     bool tieneFinDeLinea() const { return siguiente > fin; }
 };
 
-// The line that begins at t[pos]: it ends at the first CR or LF, or at the text's end.
+// The line that begins at t[pos]: it ends at the first CR or LF, or at the text's end. The
+// two are looked for in a stretch that doubles until it holds one of them, so that a file of
+// lone CRs is not searched to its end for an LF at every line.
 Linea lineaDesde(std::string_view t, std::size_t pos) {
     const char* inicio = t.data() + pos;
     const std::size_t resto = t.size() - pos;
-    const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', resto));
-    const auto* cr = static_cast<const char*>(std::memchr(inicio, '\r', lf ? static_cast<std::size_t>(lf - inicio) : resto));
-    const char* finLinea = cr ? cr : lf;
+    const char* finLinea = nullptr;
+    for (std::size_t tramo = 256;; tramo *= 2) {
+        const std::size_t largo = std::min(tramo, resto);
+        const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', largo));
+        const auto* cr = static_cast<const char*>(std::memchr(inicio, '\r', lf ? static_cast<std::size_t>(lf - inicio) : largo));
+        finLinea = cr ? cr : lf;
+        if (finLinea || largo == resto) break;
+    }
     const std::size_t fin = finLinea ? pos + static_cast<std::size_t>(finLinea - inicio) : t.size();
     if (fin == t.size()) return {pos, fin, fin};
     return {pos, fin, (t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') ? fin + 2 : fin + 1};
