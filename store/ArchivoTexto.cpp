@@ -1,8 +1,6 @@
 #include "ArchivoTexto.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <locale.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -10,10 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <cstdint>
-#include <mutex>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -86,82 +80,6 @@ std::string descripcionDelSistema(int codigo) {
 }
 
 }  // namespace
-
-namespace {
-
-// A mapped file whose bytes are being read, for the SIGBUS handler. A file that shrinks under
-// its mapping (another program rewriting it in place) or whose disk fails turns an access into
-// SIGBUS, which would end the process; the handler puts a page of zeros where the bytes were,
-// notes it, and the read is done again from the file.
-struct MapaEnLectura {
-    std::uintptr_t inicio;
-    std::uintptr_t fin;
-    volatile std::sig_atomic_t fallo;
-};
-
-[[gnu::tls_model("initial-exec")]] thread_local MapaEnLectura* mapaEnLectura = nullptr;
-struct sigaction sigbusAnterior {};
-std::uintptr_t tamanoPagina = 4096;
-
-void alSigbus(int senal, siginfo_t* info, void* contexto) {
-    if (MapaEnLectura* mapa = mapaEnLectura) {
-        const auto direccion = reinterpret_cast<std::uintptr_t>(info->si_addr);
-        if (direccion >= mapa->inicio && direccion < mapa->fin) {
-            void* pagina = reinterpret_cast<void*>(direccion & ~(tamanoPagina - 1));
-            if (::mmap(pagina, tamanoPagina, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-                mapa->fallo = 1;
-                return;
-            }
-        }
-    }
-    // Not a read of ours: as if this handler were not there.
-    if (sigbusAnterior.sa_flags & SA_SIGINFO) {
-        if (sigbusAnterior.sa_sigaction) return sigbusAnterior.sa_sigaction(senal, info, contexto);
-    } else if (sigbusAnterior.sa_handler != SIG_DFL && sigbusAnterior.sa_handler != SIG_IGN) {
-        return sigbusAnterior.sa_handler(senal);
-    }
-    // The default action: the faulting access runs again and ends the process, as it would have.
-    ::sigaction(SIGBUS, &sigbusAnterior, nullptr);
-}
-
-bool instalarAlSigbus() {
-    static std::once_flag una;
-    static bool instalado = false;
-    std::call_once(una, [] {
-        if (const long pagina = ::sysconf(_SC_PAGESIZE); pagina > 0) tamanoPagina = static_cast<std::uintptr_t>(pagina);
-        struct sigaction accion {};
-        accion.sa_sigaction = alSigbus;
-        accion.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigemptyset(&accion.sa_mask);
-        instalado = ::sigaction(SIGBUS, &accion, &sigbusAnterior) == 0;
-    });
-    return instalado;
-}
-
-}  // namespace
-
-bool ArchivoBloqueado::leerProyectado(const std::function<void(std::string_view)>& leer) const {
-    const auto tamano = static_cast<std::size_t>(estado_.st_size);
-    if (!S_ISREG(estado_.st_mode) || tamano == 0 || !instalarAlSigbus()) return false;
-    void* mapa = ::mmap(nullptr, tamano, PROT_READ, MAP_SHARED, fd_, 0);
-    if (mapa == MAP_FAILED) return false;
-    MapaEnLectura enLectura{reinterpret_cast<std::uintptr_t>(mapa), reinterpret_cast<std::uintptr_t>(mapa) + tamano, 0};
-    const auto terminar = [&] {
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        mapaEnLectura = nullptr;
-        ::munmap(mapa, tamano);
-    };
-    mapaEnLectura = &enLectura;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    try {
-        leer(std::string_view(static_cast<const char*>(mapa), tamano));
-    } catch (...) {
-        terminar();
-        throw;
-    }
-    terminar();
-    return enLectura.fallo == 0;
-}
 
 std::string mensajeErrorES(int codigo, OperacionES operacion) {
     switch (codigo) {
@@ -315,5 +233,11 @@ void ArchivoBloqueado::cerrar() {
 
 std::string& bufferDeLectura() {
     thread_local std::string buffer;
+    if (!viasRapidas().bufferPorHilo) std::string().swap(buffer);
     return buffer;
+}
+
+ViasRapidas& viasRapidas() {
+    static ViasRapidas vias;
+    return vias;
 }

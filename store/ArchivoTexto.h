@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Errores.h"
+#include "ViasRapidas.h"
 
 // The settings file's one way in: open, lock (waiting at most kEsperaBloqueoMs for another
 // process that holds the lock), check that the path still names the locked file, read. The
@@ -75,15 +76,6 @@ public:
     // file, has nothing to give yet (a FIFO whose writer waits).
     std::string_view leer(std::string& buffer, std::size_t* leidos = nullptr) const;
 
-    // Hands `leer` the bytes of a regular file through a mapping, without copying them, and
-    // tells whether it could: false when the file cannot be mapped, or shrank while it was read
-    // (another program rewriting it in place), in which case it is to be read by copying and
-    // what `leer` made of it thrown away. What `leer` throws passes on.
-    bool leerProyectado(const std::function<void(std::string_view)>& leer) const;
-
-    // From this size on a read is worth mapping (leerArchivoTexto does).
-    static constexpr off_t kMinimoParaProyectar = 512 * 1024;
-
     // The file's status at the moment it was locked.
     const struct stat& estado() const { return estado_; }
 
@@ -122,15 +114,6 @@ auto leerArchivoTexto(const std::string& ruta, F&& leer,
     if (!destino) throw EInOutError(mensajeErrorES(ELOOP));
     std::optional<ArchivoBloqueado> archivo = ArchivoBloqueado::abrir(*destino, ArchivoBloqueado::Bloqueo::compartido);
     if (!archivo) return std::nullopt;
-    // A large file is read where it lies rather than copied: bench_ini reads a 10,000-program
-    // file about 1.7 times as fast so.
-    if (S_ISREG(archivo->estado().st_mode) && archivo->estado().st_size >= ArchivoBloqueado::kMinimoParaProyectar) {
-        std::optional<decltype(leer(std::string_view()))> resultado;
-        if (archivo->leerProyectado([&](std::string_view texto) { resultado.emplace(leer(texto)); })) {
-            archivo->cerrar();
-            return resultado;
-        }
-    }
     std::string& buffer = bufferDeLectura();
     std::size_t leidos = 0;
     std::string_view texto;

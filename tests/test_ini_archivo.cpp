@@ -363,8 +363,8 @@ TEST_F(ArchivoIniTest, UnArchivoHechoEnWindows) {
     EXPECT_EQ(leerArchivo(ini), "[Web]\r\nActivo=S\r\n[Ωmega]\r\nActivo=N\r\n");
 }
 
-// A large file is read through a mapping rather than copied: the same values as a small one,
-// in either encoding, the last section included.
+// A large file reads as a small one: the same values in either encoding and with either line
+// end, the last section included.
 TEST_F(ArchivoIniTest, UnArchivoGrandeSeLeeIgual) {
     // CRLF line ends, and lone CRs (each line is found without a search to the file's end).
     const auto grande = [](const std::string& fin) {
@@ -383,7 +383,7 @@ TEST_F(ArchivoIniTest, UnArchivoGrandeSeLeeIgual) {
         escribirCadenaIni("Diseño", "Nota", "Señal");
         EXPECT_EQ(leerCadenaIni("Diseño", "Nota", ""), "Señal");
     }
-    // Right at the sizes where the read changes its way.
+    // Around the size that the read's buffer starts at, and a large file.
     for (const std::size_t tamano : {std::size_t{64 * 1024}, std::size_t{512 * 1024}}) {
         for (const std::size_t menos : {std::size_t{0}, std::size_t{1}}) {
             SCOPED_TRACE(tamano - menos);
@@ -434,17 +434,17 @@ TEST_F(ArchivoIniTest, LosArchivosSinFinOMayoresDe64MiBSeRechazan) {
     EXPECT_EQ(leerValorArchivoIni(grande, "Web", "A"), std::nullopt);
 }
 
-// Another program rewriting the file in its place while it is read: the mapped file shrinks
-// under the read, which must not end the process. Each read gives what the file held at some
-// moment: nothing yet, part of the value, or the value.
+// Another program rewriting the file in its place while it is read: the file shrinks and grows
+// under the read. Each read gives what the file held at some moment: nothing yet, part of the
+// value, or the value.
 TEST_F(ArchivoIniTest, UnArchivoReescritoEnSuSitioMientrasSeLee) {
     std::string texto;
     for (int i = 0; texto.size() < 2 * 1024 * 1024; ++i) texto += "[Programa " + std::to_string(i) + "]\nMinutos=1\n";
     texto += "[Fin]\nMinutos=123456789\n";
     escribirArchivo(ini, texto);
     std::atomic<bool> parar{false};
-    // The file is cut to half and made whole again, over and over: large enough to be mapped
-    // at all times, and shrinking under many of the reads.
+    // The file is cut to half and made whole again, over and over, shrinking under many of the
+    // reads.
     std::thread reescritor([&] {
         const int fd = ::open(ini.c_str(), O_WRONLY | O_CLOEXEC);
         const std::size_t mitad = texto.size() / 2;
