@@ -609,7 +609,9 @@ TEST_F(VentanaTest, UnErrorDelRecorridoAlCrearseSeMuestraYLaVentanaQuedaConSuTam
         ASSERT_EQ(vistos.size(), 1u);
         EXPECT_EQ(vistos[0].clase, Dialogos::Clase::Error);
         EXPECT_FALSE(vistos[0].texto.isEmpty());
-        if (!c.texto.isEmpty()) EXPECT_EQ(vistos[0].texto, c.texto);
+        if (!c.texto.isEmpty()) {
+            EXPECT_EQ(vistos[0].texto, c.texto);
+        }
         EXPECT_EQ(v.size(), QSize(263, 174));
         EXPECT_EQ(txtProgramas(v)->count(), 0);
     }
