@@ -26,7 +26,7 @@
 
 #include "DialogoGuardar.h"
 #include "Dialogos.h"
-#include "Entorno.h"
+#include "EntornoVentana.h"
 #include "UnidadMenuPrincipal.h"
 
 class EntornoQt : public testing::Environment {
@@ -110,7 +110,7 @@ protected:
 
     TformMenuPrincipal& ventana() { return *ventana_; }
 
-    EntornoSimulado entorno;
+    EntornoVentanaSimulado entorno;
 
 private:
     QTemporaryDir carpeta_;
