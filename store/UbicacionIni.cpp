@@ -44,18 +44,37 @@ std::string carpetaDe(const std::string& ruta) {
     return barra == 0 ? "/" : ruta.substr(0, barra);
 }
 
-// Whether this user (by its effective ids) may write `ruta`; a read-only mount refuses no
-// permission.
-bool permiteEscribir(const std::string& ruta) {
+// Whether this user (by its effective ids) may write the file or folder `ruta`, whose status
+// is `st`; a read-only mount refuses no permission. For root and for the owner the permission
+// bits answer as the system would (this runs at every access, and most settings files are
+// their user's own); anyone else asks the system, which knows the groups and access lists.
+bool permiteEscribir(const std::string& ruta, const struct stat& st, uid_t yo) {
+    if (yo == 0) return true;
+    if (st.st_uid == yo) return (st.st_mode & S_IWUSR) != 0;
     return ::faccessat(AT_FDCWD, ruta.c_str(), W_OK, AT_EACCESS) == 0 || errno == EROFS;
+}
+
+// Whether the file `ruta`, whose status is `st`, can be replaced by this user: it is not marked
+// read-only (no write bit for anyone, which holds for root too), the user may write it, and the
+// folder where the replace happens takes the user's writes.
+bool sePuedeReemplazar(const std::string& ruta, const struct stat& st, uid_t yo) {
+    struct stat carpeta {};
+    const std::string enCarpeta = carpetaDe(ruta);
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && permiteEscribir(ruta, st, yo) &&
+           ::stat(enCarpeta.c_str(), &carpeta) == 0 && permiteEscribir(enCarpeta, carpeta, yo);
 }
 
 bool juntoAlProgramaCuenta(const std::string& junto) {
     struct stat enlace {}, carpeta {};
-    if (::lstat(junto.c_str(), &enlace) != 0 || ::stat(carpetaDe(junto).c_str(), &carpeta) != 0) return false;
+    const uid_t yo = ::geteuid();
+    const std::string carpetaJunto = carpetaDe(junto);
+    if (::lstat(junto.c_str(), &enlace) != 0 || ::stat(carpetaJunto.c_str(), &carpeta) != 0) return false;
     // A folder such as /tmp: anyone may have put the file there.
     const bool carpetaDeTodos = (carpeta.st_mode & S_ISVTX) && (carpeta.st_mode & S_IWOTH);
-    if (carpetaDeTodos && enlace.st_uid != ::geteuid()) return false;
+    if (carpetaDeTodos && enlace.st_uid != yo) return false;
+    if (!S_ISLNK(enlace.st_mode))
+        return (enlace.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && permiteEscribir(junto, enlace, yo) &&
+               permiteEscribir(carpetaJunto, carpeta, yo);
     // The file is replaced whole, in the folder where its links end; a link to a file still to
     // be made counts when that folder takes the user's writes. A link that the access will
     // refuse, or that never ends, counts too, so that the user reads why.
@@ -67,10 +86,11 @@ bool juntoAlProgramaCuenta(const std::string& junto) {
     }
     if (!destino) return true;
     struct stat archivo {};
-    if (::stat(destino->c_str(), &archivo) != 0)
-        return errno == ENOENT && permiteEscribir(carpetaDe(*destino));
-    return (archivo.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && permiteEscribir(*destino) &&
-           permiteEscribir(carpetaDe(*destino));
+    if (::stat(destino->c_str(), &archivo) == 0) return sePuedeReemplazar(*destino, archivo, yo);
+    struct stat carpetaDestino {};
+    const std::string enCarpeta = carpetaDe(*destino);
+    return errno == ENOENT && ::stat(enCarpeta.c_str(), &carpetaDestino) == 0 &&
+           permiteEscribir(enCarpeta, carpetaDestino, yo);
 }
 
 // A path in single quotes, as a shell reads it back.
