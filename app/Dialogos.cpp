@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "DialogoGuardar.h"
-#include "Entorno.h"
+#include "EntornoVentana.h"
 #include "SistemaArchivos.h"
 
 namespace {
@@ -299,6 +299,6 @@ std::optional<QString> Dialogos::guardar(QWidget* padre, DialogoGuardar& dialogo
 }
 
 bool Dialogos::sinVentanasDelEntorno() {
-    const auto* s = serviciosSimulados();
+    const auto* s = serviciosVentanaSimulados();
     return s && s->dialogosSinVentanas;
 }

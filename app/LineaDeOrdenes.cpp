@@ -17,6 +17,7 @@
 #include "Medidor.h"
 #include "OperacionesPrograma.h"
 #include "OrdenesSesiones.h"
+#include "UbicacionIni.h"
 
 namespace {
 
@@ -112,9 +113,14 @@ int errorDeUso(std::ostream& errores, const std::string& texto) {
 }  // namespace
 
 std::string textoAyuda() {
+    // The file in use and why that one; a per-user file that is refused, with the reason.
     std::string ruta;
     try {
-        ruta = rutaArchivoIni();
+        const UbicacionIni ubicacion = ubicacionArchivoIni();
+        const bool junto = ubicacion.motivo == UbicacionIni::Motivo::juntoAlPrograma;
+        ruta = ubicacion.ruta + (junto ? " (junto al programa)" : " (archivo del usuario)");
+        if (const auto rechazo = junto ? std::nullopt : rechazoArchivoDelUsuario(ubicacion.ruta))
+            ruta += "\n" + *rechazo + ".";
     } catch (const std::exception& e) {
         ruta = std::string("(desconocido: ") + e.what() + ")";
     }

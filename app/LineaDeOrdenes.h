@@ -23,5 +23,6 @@ int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, 
 // U+FFFD, so that "caf\xE9" and "caf\xE8" named one program.
 bool argumentoNoUtf8(int argc, const char* const* argv, std::ostream& errores);
 
-// The text of `velora --help`, the settings file's path in use at its end.
+// The text of `velora --help`, ending with the settings file's path in use and why it is that
+// one ("junto al programa", "archivo del usuario"), and why a per-user file is refused.
 std::string textoAyuda();

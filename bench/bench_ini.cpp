@@ -1,5 +1,6 @@
-// The settings-file routines against the floor (a bare read of the file and a search for the
-// section's header in it; a bare atomic rewrite of the same bytes with the same flushes) and
+// The settings-file routines against the floor (a bare read of the file under the same shared
+// lock and a search for the section's header in it; a bare atomic rewrite of the same bytes
+// under the same exclusive lock, with the same flushes) and
 // against QSettings in INI format doing the same single-value access. Files of 10, 1,000 and
 // 10,000 programs with the record's eight keys; the value read or written is in the last
 // program, the worst place for a scan. BM_LeerNoAscii reads a last program whose name goes
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +32,9 @@
 #include "ArchivoIni.h"
 #include "Entorno.h"
 #include "OperacionesPrograma.h"
+#include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
+#include "ViasRapidas.h"
 
 namespace {
 
@@ -93,27 +97,31 @@ bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
     }
 }
 
-// The floor of a read: open, read to the end into a buffer kept between reads, close, and a
-// search for the section's header line in the bytes.
+// The floor of a read: open, the same shared lock, read to the end into a buffer kept between
+// reads, close, and a search for the section's header line in the bytes.
 void leerDesnudo(benchmark::State& state, const std::string& ruta, std::vector<char>& buffer,
                  const std::string& cabecera) {
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     std::size_t leidos = 0;
-    if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
+    if (fd < 0 || ::flock(fd, LOCK_SH) != 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
     ::close(fd);
     const void* hallada = ::memmem(buffer.data(), leidos, cabecera.data(), cabecera.size());
     if (!hallada) state.SkipWithError("no header");
     benchmark::DoNotOptimize(hallada);
 }
 
-// The floor of a write: the file's bytes to a new file in the same folder, fdatasync, close,
-// rename over the file, fsync of the folder.
+// The floor of a write: open the file and take the same exclusive lock, its bytes to a new file
+// in the same folder, fdatasync, close, rename over the file, close the old one, fsync of the
+// folder.
 void reemplazarDesnudo(benchmark::State& state, const std::string& carpeta, const std::string& texto) {
+    const std::string ruta = carpeta + "/velora.INI";
+    const int viejo = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     std::string temporal = carpeta + "/.velora.INI.XXXXXX";
     const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
-    bool bien = fd >= 0 && ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) &&
-                ::fdatasync(fd) == 0;
-    bien = ::close(fd) == 0 && bien && ::rename(temporal.c_str(), (carpeta + "/velora.INI").c_str()) == 0;
+    bool bien = viejo >= 0 && ::flock(viejo, LOCK_EX) == 0 && fd >= 0 &&
+                ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) && ::fdatasync(fd) == 0;
+    bien = ::close(fd) == 0 && bien && ::rename(temporal.c_str(), ruta.c_str()) == 0;
+    ::close(viejo);
     const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bien = bien && dir >= 0 && ::fsync(dir) == 0;
     ::close(dir);
@@ -303,6 +311,91 @@ void BM_Parar(benchmark::State& state) {
     state.counters["parar/suelo"] = cronos.media(0) / cronos.media(1);
 }
 
+// The same file with lone CRs for line ends (as an old Mac editor leaves it), read in turn with
+// the LF one and the floor of the LF one: a line's end is found without searching the rest of
+// the file for an LF. Goal: cr/lf at most 1.5.
+void BM_LeerFinDeLinea(benchmark::State& state) {
+    const int programas = static_cast<int>(state.range(0));
+    const std::string seccion = seccionFinal(programas);
+    const std::string lf = textoDeProgramas(programas);
+    std::string cr = lf;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    const std::string ejecutableLf = carpetas.nueva(lf) + "/velora";
+    const std::string ejecutableCr = carpetas.nueva(cr) + "/velora";
+    const std::string desnuda = carpetas.nueva(lf) + "/velora.INI";
+    const std::string cabecera = "\n[" + seccion + "]";
+    EntornoSimulado entorno;
+    const std::string esperado = std::to_string(999 + programas);
+    for (const std::string* ejecutable : {&ejecutableLf, &ejecutableCr}) {
+        entorno.rutaEjecutable = *ejecutable;
+        if (leerCadenaIni(seccion, "Minutos", "") != esperado) state.SkipWithError("wrong value");
+    }
+
+    Cronos cronos(20);
+    std::vector<char> buffer;
+    const std::vector<std::function<void()>> acciones{
+        [&] {
+            entorno.rutaEjecutable = ejecutableLf;
+            benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", ""));
+        },
+        [&] {
+            entorno.rutaEjecutable = ejecutableCr;
+            benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", ""));
+        },
+        [&] { leerDesnudo(state, desnuda, buffer, cabecera); },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    state.counters["lf_us"] = cronos.media(0);
+    state.counters["cr_us"] = cronos.media(1);
+    state.counters["suelo_us"] = cronos.media(2);
+    state.counters["lf/suelo"] = cronos.media(0) / cronos.media(2);
+    state.counters["cr/suelo"] = cronos.media(1) / cronos.media(2);
+    state.counters["cr/lf"] = cronos.media(1) / cronos.media(0);
+}
+
+// Each fast path of the store (ViasRapidas.h) turned on and off in turn, on a read of the last
+// program, against the floor: con/sin below 1 is what the fast path saves. The first argument
+// picks the path: 0 the headers turned down by their bytes, 1 the read buffer kept between
+// accesses.
+void BM_ViaRapida(benchmark::State& state) {
+    const int via = static_cast<int>(state.range(0));
+    const int programas = static_cast<int>(state.range(1));
+    bool ViasRapidas::*const interruptor = via == 0 ? &ViasRapidas::descartarCabeceras : &ViasRapidas::bufferPorHilo;
+    state.SetLabel(via == 0 ? "descartarCabeceras" : "bufferPorHilo");
+    const std::string seccion = seccionFinal(programas);
+    EntornoSimulado entorno;
+    entorno.rutaEjecutable = carpetas.nueva(programas) + "/velora";
+    const std::string desnuda = carpetas.nueva(programas) + "/velora.INI";
+    const std::string cabecera = "\n[" + seccion + "]";
+    const std::string esperado = std::to_string(999 + programas);
+    ViasRapidas& vias = viasRapidas();
+    const auto leer = [&](bool encendida) {
+        vias.*interruptor = encendida;
+        benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", ""));
+        vias.*interruptor = true;
+    };
+    for (const bool encendida : {true, false}) {
+        vias.*interruptor = encendida;
+        if (leerCadenaIni(seccion, "Minutos", "") != esperado) state.SkipWithError("wrong value");
+    }
+    vias.*interruptor = true;
+
+    Cronos cronos(20);
+    std::vector<char> buffer;
+    const std::vector<std::function<void()>> acciones{
+        [&] { leer(true); },
+        [&] { leer(false); },
+        [&] { leerDesnudo(state, desnuda, buffer, cabecera); },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    state.counters["con_us"] = cronos.media(0);
+    state.counters["sin_us"] = cronos.media(1);
+    state.counters["suelo_us"] = cronos.media(2);
+    state.counters["con/sin"] = cronos.media(0) / cronos.media(1);
+    state.counters["con/suelo"] = cronos.media(0) / cronos.media(2);
+    state.counters["sin/suelo"] = cronos.media(1) / cronos.media(2);
+}
+
 // What every access adds on top of the figures above, which go through the test seam: the
 // executable's path from /proc/self/exe and the settings file's path from it.
 void BM_RutaArchivoIni(benchmark::State& state) {
@@ -318,6 +411,8 @@ BENCHMARK(BM_Escribir)->Arg(10)->Iterations(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Escribir)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Escribir)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Parar)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeerFinDeLinea)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -371,7 +371,7 @@ Fallo comprobar(std::string_view datos) {
     if ((opciones & 1) && !(opciones & 16))
         if (auto f = comprobarArchivo(texto, seccion, clave, valor, despues)) return f;
     if ((opciones & 1) && (opciones & 16)) {
-        // Comment lines before the text make the file large enough to be read through a mapping.
+        // Comment lines before the text make a file over 512 KiB, as years of sessions do.
         static const std::string relleno = [] {
             std::string r;
             while (r.size() < 520 * 1024) r += "; relleno para que el archivo se lea por una proyeccion\n";

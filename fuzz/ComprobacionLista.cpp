@@ -1,8 +1,8 @@
 // The program list scan's properties. An input is one byte of choices and the file's bytes
 // (the rest). With bit 0 of the choices the file begins with a line of filler that puts the
-// bytes across the scan's 64 KiB block boundary, 1 to 128 bytes before it (bits 1 to 7); the
-// filler ends in a line feed when the count is odd, so that the bytes either start a line or
-// go on the filler's.
+// bytes across 64 KiB, the size that the read's buffer starts at, 1 to 128 bytes before it
+// (bits 1 to 7); the filler ends in a line feed when the count is odd, so that the bytes either
+// start a line or go on the filler's.
 #include "Comprobaciones.h"
 
 #include <cstdio>
@@ -21,7 +21,7 @@ namespace {
 
 using Fallo = std::optional<std::string>;
 
-constexpr std::size_t kBloque = 64 * 1024;
+constexpr std::size_t kBufferInicial = 64 * 1024;
 
 // The names that the line rules give, read plainly over the whole text: a UTF-8 byte-order
 // mark at the start is no part of the first line; lines end at a line feed; carriage returns
@@ -91,7 +91,7 @@ Fallo comprobar(std::string_view datos) {
     std::string texto;
     if (opciones & 1) {
         const std::size_t antesDelLimite = (opciones >> 1) + 1u;
-        texto.assign(kBloque - antesDelLimite, 'x');
+        texto.assign(kBufferInicial - antesDelLimite, 'x');
         if (antesDelLimite % 2 == 1) texto.back() = '\n';
     }
     texto.append(entrada.resto());

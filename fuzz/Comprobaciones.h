@@ -14,8 +14,9 @@
 // stable when repeated; the same through the real file.
 std::optional<std::string> comprobarIni(std::string_view datos);
 
-// The program list scan over arbitrary file bytes, placed across the scan's block boundary at
-// times: the names handed over are those of a plain reading of the line rules.
+// The program list scan over arbitrary file bytes through the real file, placed across 64 KiB
+// (the size that the read's buffer starts at) at times: the names handed over are those of a
+// plain reading of the line rules.
 std::optional<std::string> comprobarListaProgramas(std::string_view datos);
 
 // The floating-point text form: the reader against a correctly rounding reference, the writer

@@ -16,9 +16,6 @@ struct ServiciosSimulados {
     std::optional<std::string> rutaEjecutable;          // the running executable's full path
     std::optional<std::string> carpetaDatos;            // the user's data folder ($XDG_DATA_HOME)
     std::optional<ConfiguracionRegional> regional;      // the regional settings in force
-    std::optional<bool> bandejaDisponible;              // whether the desktop has a notification area
-    std::optional<bool> anfitrionStatusNotifier;        // whether that area is a D-Bus StatusNotifier host
-    bool dialogosSinVentanas = false;                   // dialogs answer as if closed, never opening
 };
 
 // The stand-ins in force, or nullptr when every service asks the system.
@@ -26,7 +23,8 @@ const ServiciosSimulados* serviciosSimulados();
 
 // Stand-ins for the system while the object lives (a test's fixture holds one): it comes into
 // force when made, in place of any earlier one, and puts the earlier one back when destroyed, so
-// that nothing a test set outlives it. Set its fields at any time.
+// that nothing a test set outlives it. Set its fields at any time. The window's stand-ins (the
+// notification area, the dialogs) live on the window's side: EntornoVentanaSimulado in app/.
 class EntornoSimulado : public ServiciosSimulados {
 public:
     EntornoSimulado();

@@ -13,6 +13,7 @@
 #include "RegistroPrograma.h"
 #include "Reloj.h"
 #include "Sesiones.h"
+#include "UbicacionIni.h"
 
 namespace {
 

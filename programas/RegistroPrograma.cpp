@@ -4,6 +4,7 @@
 #include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
+#include "UbicacionIni.h"
 
 RegistroPrograma::RegistroPrograma(std::string nombre, std::optional<std::vector<ClaveIni>> claves)
     : nombre_(std::move(nombre)), claves_(std::move(claves)) {}

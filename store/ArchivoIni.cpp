@@ -1,7 +1,6 @@
 #include "ArchivoIni.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,42 +14,7 @@
 #include "ArchivoTexto.h"
 #include "Entorno.h"
 #include "Errores.h"
-#include "RutaEjecutable.h"
-
-std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
-    const std::size_t punto = rutaEjecutable.rfind('.');
-    const bool extension = punto != std::string::npos && rutaEjecutable.find('/', punto) == std::string::npos;
-    return rutaEjecutable.substr(0, extension ? punto : rutaEjecutable.size()) + ".INI";
-}
-
-std::string rutaIniPorUsuario() {
-    std::string datos;
-    if (const auto* s = serviciosSimulados(); s && s->carpetaDatos) {
-        datos = *s->carpetaDatos;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        datos = xdg;
-    } else {
-        const char* casa = std::getenv("HOME");
-        if (!casa || casa[0] != '/') {
-            const passwd* usuario = ::getpwuid(::getuid());
-            casa = usuario ? usuario->pw_dir : "/";
-        }
-        datos = std::string(casa) + "/.local/share";
-    }
-    return datos + "/velora/velora.INI";
-}
-
-std::string rutaArchivoIni() {
-    std::string junto = rutaIniDeEjecutable(rutaEjecutable());
-    if (::access(junto.c_str(), F_OK) == 0) return junto;
-    const std::size_t barra = junto.rfind('/');
-    const std::string carpeta = barra == 0 ? "/" : junto.substr(0, barra);
-    // Only a folder that is there and refuses this user's writes sends the file elsewhere: a
-    // missing one is a broken path, whose writes fail where the program said they would go.
-    if (barra == std::string::npos || ::access(carpeta.c_str(), W_OK) == 0) return junto;
-    if (errno != EACCES && errno != EPERM && errno != EROFS) return junto;
-    return rutaIniPorUsuario();
-}
+#include "UbicacionIni.h"
 
 namespace {
 
@@ -72,25 +36,6 @@ std::string carpetaDe(const std::string& ruta) {
     return barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
 }
 
-// The file that a write must replace: `ruta` itself, or the end of the chain of symbolic links
-// that starts there (which need not exist yet). Replacing the link itself would cut it loose
-// from its target. std::nullopt for a chain that does not end.
-std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
-    std::string actual = ruta;
-    for (int saltos = 0; saltos < 40; ++saltos) {
-        struct stat st {};
-        if (::lstat(actual.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return actual;  // the file, or nothing yet
-        std::string enlace(std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 64), '\0');
-        ssize_t n;
-        while ((n = ::readlink(actual.c_str(), enlace.data(), enlace.size())) == static_cast<ssize_t>(enlace.size()))
-            enlace.resize(enlace.size() * 2);
-        if (n < 0) return actual;
-        enlace.resize(static_cast<std::size_t>(n));
-        actual = enlace.starts_with('/') ? enlace : carpetaDe(actual).append(enlace);
-    }
-    return std::nullopt;
-}
-
 // Writes `texto` with `ediciones` (sorted, not overlapping) applied to a new file beside
 // `destino`, flushed to disk, with the mode and owner of `original`; returns its path, or
 // std::nullopt when any step fails (the new file is then gone).
@@ -107,10 +52,13 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return std::nullopt;
     // A file that root rewrites for a user must stay the user's. Where the owner cannot be
-    // given back, the new file is the writer's, as with any editor's save.
-    if (original.st_uid != ::geteuid() || original.st_gid != ::getegid()) {
-        const int devuelto = ::fchown(fd, original.st_uid, original.st_gid);
-        static_cast<void>(devuelto);
+    // given back (a group's shared file written by another member), the group still can, so
+    // that the other members keep their access; where neither can, the new file is the
+    // writer's, as with any editor's save.
+    if ((original.st_uid != ::geteuid() || original.st_gid != ::getegid()) &&
+        ::fchown(fd, original.st_uid, original.st_gid) != 0 && original.st_gid != ::getegid()) {
+        const int grupo = ::fchown(fd, static_cast<uid_t>(-1), original.st_gid);
+        static_cast<void>(grupo);
     }
     bool escrito = true;
     std::size_t pos = 0;
@@ -193,10 +141,13 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
             if (intento == 100) throw EIniFileException(mensaje);
             // The per-user file's folder is the program's own: it is made at the first write,
             // for this user's eyes only.
-            if (intento == 0 && *destino == rutaIniPorUsuario()) crearCarpetas(carpetaDe(*destino));
+            const bool delUsuario = *destino == rutaIniPorUsuario();
+            if (intento == 0 && delUsuario) crearCarpetas(carpetaDe(*destino));
             try {
-                archivo = ArchivoBloqueado::crear(*destino);
+                archivo = ArchivoBloqueado::crear(*destino, delUsuario ? 0600 : 0666);
             } catch (const EArchivoBloqueado&) {
+                throw;
+            } catch (const EArchivoRechazado&) {
                 throw;
             } catch (const EInOutError&) {  // a folder that is missing or refuses a new file
                 throw EIniFileException(mensaje);
@@ -250,8 +201,10 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
         modificarSeccionArchivoIni(ruta, seccion, [&](const std::optional<std::vector<ClaveIni>>&) {
             return std::vector<CambioIni>{{clave, valor}};
         });
+    } catch (const EArchivoRechazado&) {
+        throw;
     } catch (const EInOutError&) {
-        // A write reports every failure as a failed write.
+        // A write reports every other failure as a failed write.
         throw EIniFileException("Unable to write to " + ruta);
     }
 }

@@ -7,27 +7,12 @@
 
 #include "IniTexto.h"
 
-// The settings file's path for an executable path: cut at the last "." when no "/" follows
-// it, then append ".INI" ("/a/horas.exe" -> "/a/horas.INI", "/mis.datos/horas" ->
-// "/mis.datos/horas.INI").
-std::string rutaIniDeEjecutable(const std::string& rutaEjecutable);
-
-// The settings file's path for the running executable, computed afresh at every call: the
-// executable's own (rutaIniDeEjecutable) when that file exists or the executable's folder is
-// writable by the user (or missing: a broken path is not moved); otherwise, as for a system or
-// packaged install, whose folder refuses the user's writes, the per-user file
-// rutaIniPorUsuario(). Throws as rutaEjecutable().
-std::string rutaArchivoIni();
-
-// The per-user settings file: $XDG_DATA_HOME/velora/velora.INI, or
-// ~/.local/share/velora/velora.INI when XDG_DATA_HOME is unset, empty or not absolute (a test
-// may stand in for that folder, Entorno.h). A write makes its missing folders, mode 0700.
-std::string rutaIniPorUsuario();
-
 // One locked read of the file at `ruta`: the value of `clave` in `seccion` as it reads back
 // (one pair of enclosing quotes removed, cut to 2,047 characters), or std::nullopt when the
 // file, the section or the key is missing. Never creates the file. Throws EInOutError (worded
-// after the system's error code) when the file exists but cannot be opened or read.
+// after the system's error code) when the file exists but cannot be opened or read, and
+// EArchivoRechazado for a link of another user's, a file too large or one that never ends
+// (ArchivoTexto.h).
 std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const std::string& seccion,
                                                const std::string& clave);
 
@@ -35,6 +20,8 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
 // ("Unable to write to <ruta>") when it cannot be written; the old file then stays whole. A
 // section, key or value that cannot be stored (see motivoRechazoIni, and a character that a
 // Windows-1252 file lacks) is refused the same way, the reason after ": ", nothing written.
+// A file that the store will not use throws EArchivoRechazado as leerValorArchivoIni does. A
+// missing per-user file (rutaIniPorUsuario) is made mode 0600, its missing folders 0700.
 void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
                              const std::string& valor);
 
@@ -52,6 +39,7 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 // access the settings file itself. Throws
 // EInOutError when the file exists but cannot be opened or read, and EIniFileException ("Unable
 // to write to <ruta>", with the reason after ": " for a value that cannot be stored) when it
-// cannot be locked or written; the old file then stays whole.
+// cannot be locked or written, the old file then staying whole; EArchivoRechazado as
+// escribirValorArchivoIni.
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
                                 const std::function<std::vector<CambioIni>(const std::optional<std::vector<ClaveIni>>&)>& decidir);

@@ -1,8 +1,6 @@
 #include "ArchivoTexto.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <locale.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -10,10 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <cstdint>
-#include <mutex>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -44,16 +38,16 @@ int bloquearConEspera(int fd, int operacion) {
     }
 }
 
-// The system's description of an error in Spanish: from the system's own translations when a
-// Spanish locale is installed, otherwise from this table of the errors that a file access can
-// meet.
+// The system's description of an error in Spanish and in UTF-8: from the system's own
+// translations when a Spanish UTF-8 locale is installed (its character set too, or the accents
+// come out as "?"), otherwise from this table of the errors that a file access can meet.
 std::string descripcionDelSistema(int codigo) {
     static const locale_t espanol = [] {
-        for (const char* nombre : {"es_ES.UTF-8", "es_ES.utf8", "es_ES", "es"})
-            if (locale_t l = ::newlocale(LC_MESSAGES_MASK, nombre, static_cast<locale_t>(0))) return l;
+        for (const char* nombre : {"es_ES.UTF-8", "es_ES.utf8"})
+            if (locale_t l = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, nombre, static_cast<locale_t>(0))) return l;
         return static_cast<locale_t>(0);
     }();
-    static const locale_t c = ::newlocale(LC_MESSAGES_MASK, "C", static_cast<locale_t>(0));
+    static const locale_t c = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (espanol && c) {
         const std::string traducido = ::strerror_l(codigo, espanol);
         if (traducido != ::strerror_l(codigo, c)) return traducido;
@@ -67,7 +61,7 @@ std::string descripcionDelSistema(int codigo) {
     case EINVAL: return "Argumento inválido";
     case EFBIG: return "Fichero demasiado grande";
     case EOVERFLOW: return "Valor demasiado grande para el tipo de datos definido";
-    case ENOLCK: return "No hay bloqueos disponibles";
+    case ENOLCK: return "No se pueden bloquear más ficheros";
     case EWOULDBLOCK: return "Recurso no disponible temporalmente";
     case ENXIO: return "No existe el dispositivo o la dirección";
     case ENODEV: return "No existe tal dispositivo";
@@ -87,82 +81,6 @@ std::string descripcionDelSistema(int codigo) {
 
 }  // namespace
 
-namespace {
-
-// A mapped file whose bytes are being read, for the SIGBUS handler. A file that shrinks under
-// its mapping (another program rewriting it in place) or whose disk fails turns an access into
-// SIGBUS, which would end the process; the handler puts a page of zeros where the bytes were,
-// notes it, and the read is done again from the file.
-struct MapaEnLectura {
-    std::uintptr_t inicio;
-    std::uintptr_t fin;
-    volatile std::sig_atomic_t fallo;
-};
-
-[[gnu::tls_model("initial-exec")]] thread_local MapaEnLectura* mapaEnLectura = nullptr;
-struct sigaction sigbusAnterior {};
-std::uintptr_t tamanoPagina = 4096;
-
-void alSigbus(int senal, siginfo_t* info, void* contexto) {
-    if (MapaEnLectura* mapa = mapaEnLectura) {
-        const auto direccion = reinterpret_cast<std::uintptr_t>(info->si_addr);
-        if (direccion >= mapa->inicio && direccion < mapa->fin) {
-            void* pagina = reinterpret_cast<void*>(direccion & ~(tamanoPagina - 1));
-            if (::mmap(pagina, tamanoPagina, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-                mapa->fallo = 1;
-                return;
-            }
-        }
-    }
-    // Not a read of ours: as if this handler were not there.
-    if (sigbusAnterior.sa_flags & SA_SIGINFO) {
-        if (sigbusAnterior.sa_sigaction) return sigbusAnterior.sa_sigaction(senal, info, contexto);
-    } else if (sigbusAnterior.sa_handler != SIG_DFL && sigbusAnterior.sa_handler != SIG_IGN) {
-        return sigbusAnterior.sa_handler(senal);
-    }
-    // The default action: the faulting access runs again and ends the process, as it would have.
-    ::sigaction(SIGBUS, &sigbusAnterior, nullptr);
-}
-
-bool instalarAlSigbus() {
-    static std::once_flag una;
-    static bool instalado = false;
-    std::call_once(una, [] {
-        if (const long pagina = ::sysconf(_SC_PAGESIZE); pagina > 0) tamanoPagina = static_cast<std::uintptr_t>(pagina);
-        struct sigaction accion {};
-        accion.sa_sigaction = alSigbus;
-        accion.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigemptyset(&accion.sa_mask);
-        instalado = ::sigaction(SIGBUS, &accion, &sigbusAnterior) == 0;
-    });
-    return instalado;
-}
-
-}  // namespace
-
-bool ArchivoBloqueado::leerProyectado(const std::function<void(std::string_view)>& leer) const {
-    const auto tamano = static_cast<std::size_t>(estado_.st_size);
-    if (!S_ISREG(estado_.st_mode) || tamano == 0 || !instalarAlSigbus()) return false;
-    void* mapa = ::mmap(nullptr, tamano, PROT_READ, MAP_SHARED, fd_, 0);
-    if (mapa == MAP_FAILED) return false;
-    MapaEnLectura enLectura{reinterpret_cast<std::uintptr_t>(mapa), reinterpret_cast<std::uintptr_t>(mapa) + tamano, 0};
-    const auto terminar = [&] {
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        mapaEnLectura = nullptr;
-        ::munmap(mapa, tamano);
-    };
-    mapaEnLectura = &enLectura;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    try {
-        leer(std::string_view(static_cast<const char*>(mapa), tamano));
-    } catch (...) {
-        terminar();
-        throw;
-    }
-    terminar();
-    return enLectura.fallo == 0;
-}
-
 std::string mensajeErrorES(int codigo, OperacionES operacion) {
     switch (codigo) {
     case ENOENT: return "Archivo no encontrado";
@@ -181,11 +99,41 @@ std::string mensajeErrorES(int codigo, OperacionES operacion) {
     }
 }
 
+std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
+    std::string actual = ruta;
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        struct stat st {};
+        if (::lstat(actual.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return actual;  // the file, or nothing yet
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            throw EArchivoRechazado("El enlace simbólico «" + actual + "» es de otro usuario (uid " +
+                                    std::to_string(st.st_uid) + "); no se sigue");
+        std::string enlace(std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 64), '\0');
+        ssize_t n;
+        while ((n = ::readlink(actual.c_str(), enlace.data(), enlace.size())) == static_cast<ssize_t>(enlace.size()))
+            enlace.resize(enlace.size() * 2);
+        if (n < 0) return actual;
+        enlace.resize(static_cast<std::size_t>(n));
+        const std::size_t barra = actual.rfind('/');
+        actual = enlace.starts_with('/') || barra == std::string::npos ? enlace : actual.substr(0, barra + 1) + enlace;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+[[noreturn]] void rechazarPorTamano(const std::string& ruta, bool regular) {
+    throw EArchivoRechazado("El archivo de configuración «" + ruta + "» " +
+                            (regular ? "pasa de 64 MiB" : "no es un archivo corriente y no termina") + "; no se lee");
+}
+
+}  // namespace
+
 std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta, Bloqueo bloqueo) {
     for (int intento = 0;; ++intento) {
         // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a
-        // file. flock takes a file opened for reading, exclusive locks included.
-        ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        // file. flock takes a file opened for reading, exclusive locks included. A link is
+        // followed by destinoDeEnlaces, after its owner is checked, never here.
+        ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW), ruta);
         if (archivo.fd_ < 0) {
             if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
             throw EInOutError(mensajeErrorES(errno));
@@ -198,6 +146,8 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta,
         }
         if (::fstat(archivo.fd_, &archivo.estado_) != 0) throw EInOutError(mensajeErrorES(errno));
         if (S_ISDIR(archivo.estado_.st_mode)) return std::nullopt;  // a folder of that name holds no settings
+        if (S_ISREG(archivo.estado_.st_mode) && static_cast<std::size_t>(archivo.estado_.st_size) > kTamanoMaximoIni)
+            rechazarPorTamano(ruta, true);
         // A reader reads a whole file either way: writers replace it by a rename and never
         // change the one open here. Only a writer must hold the file that the path names.
         if (bloqueo == Bloqueo::compartido) return archivo;
@@ -209,8 +159,8 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta,
     }
 }
 
-std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta) {
-    ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta, mode_t modo) {
+    ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, modo), ruta);
     if (archivo.fd_ < 0) {
         if (errno == EEXIST) return std::nullopt;
         throw EInOutError(mensajeErrorES(errno, OperacionES::escritura));
@@ -234,14 +184,22 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta)
 
 std::string_view ArchivoBloqueado::leer(std::string& buffer, std::size_t* leidosAlFallar) const {
     // Room for the whole file and one byte more, so that its end shows without a second read.
-    const std::size_t previsto = S_ISREG(estado_.st_mode) && estado_.st_size > 0 ? static_cast<std::size_t>(estado_.st_size) + 1 : 0;
+    const bool regular = S_ISREG(estado_.st_mode);
+    const std::size_t previsto = regular && estado_.st_size > 0 ? static_cast<std::size_t>(estado_.st_size) + 1 : 0;
     if (buffer.size() < std::max<std::size_t>(previsto, 64 * 1024)) buffer.resize(std::max<std::size_t>(previsto, 64 * 1024));
+    const auto rechazar = [&] {
+        std::string().swap(buffer);
+        rechazarPorTamano(ruta_, regular);
+    };
     std::size_t leidos = 0;
     for (;;) {
-        if (leidos == buffer.size()) buffer.resize(buffer.size() * 2);
+        // One byte past the limit tells a file at the limit from a larger one.
+        if (leidos > kTamanoMaximoIni) rechazar();
+        if (leidos == buffer.size()) buffer.resize(std::min(buffer.size() * 2, kTamanoMaximoIni + 1));
         const ssize_t n = ::read(fd_, buffer.data() + leidos, buffer.size() - leidos);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN && !regular) rechazar();
             if (leidosAlFallar) *leidosAlFallar = leidos;
             throw EInOutError(mensajeErrorES(errno));
         }
@@ -253,12 +211,13 @@ std::string_view ArchivoBloqueado::leer(std::string& buffer, std::size_t* leidos
 }
 
 ArchivoBloqueado::ArchivoBloqueado(ArchivoBloqueado&& otro) noexcept
-    : fd_(std::exchange(otro.fd_, -1)), estado_(otro.estado_) {}
+    : fd_(std::exchange(otro.fd_, -1)), ruta_(std::move(otro.ruta_)), estado_(otro.estado_) {}
 
 ArchivoBloqueado& ArchivoBloqueado::operator=(ArchivoBloqueado&& otro) noexcept {
     if (this != &otro) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(otro.fd_, -1);
+        ruta_ = std::move(otro.ruta_);
         estado_ = otro.estado_;
     }
     return *this;
@@ -274,5 +233,11 @@ void ArchivoBloqueado::cerrar() {
 
 std::string& bufferDeLectura() {
     thread_local std::string buffer;
+    if (!viasRapidas().bufferPorHilo) std::string().swap(buffer);
     return buffer;
+}
+
+ViasRapidas& viasRapidas() {
+    static ViasRapidas vias;
+    return vias;
 }

@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Errores.h"
+#include "ViasRapidas.h"
 
 // The settings file's one way in: open, lock (waiting at most kEsperaBloqueoMs for another
 // process that holds the lock), check that the path still names the locked file, read. The
@@ -26,6 +29,19 @@ public:
 
 enum class OperacionES { lectura, escritura };
 
+// The largest settings file read: a year of sessions of a hundred programs is a few
+// megabytes, and a larger file, or one that never ends (/dev/zero, a FIFO), would hold the
+// program and its memory; it is refused at once with EArchivoRechazado.
+inline constexpr std::size_t kTamanoMaximoIni = 64u * 1024 * 1024;
+
+// The file that an access of `ruta` reads or replaces: `ruta` itself, or the end of the chain
+// of symbolic links that starts there (which need not exist yet); replacing the link itself
+// would cut it loose from its target. A link is followed only when it belongs to this user or
+// to root, as the kernel's protected_symlinks rule does in shared folders; any other throws
+// EArchivoRechazado, naming it, before anything is read or written. std::nullopt for a chain
+// that does not end.
+std::optional<std::string> destinoDeEnlaces(const std::string& ruta);
+
 // The message of EInOutError for a failed open, read, write or close with the system error
 // `codigo` (an errno value). The codes of the error table: "Archivo no encontrado", "Nombre de
 // archivo no válido", "Demasiados archivos abiertos", "Acceso al archivo denegado", "Disco
@@ -39,31 +55,26 @@ class ArchivoBloqueado {
 public:
     enum class Bloqueo { compartido, exclusivo };
 
-    // Opens the file at `ruta` and takes its lock, then makes sure that `ruta` still names the
-    // locked file (a writer may have renamed a new one over it meanwhile; then that one is
-    // taken). std::nullopt when there is no file, or a folder of that name. On a file system
-    // without flock a shared lock is done without. Throws EInOutError when the file cannot be
-    // opened, or its exclusive lock taken, and EArchivoBloqueado when another process holds the
-    // lock past the wait.
+    // Opens the file at `ruta` (a symbolic link there is not followed: see destinoDeEnlaces)
+    // and takes its lock, then makes sure that `ruta` still names the locked file (a writer may
+    // have renamed a new one over it meanwhile; then that one is taken). std::nullopt when there
+    // is no file, or a folder of that name. On a file system without flock a shared lock is
+    // done without. Throws EInOutError when the file cannot be opened, or its exclusive lock
+    // taken, EArchivoBloqueado when another process holds the lock past the wait, and
+    // EArchivoRechazado for a file larger than kTamanoMaximoIni.
     static std::optional<ArchivoBloqueado> abrir(const std::string& ruta, Bloqueo bloqueo);
 
-    // Creates the missing file `ruta` empty (mode 0666 less the umask) and takes its exclusive
-    // lock. std::nullopt when a file of that name came into being first. Throws as abrir.
-    static std::optional<ArchivoBloqueado> crear(const std::string& ruta);
+    // Creates the missing file `ruta` empty (mode `modo` less the umask) and takes its
+    // exclusive lock. std::nullopt when a file of that name came into being first. Throws as
+    // abrir.
+    static std::optional<ArchivoBloqueado> crear(const std::string& ruta, mode_t modo = 0666);
 
     // The whole file, read into `buffer` (grown as needed, never shrunk, so that its size is
     // not the text's). Throws EInOutError on a failed read; `leidos`, when given, then tells how
-    // many bytes were read before the failure.
+    // many bytes were read before the failure. Throws EArchivoRechazado, with `buffer` given
+    // back to the system, for a file that grows past kTamanoMaximoIni or, not being a regular
+    // file, has nothing to give yet (a FIFO whose writer waits).
     std::string_view leer(std::string& buffer, std::size_t* leidos = nullptr) const;
-
-    // Hands `leer` the bytes of a regular file through a mapping, without copying them, and
-    // tells whether it could: false when the file cannot be mapped, or shrank while it was read
-    // (another program rewriting it in place), in which case it is to be read by copying and
-    // what `leer` made of it thrown away. What `leer` throws passes on.
-    bool leerProyectado(const std::function<void(std::string_view)>& leer) const;
-
-    // From this size on a read is worth mapping (leerArchivoTexto does).
-    static constexpr off_t kMinimoParaProyectar = 512 * 1024;
 
     // The file's status at the moment it was locked.
     const struct stat& estado() const { return estado_; }
@@ -78,8 +89,9 @@ public:
     void cerrar();
 
 private:
-    explicit ArchivoBloqueado(int fd) : fd_(fd) {}
+    ArchivoBloqueado(int fd, const std::string& ruta) : fd_(fd), ruta_(ruta) {}
     int fd_;
+    std::string ruta_;
     struct stat estado_ {};
 };
 
@@ -89,30 +101,26 @@ private:
 // file (bench_ini shows it).
 std::string& bufferDeLectura();
 
-// What `leer` makes of the text of the file at `ruta`, read under a shared lock, or
-// std::nullopt when there is no file. The text lies in bufferDeLectura() while `leer` runs.
-// Throws as ArchivoBloqueado::abrir and leer; on a failed read, `alFallar` (when given) first
-// gets the text read before the failure.
+// What `leer` makes of the text of the file at `ruta` (links followed as destinoDeEnlaces
+// allows), read under a shared lock, or std::nullopt when there is no file. The text lies in
+// bufferDeLectura() while `leer` runs. Throws as destinoDeEnlaces, ArchivoBloqueado::abrir and
+// leer; on a failed read (not a refused file), `alFallar` (when given) first gets the text read
+// before the failure.
 template <typename F>
 auto leerArchivoTexto(const std::string& ruta, F&& leer,
                       const std::function<void(std::string_view)>& alFallar = {})
     -> std::optional<decltype(leer(std::string_view()))> {
-    std::optional<ArchivoBloqueado> archivo = ArchivoBloqueado::abrir(ruta, ArchivoBloqueado::Bloqueo::compartido);
+    const std::optional<std::string> destino = destinoDeEnlaces(ruta);
+    if (!destino) throw EInOutError(mensajeErrorES(ELOOP));
+    std::optional<ArchivoBloqueado> archivo = ArchivoBloqueado::abrir(*destino, ArchivoBloqueado::Bloqueo::compartido);
     if (!archivo) return std::nullopt;
-    // A large file is read where it lies rather than copied: bench_ini reads a 10,000-program
-    // file about 1.7 times as fast so.
-    if (S_ISREG(archivo->estado().st_mode) && archivo->estado().st_size >= ArchivoBloqueado::kMinimoParaProyectar) {
-        std::optional<decltype(leer(std::string_view()))> resultado;
-        if (archivo->leerProyectado([&](std::string_view texto) { resultado.emplace(leer(texto)); })) {
-            archivo->cerrar();
-            return resultado;
-        }
-    }
     std::string& buffer = bufferDeLectura();
     std::size_t leidos = 0;
     std::string_view texto;
     try {
         texto = archivo->leer(buffer, &leidos);
+    } catch (const EArchivoRechazado&) {
+        throw;
     } catch (const EInOutError&) {
         if (alFallar) alFallar(std::string_view(buffer.data(), leidos));
         throw;

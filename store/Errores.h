@@ -29,6 +29,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A settings file that the store will not use, for a read or a write: a link or a folder of
+// another user's, a file too large or one that never ends. The text, in Spanish, names the path
+// and says why; a write passes it on as it is, not as "Unable to write to".
+class EArchivoRechazado : public EInOutError {
+public:
+    using EInOutError::EInOutError;
+};
+
 // A list that cannot take another entry: "Incapaz de insertar una línea".
 class EOutOfResources : public std::runtime_error {
 public:

@@ -87,56 +87,6 @@ Digitos15 redondeoExacto(T magnitud) {
     return quinceCifras(c, c.d[15] >= '5');
 }
 
-// The same result, found faster from the shortest digits that read back as the double (the
-// exact path costs about twice as much). The shortest text S lies within half a unit in the
-// last place of the value v = m x 2^e (1 <= m < 2). At the scale where the first 15 digits
-// form the whole number N (below 10^15), that is |S - v| <= N x 2^-53 / m, at most
-// 10^15 / 2^53 = 0.111. With up to 15 digits, S is itself the answer. With 16 or 17, S's
-// part beyond the 15th digit, f, decides whenever it lies farther than that bound from
-// 0.4995; otherwise the answer depends on digits that S does not hold, and the exact path is
-// taken (about one value in thirteen). Subnormal values hold fewer bits and always take the
-// exact path.
-bool redondeoRapido(double magnitud, Digitos15& r) {
-    if (magnitud < std::numeric_limits<double>::min()) return false;
-    char texto[32];
-    const char* const fin = std::to_chars(texto, texto + sizeof texto, magnitud, std::chars_format::scientific).ptr;
-    // "d.ddd...e+XX" or "de-XXX": at most 17 digits, the exponent at the end.
-    Cientifico c;
-    const char* e = fin - 1;
-    while (*e != 'e') --e;
-    c.d[0] = texto[0];
-    c.n = 1;
-    if (e > texto + 1) {
-        c.n = static_cast<int>(e - texto) - 1;
-        std::memcpy(c.d + 1, texto + 2, static_cast<std::size_t>(c.n - 1));
-    }
-    c.exponente10 = 0;
-    for (const char* q = e + 2; q != fin; ++q) c.exponente10 = c.exponente10 * 10 + (*q - '0');
-    if (e[1] == '-') c.exponente10 = -c.exponente10;
-    if (c.n <= 15) {
-        r = quinceCifras(c, false);
-        return true;
-    }
-    // N from its first three digits, rounded up; 1/m from above by the chord 1.5 - m/2.
-    const int tresCifras = (c.d[0] - '0') * 100 + (c.d[1] - '0') * 10 + (c.d[2] - '0') + 1;
-    std::uint64_t bits;
-    std::memcpy(&bits, &magnitud, sizeof bits);
-    bits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
-    double m;
-    std::memcpy(&m, &bits, sizeof m);
-    const double cota = tresCifras * 1e12 * 0x1p-53 * (1.5 - m / 2) * 1.001;
-    const double f = (c.d[15] - '0') / 10.0 + (c.n > 16 ? (c.d[16] - '0') / 100.0 : 0.0);
-    if (f + cota < 0.4995) {
-        r = quinceCifras(c, false);
-        return true;
-    }
-    if (f - cota >= 0.4995) {
-        r = quinceCifras(c, true);
-        return true;
-    }
-    return false;
-}
-
 // Writes the digits in fixed notation for exponents -3 to 15 and in scientific notation
 // otherwise: 0.5 x 10^-4 is "5E-5", 0.1 x 10^16 is "1E15", 0.1 x 10^-3 is "0.0001".
 // Needs room for kLargoSinSeparador characters plus the separator.
@@ -196,13 +146,7 @@ std::string aTexto(T valor) {
     if (std::isinf(valor)) return valor < 0 ? "-INF" : "INF";
     if (valor == 0) return "0";
     const T magnitud = std::fabs(valor);
-    Digitos15 d;
-    if constexpr (std::is_same_v<T, double>) {
-        if (!redondeoRapido(magnitud, d)) d = redondeoExacto(magnitud);
-    } else {
-        d = redondeoExacto(magnitud);
-    }
-    return componer(std::signbit(valor), d);
+    return componer(std::signbit(valor), redondeoExacto(magnitud));
 }
 
 [[noreturn]] void noConforme(const std::string& texto) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "ViasRapidas.h"
+
 namespace {
 
 // The blanks of Windows' profile reader: a hand-edited file may hold a vertical tab or a form
@@ -30,13 +32,20 @@ struct Linea {
     bool tieneFinDeLinea() const { return siguiente > fin; }
 };
 
-// The line that begins at t[pos]: it ends at the first CR or LF, or at the text's end.
+// The line that begins at t[pos]: it ends at the first CR or LF, or at the text's end. The
+// two are looked for in a stretch that doubles until it holds one of them, so that a file of
+// lone CRs is not searched to its end for an LF at every line.
 Linea lineaDesde(std::string_view t, std::size_t pos) {
     const char* inicio = t.data() + pos;
     const std::size_t resto = t.size() - pos;
-    const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', resto));
-    const auto* cr = static_cast<const char*>(std::memchr(inicio, '\r', lf ? static_cast<std::size_t>(lf - inicio) : resto));
-    const char* finLinea = cr ? cr : lf;
+    const char* finLinea = nullptr;
+    for (std::size_t tramo = 256;; tramo *= 2) {
+        const std::size_t largo = std::min(tramo, resto);
+        const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', largo));
+        const auto* cr = static_cast<const char*>(std::memchr(inicio, '\r', lf ? static_cast<std::size_t>(lf - inicio) : largo));
+        finLinea = cr ? cr : lf;
+        if (finLinea || largo == resto) break;
+    }
     const std::size_t fin = finLinea ? pos + static_cast<std::size_t>(finLinea - inicio) : t.size();
     if (fin == t.size()) return {pos, fin, fin};
     return {pos, fin, (t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') ? fin + 2 : fin + 1};
@@ -98,8 +107,8 @@ bool coincide(std::string_view enTexto, std::string_view linea, const NombreBusc
 // Whether the header whose "[" lies just before t[pos] surely names another section than the
 // ASCII name `buscado`: its bytes differ from the name's, both ASCII letters or digits or signs,
 // at a place where the two are aligned. Most headers of a large file are turned down here,
-// without finding their line's end (bench_ini: a read of a 1,000-program file about twice as
-// fast). A name beyond ASCII, or a header too close to tell, goes to the full comparison.
+// without finding their line's end (a fast path: BM_ViaRapida in bench_ini measures it). A name
+// beyond ASCII, or a header too close to tell, goes to the full comparison.
 bool descartable(std::string_view t, std::size_t pos, const NombreBuscado& buscado) {
     if (!buscado.ascii || buscado.nombre.empty()) return false;
     while (pos < t.size() && esBlanco(t[pos])) ++pos;
@@ -141,7 +150,7 @@ std::optional<Linea> buscarSeccion(std::string_view t, const NombreBuscado& secc
         std::size_t inicio = corchete;
         while (inicio > inicioTexto && esBlanco(t[inicio - 1])) --inicio;
         if (inicio > inicioTexto && t[inicio - 1] != '\n' && t[inicio - 1] != '\r') continue;
-        if (descartable(t, corchete + 1, seccion)) continue;
+        if (viasRapidas().descartarCabeceras && descartable(t, corchete + 1, seccion)) continue;
         const Linea cabecera = lineaDesde(t, inicio);
         const std::string_view linea = contenido(t, cabecera);
         if (coincide(nombreCabecera(linea), linea, seccion)) return cabecera;

@@ -4,6 +4,7 @@
 #include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
+#include "UbicacionIni.h"
 
 std::string leerCadenaIni(const std::string& seccion, const std::string& clave, const std::string& porDefecto) {
     if (auto valor = leerValorArchivoIni(rutaArchivoIni(), seccion, clave)) return *std::move(valor);

@@ -2,9 +2,16 @@
 
 #include <string>
 
-// The settings-file routines. Each call is one complete access of the settings file (the
-// executable's path with its extension replaced by ".INI"): locate, lock, read or replace,
-// unlock. Text is UTF-8; a date-time value is days since 1899-12-30.
+// The settings-file routines: the seven below are the store's published API, which other
+// programs and the tests call, one value per call. Each call is one complete access of the
+// settings file in use (UbicacionIni.h): locate, lock, read or replace, unlock. Text is UTF-8;
+// a date-time value is days since 1899-12-30.
+//
+// The operations on a program (programas/) do not go through them: a click reads the program's
+// section once (leerSeccionArchivoIni) and makes all its changes in one locked read-decide-write
+// (modificarSeccionArchivoIni), both in ArchivoIni.h, so that a click is one access rather than
+// one per key. The writes of these routines go through that same modificarSeccionArchivoIni:
+// there is one write path underneath.
 
 // The value of `clave` in section `seccion` (sections match without regard to case), without
 // one pair of enclosing quotes and cut to 2,047 characters. A missing file, section or key

@@ -20,8 +20,10 @@ done
 
 carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
-# A copy of the program keeps its settings file, velora.INI beside it, in the temporary folder.
+# A copy of the program keeps its settings file beside it, in the temporary folder: an empty
+# velora.INI there, as a portable copy has, since none is ever made beside the program.
 cp "$velora" "$carpeta/velora"
+: > "$carpeta/velora.INI"
 # The window manager's own keys for full screen and maximise, which a user may press on any
 # window; openbox's defaults bind neither.
 cat > "$carpeta/openbox.xml" <<'XML'

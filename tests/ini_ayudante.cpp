@@ -13,6 +13,7 @@
 
 #include "ArchivoIni.h"
 #include "Entorno.h"
+#include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,8 @@
 # The command line through the real program, with no X server: each verb and option, its output,
 # its messages and its exit status, one step after another on one settings file, and what the
 # steps stored in it. Then the verbs under Spain's regional settings (decimal comma).
-# A copy of the program in a temporary folder keeps its settings file, velora.INI, there.
+# A copy of the program in a temporary folder keeps its settings file there: an empty velora.INI
+# beside it, as a portable copy has, since none is ever made beside the program.
 # Usage: linea_ordenes.sh <path of the velora executable>
 set -uo pipefail
 
@@ -10,6 +11,7 @@ carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
 cp "$1" "$carpeta/velora"
 ini="$carpeta/velora.INI"
+: > "$ini"
 unset DISPLAY WAYLAND_DISPLAY
 # The regional settings that velora runs under, given to each run alone (the shell itself
 # would complain of a locale that the system has not installed).
@@ -80,13 +82,13 @@ for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "
   esac
   paso 2 '' "velora: número de argumentos equivocado; uso: $forma"$'\n'"$uso" "${argumentos[@]}"
 done
-[[ ! -e "$ini" ]] || falla "an option or a usage error made the settings file"
+[[ -e "$ini" && ! -s "$ini" ]] || falla "an option or a usage error wrote the settings file"
 
 # The help names every verb and option, and the settings file in use.
 ayuda=$(LC_ALL="$regional" "$carpeta/velora" --help) || falla "--help: status $?"
 for esperado in 'Uso: velora [ORDEN [ARGUMENTOS...]]' '  lista ' '  nuevo NOMBRE [PRECIO] ' '  precio NOMBRE PRECIO ' \
                 '  iniciar NOMBRE ' '  parar NOMBRE ' '  informe NOMBRE ' '  eliminar NOMBRE ' '  -h, --help ' \
-                '  -v, --version ' "Archivo de configuración: $ini"; do
+                '  -v, --version ' "Archivo de configuración: $ini (junto al programa)"; do
   grep -qF -- "$esperado" <<<"$ayuda" || falla "--help lacks [$esperado]"
 done
 [[ "$(LC_ALL="$regional" "$carpeta/velora" -h)" == "$ayuda" ]] || falla "-h differs from --help"
@@ -162,6 +164,7 @@ mv "$ini" "$ini.guardado"
 mkdir "$ini"
 paso 1      ''                                              "Unable to write to $ini."  nuevo Nuevo
 rmdir "$ini"
+: > "$ini"
 
 # Spain's regional settings: the decimal comma in what is typed, stored and shown. Qt carries
 # its own locale data, so the system needs no Spanish locale installed.

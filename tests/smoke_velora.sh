@@ -18,8 +18,10 @@ done
 
 carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
-# A copy of the program keeps its settings file, velora.INI beside it, in the temporary folder.
+# A copy of the program keeps its settings file beside it, in the temporary folder: an empty
+# velora.INI there, as a portable copy has, since none is ever made beside the program.
 cp "$velora" "$carpeta/velora"
+: > "$carpeta/velora.INI"
 
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail

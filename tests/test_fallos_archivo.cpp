@@ -24,6 +24,7 @@
 #include "FormatoReal.h"
 #include "Medidor.h"
 #include "OperacionesPrograma.h"
+#include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
 #include "ini_utiles.h"
 #include "test_fallos_apoyo.h"
@@ -118,18 +119,19 @@ TEST_F(FallosArchivo, DiscoLlenoLaEscrituraAvisaElArchivoQuedaEnteroYLaSiguiente
 
     const struct {
         const char* que;
-        std::size_t bytes;  // the settings file's size; 0 for no file
+        std::size_t bytes;  // the settings file's size (nothing is made beside the program: the
+                            // creation of a file on a full disk is in the strace cases)
         std::size_t libre;  // room left on the disk
     } casos[] = {
         {"a file, and less room than its new copy takes", 20000, 8192},
         {"a file, and no room at all", 1000, 0},
-        {"no file, and no room at all", 0, 0},
+        {"an empty file, and no room at all", 0, 0},
     };
     const std::string relleno = carpeta / "relleno";
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         vaciarMenos(carpeta.ruta());
-        if (c.bytes > 0) escribirArchivo(ini, textoDe(c.bytes));
+        escribirArchivo(ini, c.bytes > 0 ? textoDe(c.bytes) : "");
         const std::optional<std::string> antes = contenido(ini);
         const std::size_t lleno = llenar(relleno, c.libre);
         ASSERT_GT(lleno, 0u);
@@ -146,7 +148,7 @@ TEST_F(FallosArchivo, DiscoLlenoLaEscrituraAvisaElArchivoQuedaEnteroYLaSiguiente
         fs::remove(relleno);
         escribirCadenaIni("Web", "Precio Hora", "20");
         escribirCadenaIni("Nuevo", "Activo", "N");
-        EXPECT_EQ(contenido(ini), escribirValorIni(escribirValorIni(antes.value_or(""), "Web", "Precio Hora", "20"),
+        EXPECT_EQ(contenido(ini), escribirValorIni(escribirValorIni(*antes, "Web", "Precio Hora", "20"),
                                                    "Nuevo", "Activo", "N"));
         EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
         std::cout << "[ figures  ] full disk, " << c.que << ": " << (c.bytes > 0 ? antes->size() : 0)
@@ -306,14 +308,19 @@ protected:
     }
 
     // The settings file's folder, apart from the log: the traced process must see the same
-    // folder at every run.
+    // folder at every run. It is both the program's folder and the user's data folder's
+    // "velora" (XDG_DATA_HOME, which the helper inherits), so that a write finds the file there
+    // when there is one, and makes the user's own there when there is none.
     void prepararCarpeta() {
         fs::create_directories(carpetaIni_);
         entorno.rutaEjecutable = carpetaIni_ + "/velora";
+        entorno.carpetaDatos = carpeta.ruta().string();
+        ::setenv("XDG_DATA_HOME", carpeta.ruta().c_str(), 1);
     }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
 
     std::string strace_;
-    const std::string carpetaIni_ = carpeta / "ini";
+    const std::string carpetaIni_ = carpeta / "velora";
     const std::string iniTrazado_ = carpetaIni_ + "/velora.INI";
 };
 

@@ -2,6 +2,7 @@
 // durable and locked writes, and what a failed write leaves behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,9 +14,12 @@
 #include <thread>
 
 #include "ArchivoIni.h"
+#include "ArchivoTexto.h"
 #include "Entorno.h"
 #include "Errores.h"
 #include "IniTexto.h"
+#include "ListaProgramas.h"
+#include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
 #include "ini_utiles.h"
 
@@ -44,7 +48,12 @@ mode_t modo(const std::string& ruta) {
 
 class ArchivoIniTest : public ::testing::Test {
 protected:
-    void SetUp() override { entorno.rutaEjecutable = carpeta / "velora"; }
+    // The program's own velora.INI, empty: nothing is ever made beside the program.
+    void SetUp() override {
+        entorno.rutaEjecutable = carpeta / "velora";
+        entorno.carpetaDatos = carpeta / "datos";
+        escribirArchivo(ini, "");
+    }
 
     EntornoSimulado entorno;
     CarpetaTemporal carpeta;
@@ -85,6 +94,7 @@ TEST(RutaIni, ProgramasCopiadosConNombresReales) {
         const fs::path copia = base / programa;
         fs::create_directories(copia.parent_path());
         fs::copy_file(VELORA_INI_AYUDANTE, copia);
+        escribirArchivo((base / esperado).string(), "");  // nothing is ever made beside a program
         const Resultado r = ejecutar({copia.string(), "ruta"});
         EXPECT_EQ(r.estado, 0);
         EXPECT_EQ(r.salida, (base / esperado).string() + "\nvalor\n");
@@ -93,6 +103,7 @@ TEST(RutaIni, ProgramasCopiadosConNombresReales) {
 }
 
 TEST_F(ArchivoIniTest, SinArchivoLaLecturaDaElDefectoSinBlancosFinalesYNoCreaNada) {
+    fs::remove(ini);
     const std::pair<const char*, const char*> casos[] = {
         {"0  ", "0"}, {"  a b  ", "  a b"}, {"   ", ""}, {"", ""}, {"N", "N"},
     };
@@ -102,16 +113,23 @@ TEST_F(ArchivoIniTest, SinArchivoLaLecturaDaElDefectoSinBlancosFinalesYNoCreaNad
     }
     EXPECT_FALSE(fs::exists(ini));
     EXPECT_EQ(leerValorArchivoIni(ini, "Web", "Activo"), std::nullopt);
-    EXPECT_FALSE(fs::exists(ini));
+    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{});
 }
 
 TEST_F(ArchivoIniTest, LaPrimeraEscrituraCreaElArchivoYLasSiguientesLoCompletan) {
-    const mode_t antes = ::umask(022);
+    // Without a file beside the program, the first write makes the user's own, in a folder of
+    // the user's alone, whatever the umask.
+    fs::remove(ini);
+    const std::string delUsuario = carpeta / "datos/velora/velora.INI";
+    const mode_t antes = ::umask(0);
     escribirCadenaIni("Web", "Activo", "S");
     ::umask(antes);
-    EXPECT_EQ(leerArchivo(ini), "[Web]\nActivo=S\n");
-    EXPECT_EQ(modo(ini), 0644u);
-    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});  // no temporary file left
+    EXPECT_EQ(leerArchivo(delUsuario), "[Web]\nActivo=S\n");
+    EXPECT_EQ(modo(delUsuario), 0600u);
+    EXPECT_EQ(modo(carpeta / "datos/velora"), 0700u);
+    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"datos"});
+    EXPECT_EQ(CarpetaTemporal::nombresDe(carpeta / "datos/velora"), std::vector<std::string>{"velora.INI"});  // no temporary file left
+    fs::rename(delUsuario, ini);  // the rest beside the program
 
     escribirCadenaIni("Web", "Activo", "");
     escribirCadenaIni("web", "Minutos", "5");
@@ -177,25 +195,28 @@ TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
     const std::size_t descriptores = descriptoresAbiertos();
 
     // A folder where the file should be: the write fails, the read finds nothing.
+    fs::remove(ini);
     fs::create_directory(ini);
     EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }), "Unable to write to " + ini);
     EXPECT_TRUE(fs::is_directory(ini));
     EXPECT_EQ(leerCadenaIni("Web", "A", "def"), "def");
     fs::remove(ini);
 
-    // A folder that does not exist.
-    entorno.rutaEjecutable = carpeta / "no existe/velora";
+    // No file beside the program, and a user's data folder that cannot be made.
+    fs::remove(ini);
+    escribirArchivo(carpeta / "archivo", "");
+    entorno.carpetaDatos = carpeta / "archivo";
     EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }),
-              "Unable to write to " + (carpeta / "no existe/velora.INI"));
-    entorno.rutaEjecutable = carpeta / "velora";
+              "Unable to write to " + (carpeta / "archivo/velora/velora.INI"));
+    entorno.carpetaDatos = carpeta / "datos";
+    fs::remove(carpeta / "archivo");
 
     // A disk that fills up half-way, by a limit on the size of the files that this process may
-    // write: with a file there before, and with none.
+    // write: with a file there before, and with an empty one.
     const std::string antes = "; nota\r\n[Web]\r\nA=1\r\n" + std::string(3000, ';') + "\r\n";
     for (const bool habiaArchivo : {true, false}) {
         SCOPED_TRACE(habiaArchivo);
-        if (habiaArchivo) escribirArchivo(ini, antes);
-        else fs::remove(ini);
+        escribirArchivo(ini, habiaArchivo ? antes : "");
         rlimit limite{};
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limite), 0);
         const rlimit reducido{1024, limite.rlim_max};
@@ -205,12 +226,8 @@ TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
         ::setrlimit(RLIMIT_FSIZE, &limite);
         ::signal(SIGXFSZ, senal);
         EXPECT_EQ(mensaje, "Unable to write to " + ini);
-        if (habiaArchivo) {
-            EXPECT_EQ(leerArchivo(ini), antes);
-            EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
-        } else {
-            EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{});
-        }
+        EXPECT_EQ(leerArchivo(ini), habiaArchivo ? antes : "");
+        EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
     }
     EXPECT_EQ(descriptoresAbiertos(), descriptores);
 }
@@ -255,7 +272,7 @@ TEST_F(ArchivoIniTest, NombresConSaltoDeLineaONuloSeRechazanSinEscribirNada) {
             EXPECT_EQ(mensaje.rfind("Unable to write to " + ini + ": a ", 0), 0u) << mensaje;
             EXPECT_NE(mensaje.find("line break"), std::string::npos) << mensaje;
             if (habiaArchivo) EXPECT_EQ(leerArchivo(ini), "[Web]\nA=0\n");
-            else EXPECT_FALSE(fs::exists(ini));
+            else EXPECT_EQ(leerArchivo(ini), "");
         }
     }
 }
@@ -346,22 +363,27 @@ TEST_F(ArchivoIniTest, UnArchivoHechoEnWindows) {
     EXPECT_EQ(leerArchivo(ini), "[Web]\r\nActivo=S\r\n[Ωmega]\r\nActivo=N\r\n");
 }
 
-// A large file is read through a mapping rather than copied: the same values as a small one,
-// in either encoding, the last section included.
+// A large file reads as a small one: the same values in either encoding and with either line
+// end, the last section included.
 TEST_F(ArchivoIniTest, UnArchivoGrandeSeLeeIgual) {
-    std::string grande;
-    for (int i = 0; grande.size() < 3 * 1024 * 1024; ++i)
-        grande += "[Programa " + std::to_string(i) + "]\r\nActivo=N\r\nMinutos=" + std::to_string(i) + "\r\n";
-    for (const std::string& ultimo : {std::string("[Diseño]\r\nNota=Año\r\n"), std::string("[Dise\xF1o]\r\nNota=A\xF1o\r\n")}) {
-        SCOPED_TRACE(ultimo);
-        escribirArchivo(ini, grande + ultimo);
+    // CRLF line ends, and lone CRs (each line is found without a search to the file's end).
+    const auto grande = [](const std::string& fin) {
+        std::string texto;
+        for (int i = 0; texto.size() < 3 * 1024 * 1024; ++i)
+            texto += "[Programa " + std::to_string(i) + "]" + fin + "Activo=N" + fin + "Minutos=" + std::to_string(i) + fin;
+        return texto;
+    };
+    for (const std::string& archivo : {grande("\r\n") + "[Diseño]\r\nNota=Año\r\n", grande("\r\n") + "[Dise\xF1o]\r\nNota=A\xF1o\r\n",
+                                       grande("\r") + "[Diseño]\rNota=Año\r"}) {
+        SCOPED_TRACE(archivo.substr(archivo.size() - 20));
+        escribirArchivo(ini, archivo);
         EXPECT_EQ(leerCadenaIni("DISEÑO", "Nota", ""), "Año");
         EXPECT_EQ(leerCadenaIni("Programa 7", "Minutos", ""), "7");
         EXPECT_EQ(leerCadenaIni("Programa 7", "Falta", "no"), "no");
         escribirCadenaIni("Diseño", "Nota", "Señal");
         EXPECT_EQ(leerCadenaIni("Diseño", "Nota", ""), "Señal");
     }
-    // Right at the sizes where the read changes its way.
+    // Around the size that the read's buffer starts at, and a large file.
     for (const std::size_t tamano : {std::size_t{64 * 1024}, std::size_t{512 * 1024}}) {
         for (const std::size_t menos : {std::size_t{0}, std::size_t{1}}) {
             SCOPED_TRACE(tamano - menos);
@@ -374,17 +396,55 @@ TEST_F(ArchivoIniTest, UnArchivoGrandeSeLeeIgual) {
     }
 }
 
-// Another program rewriting the file in its place while it is read: the mapped file shrinks
-// under the read, which must not end the process. Each read gives what the file held at some
-// moment: nothing yet, part of the value, or the value.
+// Files that cannot be read in reasonable time or memory are refused at once with a message
+// that names them, the read buffer given back, no name listed: one larger than 64 MiB, and
+// ones that never end (/dev/zero, a FIFO whose writer keeps it open). A file at the limit is
+// read.
+TEST_F(ArchivoIniTest, LosArchivosSinFinOMayoresDe64MiBSeRechazan) {
+    const std::string fifo = carpeta / "fifo.INI";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int escritor = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // holds it open, writes nothing
+    ASSERT_GE(escritor, 0);
+    const std::string grande = carpeta / "grande.INI";
+    escribirArchivo(grande, "");
+    fs::resize_file(grande, kTamanoMaximoIni + 1);  // a sparse file: no disk taken
+    const std::string noTermina = "no es un archivo corriente y no termina";
+    const struct {
+        std::string ruta;
+        std::string motivo;
+    } casos[] = {{grande, "pasa de 64 MiB"}, {"/dev/zero", noTermina}, {fifo, noTermina}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ruta);
+        const std::string mensaje = "El archivo de configuración «" + c.ruta + "» " + c.motivo + "; no se lee";
+        EXPECT_EQ(mensajeDe<EArchivoRechazado>([&] { leerValorArchivoIni(c.ruta, "Web", "A"); }), mensaje);
+        std::vector<std::string> nombres;
+        EXPECT_EQ(mensajeDe<EArchivoRechazado>([&] {
+                      leerListaProgramas(c.ruta, [&](const std::string& n) { nombres.push_back(n); });
+                  }),
+                  mensaje);
+        EXPECT_EQ(nombres, std::vector<std::string>{});
+        EXPECT_LT(bufferDeLectura().capacity(), kTamanoMaximoIni / 4) << "the read buffer was kept";
+    }
+    EXPECT_EQ(mensajeDe<EArchivoRechazado>([&] { escribirValorArchivoIni(grande, "Web", "A", "1"); }),
+              "El archivo de configuración «" + grande + "» pasa de 64 MiB; no se lee");
+    EXPECT_EQ(fs::file_size(grande), kTamanoMaximoIni + 1);
+    ::close(escritor);
+
+    fs::resize_file(grande, kTamanoMaximoIni);
+    EXPECT_EQ(leerValorArchivoIni(grande, "Web", "A"), std::nullopt);
+}
+
+// Another program rewriting the file in its place while it is read: the file shrinks and grows
+// under the read. Each read gives what the file held at some moment: nothing yet, part of the
+// value, or the value.
 TEST_F(ArchivoIniTest, UnArchivoReescritoEnSuSitioMientrasSeLee) {
     std::string texto;
     for (int i = 0; texto.size() < 2 * 1024 * 1024; ++i) texto += "[Programa " + std::to_string(i) + "]\nMinutos=1\n";
     texto += "[Fin]\nMinutos=123456789\n";
     escribirArchivo(ini, texto);
     std::atomic<bool> parar{false};
-    // The file is cut to half and made whole again, over and over: large enough to be mapped
-    // at all times, and shrinking under many of the reads.
+    // The file is cut to half and made whole again, over and over, shrinking under many of the
+    // reads.
     std::thread reescritor([&] {
         const int fd = ::open(ini.c_str(), O_WRONLY | O_CLOEXEC);
         const std::size_t mitad = texto.size() / 2;

@@ -87,7 +87,7 @@ TEST(ListaProgramas, CtrlZAlPrincipioDeUnaLineaTerminaElArchivo) {
 }
 
 TEST(ListaProgramas, LineasDeCualquierLargoYMuchasLineas) {
-    // Lines and line ends that straddle the reader's blocks, whatever their size.
+    // Many lines, and lines far longer than the size that the read's buffer starts at.
     std::string muchas;
     Nombres esperado;
     for (int i = 0; i < 20000; ++i) {

@@ -108,9 +108,10 @@ TEST(IniTextoLeer, CortaA2047CaracteresSinPartirNinguno) {
     }
 }
 
-// Headers are looked for by blocks of 64 bytes: a header found wherever it falls in or across
-// them, the headers before it turned down however their names resemble it.
-TEST(IniTextoLeer, CabeceraEnCualquierSitioDeLosBloques) {
+// Headers are looked for from their "[" and most are turned down by their name's bytes alone: a
+// header found after filler of any length, the headers before it turned down however their
+// names resemble it.
+TEST(IniTextoLeer, CabeceraEnCualquierSitio) {
     const std::string parecidas = "[Programa 9]\n[Programa 990]\n[Programa 998]\n[programa 99]\n[Programa 9999]\n[ Programa 99 9]\n";
     for (std::size_t relleno = 0; relleno < 200; ++relleno) {
         SCOPED_TRACE(relleno);

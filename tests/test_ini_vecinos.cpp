@@ -37,7 +37,12 @@ std::vector<std::string> lista(const std::string& ruta) {
 
 class Vecinos : public testing::Test {
 protected:
-    void SetUp() override { entorno.rutaEjecutable = carpeta / "velora"; }
+    // The program's own velora.INI, empty: nothing is ever made beside the program.
+    void SetUp() override {
+        entorno.rutaEjecutable = carpeta / "velora";
+        entorno.carpetaDatos = carpeta / "datos";
+        escribirArchivo(ini, "");
+    }
 
     CarpetaTemporal carpeta;
     EntornoSimulado entorno;
@@ -138,23 +143,27 @@ TEST_F(Vecinos, UnBloqueoQueNoSeSueltaNoCongelaNada) {
     EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "N");
 }
 
-// A file marked read-only is not replaced behind the user's back, whoever the user is.
+// A file marked read-only is not replaced behind the user's back, whoever the user is: beside
+// the program it is passed over for the user's own file, and written by its path it is
+// refused.
 TEST_F(Vecinos, SoloLecturaTambienParaRoot) {
     if (::geteuid() != 0) GTEST_SKIP() << "the case of root needs root";
     const std::string original = "[Web]\nActivo=S\n";
     escribirArchivo(ini, original);
     ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
     try {
-        escribirCadenaIni("Web", "Activo", "N");
+        escribirValorArchivoIni(ini, "Web", "Activo", "N");
         ADD_FAILURE() << "no exception";
     } catch (const EIniFileException& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
     }
+    escribirCadenaIni("Web", "Activo", "N");
+    EXPECT_EQ(leerArchivo(carpeta / "datos/velora/velora.INI"), "[Web]\nActivo=N\n");
     EXPECT_EQ(leerArchivo(ini), original);
     struct stat st {};
     ASSERT_EQ(::stat(ini.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
-    EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "S");
+    EXPECT_EQ(leerValorArchivoIni(ini, "Web", "Activo"), "S");
 }
 
 TEST(MensajesDeError, CodigosDeLaTablaOLasPalabrasDelSistema) {
@@ -173,6 +182,9 @@ TEST(MensajesDeError, CodigosDeLaTablaOLasPalabrasDelSistema) {
         {ENOSPC, OperacionES::escritura, "Disco lleno"},
         {EIO, OperacionES::lectura, "Error E/S 30"},    // the table's read fault
         {EIO, OperacionES::escritura, "Error E/S 29"},  // and its write fault
+        // The system's words in UTF-8, from its Spanish translations or from the table: "más",
+        // not "m?s" as the translations give it in an ASCII character set.
+        {ENOLCK, OperacionES::lectura, "No se pueden bloquear más ficheros"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codigo);
@@ -187,6 +199,7 @@ TEST(MensajesDeError, CodigosDeLaTablaOLasPalabrasDelSistema) {
         EXPECT_EQ(mensaje.find(std::to_string(codigo)), std::string::npos) << mensaje;
         EXPECT_NE(mensaje, std::strerror(codigo));
         EXPECT_FALSE(mensaje.empty());
+        EXPECT_EQ(mensaje.find('?'), std::string::npos) << mensaje;
     }
 }
 

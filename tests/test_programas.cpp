@@ -56,6 +56,8 @@ class Programas : public testing::Test {
 protected:
     void SetUp() override {
         entorno.rutaEjecutable = carpeta / "velora";
+        escribirArchivo(carpeta / "velora.INI", "");  // the program's own, empty
+        entorno.carpetaDatos = carpeta / "datos";
         entorno.regional = ConfiguracionRegional{};
         entorno.identidadArranque = "arranque-1";
         entorno.milisegundosArranque = 10'000'000;

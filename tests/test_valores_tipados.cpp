@@ -27,6 +27,7 @@ protected:
         ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
         carpeta_ = plantilla;
         entorno.rutaEjecutable = (carpeta_ / "velora").string();
+        std::ofstream(carpeta_ / "velora.INI");  // the program's own, empty
         ConfiguracionRegional c;
         c.separadorDecimal = "?";
         c.separadorFecha = "~";
@@ -54,9 +55,13 @@ private:
 };
 
 TEST_F(ValoresTipados, SinArchivoDevuelvenElValorPorDefectoYNoLoCrean) {
+    // Neither beside the program nor in the user's data folder.
+    std::filesystem::remove(archivo());
+    entorno.carpetaDatos = archivo().string() + ".datos";
     EXPECT_EQ(leerRealIni("Web", "Minutos", 7.5), 7.5);
     EXPECT_EQ(leerHoraIni("Web", "Hora inicio", 0.25), 0.25);
     EXPECT_FALSE(std::filesystem::exists(archivo()));
+    EXPECT_FALSE(std::filesystem::exists(*entorno.carpetaDatos));
 }
 
 TEST_F(ValoresTipados, EscribenLasFormasDeTextoYSeLeenDeVuelta) {

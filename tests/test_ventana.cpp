@@ -593,16 +593,36 @@ TEST_F(VentanaTest, RellenarLaListaVaciaElTextoAunqueNoHayaFichero) {
 }
 
 TEST_F(VentanaTest, UnErrorDelRecorridoAlCrearseSeMuestraYLaVentanaQuedaConSuTamanoDispuesto) {
-    // Reading a process's own memory from its start fails with an input/output error, even
-    // for root, which reads every ordinary file.
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni()));
-    TformMenuPrincipal& v = crearVentana();
-    const auto& vistos = v.dialogos().mostrados();
-    ASSERT_EQ(vistos.size(), 1u);
-    EXPECT_EQ(vistos[0].clase, Dialogos::Clase::Error);
-    EXPECT_FALSE(vistos[0].texto.isEmpty());
-    EXPECT_EQ(v.size(), QSize(263, 174));
-    EXPECT_EQ(txtProgramas(v)->count(), 0);
+    const auto grande = [this] {
+        escribirIni("[Web]\n");
+        ASSERT_TRUE(QFile::resize(rutaIni(), 64 * 1024 * 1024 + 1));
+    };
+    const struct {
+        const char* que;
+        std::function<void()> preparar;
+        QString texto;  // empty: any
+    } casos[] = {
+        // Reading a process's own memory from its start fails with an input/output error,
+        // even for root, which reads every ordinary file.
+        {"a read that fails", [this] { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni())); }, {}},
+        {"a file over 64 MiB", grande,
+         QStringLiteral("El archivo de configuración «%1» pasa de 64 MiB; no se lee.").arg(rutaIni())},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        QFile::remove(rutaIni());
+        c.preparar();
+        TformMenuPrincipal& v = crearVentana();
+        const auto& vistos = v.dialogos().mostrados();
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0].clase, Dialogos::Clase::Error);
+        EXPECT_FALSE(vistos[0].texto.isEmpty());
+        if (!c.texto.isEmpty()) {
+            EXPECT_EQ(vistos[0].texto, c.texto);
+        }
+        EXPECT_EQ(v.size(), QSize(263, 174));
+        EXPECT_EQ(txtProgramas(v)->count(), 0);
+    }
 }
 
 TEST_F(Manejadores, Anadir) {
@@ -721,30 +741,26 @@ TEST_F(VentanaTest, EliminarDosVecesYEliminado) {
 }
 
 TEST_F(VentanaTest, UnaEscrituraFallidaAcabaEnLaCajaDeErrorYLaVentanaSigue) {
-    // The settings file's folder does not exist, so no write can land. The price is asked
-    // before the record is written.
-    const QString falta = carpeta() + QStringLiteral("/falta");
-    entorno.rutaEjecutable = (falta + QStringLiteral("/velora")).toStdString();
+    // A folder stands where the settings file should be, so that no write can land. The price
+    // is asked before the record is written.
+    ASSERT_TRUE(QDir().mkdir(rutaIni()));
     TformMenuPrincipal& v = crearVentana();
     v.show();
     txtProgramas(v)->setEditText(QStringLiteral("Web"));
     boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()),
-              (std::vector<std::string>{kEntradaNuevo,
-                                        "error: Unable to write to " + falta.toStdString() + "/velora.INI."}));
+              (std::vector<std::string>{kEntradaNuevo, "error: Unable to write to " + rutaIni().toStdString() + "."}));
     EXPECT_TRUE(v.isVisible());
     EXPECT_TRUE(v.isEnabled());
     EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("Web")) << "the click ended at the write";
 
-    // Once the folder exists the same click goes through.
-    ASSERT_TRUE(QDir().mkpath(falta));
+    // Once the folder is gone the same click goes through.
+    ASSERT_TRUE(QDir().rmdir(rutaIni()));
     v.dialogos().olvidarMostrados();
     v.dialogos().encolarRespuesta(QStringLiteral("30"));
     boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>{kEntradaNuevo});
-    QFile f(falta + QStringLiteral("/velora.INI"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().toStdString(), "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=30\n");
+    EXPECT_EQ(leerIni(), "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=30\n");
 }
 
 TEST_F(VentanaTest, TeclasDeAcceso) {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -25,7 +26,7 @@
 
 #include "DialogoGuardar.h"
 #include "Dialogos.h"
-#include "Entorno.h"
+#include "EntornoVentana.h"
 #include "UnidadMenuPrincipal.h"
 
 class EntornoQt : public testing::Environment {
@@ -67,22 +68,27 @@ inline QTimer* THora(const TformMenuPrincipal& v) { return componente<QTimer>(v,
 inline QMenu* PopupMenu1(const TformMenuPrincipal& v) { return componente<QMenu>(v, "PopupMenu1"); }
 inline DialogoGuardar* dlgGuardar(const TformMenuPrincipal& v) { return componente<DialogoGuardar>(v, "dlgGuardar"); }
 
-// Each test: its own folder with the executable's stand-in path (so the settings file is
-// <folder>/velora.INI), the default regional settings, the clock fixed at kAhora, and
+// Each test: its own folder, the default regional settings, the clock fixed at kAhora, and
 // dialogs that never open unless the test turns them on. The stand-ins go with the fixture.
+// The folder, <temporary>/velora, is both the program's (a velora.INI there is the one in use)
+// and the user's data folder's "velora": the settings file is <folder>/velora.INI whether the
+// test made it or the first write makes it.
 class VentanaTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(carpeta_.isValid());
-        entorno.rutaEjecutable = (carpeta_.path() + QStringLiteral("/velora")).toStdString();
+        ASSERT_TRUE(QDir(carpeta_.path()).mkdir(QStringLiteral("velora")));
+        ASSERT_TRUE(QFile::setPermissions(carpeta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        entorno.rutaEjecutable = (carpeta() + QStringLiteral("/velora")).toStdString();
+        entorno.carpetaDatos = carpeta_.path().toStdString();
         entorno.fechaHoraLocal = kAhora;
         entorno.instanteUtc = kUtcAhora;
         entorno.regional = ConfiguracionRegional{};
     }
     void TearDown() override { ventana_.reset(); }
 
-    QString rutaIni() const { return carpeta_.path() + QStringLiteral("/velora.INI"); }
-    QString carpeta() const { return carpeta_.path(); }
+    QString rutaIni() const { return carpeta() + QStringLiteral("/velora.INI"); }
+    QString carpeta() const { return carpeta_.path() + QStringLiteral("/velora"); }
 
     void escribirIni(const std::string& texto) {
         QFile f(rutaIni());
@@ -106,7 +112,7 @@ protected:
 
     TformMenuPrincipal& ventana() { return *ventana_; }
 
-    EntornoSimulado entorno;
+    EntornoVentanaSimulado entorno;
 
 private:
     QTemporaryDir carpeta_;

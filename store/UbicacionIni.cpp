@@ -1,0 +1,146 @@
+#include "UbicacionIni.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "ArchivoTexto.h"
+#include "Entorno.h"
+#include "Errores.h"
+#include "RutaEjecutable.h"
+
+std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
+    const std::size_t punto = rutaEjecutable.rfind('.');
+    const bool extension = punto != std::string::npos && rutaEjecutable.find('/', punto) == std::string::npos;
+    return rutaEjecutable.substr(0, extension ? punto : rutaEjecutable.size()) + ".INI";
+}
+
+std::string rutaIniPorUsuario() {
+    std::string datos;
+    if (const auto* s = serviciosSimulados(); s && s->carpetaDatos) {
+        datos = *s->carpetaDatos;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        datos = xdg;
+    } else {
+        const char* casa = std::getenv("HOME");
+        if (!casa || casa[0] != '/') {
+            const passwd* usuario = ::getpwuid(::getuid());
+            casa = usuario ? usuario->pw_dir : "/";
+        }
+        datos = std::string(casa) + "/.local/share";
+    }
+    return datos + "/velora/velora.INI";
+}
+
+namespace {
+
+std::string carpetaDe(const std::string& ruta) {
+    const std::size_t barra = ruta.rfind('/');
+    if (barra == std::string::npos) return ".";
+    return barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+// Whether this user (by its effective ids) may write the file or folder `ruta`, whose status
+// is `st`; a read-only mount refuses no permission. For root and for the owner the permission
+// bits answer as the system would (this runs at every access, and most settings files are
+// their user's own); anyone else asks the system, which knows the groups and access lists.
+bool permiteEscribir(const std::string& ruta, const struct stat& st, uid_t yo) {
+    if (yo == 0) return true;
+    if (st.st_uid == yo) return (st.st_mode & S_IWUSR) != 0;
+    return ::faccessat(AT_FDCWD, ruta.c_str(), W_OK, AT_EACCESS) == 0 || errno == EROFS;
+}
+
+// Whether the file `ruta`, whose status is `st`, can be replaced by this user: it is not marked
+// read-only (no write bit for anyone, which holds for root too), the user may write it, and the
+// folder where the replace happens takes the user's writes.
+bool sePuedeReemplazar(const std::string& ruta, const struct stat& st, uid_t yo) {
+    struct stat carpeta {};
+    const std::string enCarpeta = carpetaDe(ruta);
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && permiteEscribir(ruta, st, yo) &&
+           ::stat(enCarpeta.c_str(), &carpeta) == 0 && permiteEscribir(enCarpeta, carpeta, yo);
+}
+
+bool juntoAlProgramaCuenta(const std::string& junto) {
+    struct stat enlace {}, carpeta {};
+    const uid_t yo = ::geteuid();
+    const std::string carpetaJunto = carpetaDe(junto);
+    if (::lstat(junto.c_str(), &enlace) != 0 || ::stat(carpetaJunto.c_str(), &carpeta) != 0) return false;
+    // A folder such as /tmp: anyone may have put the file there.
+    const bool carpetaDeTodos = (carpeta.st_mode & S_ISVTX) && (carpeta.st_mode & S_IWOTH);
+    if (carpetaDeTodos && enlace.st_uid != yo) return false;
+    if (!S_ISLNK(enlace.st_mode))
+        return (enlace.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && permiteEscribir(junto, enlace, yo) &&
+               permiteEscribir(carpetaJunto, carpeta, yo);
+    // The file is replaced whole, in the folder where its links end; a link to a file still to
+    // be made counts when that folder takes the user's writes. A link that the access will
+    // refuse, or that never ends, counts too, so that the user reads why.
+    std::optional<std::string> destino;
+    try {
+        destino = destinoDeEnlaces(junto);
+    } catch (const EArchivoRechazado&) {
+        return true;
+    }
+    if (!destino) return true;
+    struct stat archivo {};
+    if (::stat(destino->c_str(), &archivo) == 0) return sePuedeReemplazar(*destino, archivo, yo);
+    struct stat carpetaDestino {};
+    const std::string enCarpeta = carpetaDe(*destino);
+    return errno == ENOENT && ::stat(enCarpeta.c_str(), &carpetaDestino) == 0 &&
+           permiteEscribir(enCarpeta, carpetaDestino, yo);
+}
+
+// A path in single quotes, as a shell reads it back.
+std::string entreComillas(const std::string& ruta) {
+    std::string citada = "'";
+    for (const char c : ruta) citada += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return citada + "'";
+}
+
+std::string nombreDeUsuario() {
+    if (const passwd* usuario = ::getpwuid(::geteuid())) return usuario->pw_name;
+    return std::to_string(::geteuid());
+}
+
+}  // namespace
+
+UbicacionIni ubicacionArchivoIni() {
+    std::string junto = rutaIniDeEjecutable(rutaEjecutable());
+    if (juntoAlProgramaCuenta(junto)) return {std::move(junto), UbicacionIni::Motivo::juntoAlPrograma};
+    return {rutaIniPorUsuario(), UbicacionIni::Motivo::archivoDelUsuario};
+}
+
+std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta) {
+    // The folder, then the file: each must be this user's, and no one else's to write, as ssh
+    // asks of ~/.ssh.
+    const std::string carpeta = carpetaDe(ruta);
+    const struct {
+        const std::string& ruta;
+        const char* que;
+        const char* arreglo;
+    } partes[] = {{carpeta, "La carpeta del archivo de configuración", "chmod 700 "},
+                  {ruta, "El archivo de configuración", "chmod 600 "}};
+    for (const auto& parte : partes) {
+        struct stat st {};
+        if (::stat(parte.ruta.c_str(), &st) != 0) return std::nullopt;
+        const std::string nombre = std::string(parte.que) + " «" + parte.ruta + "»";
+        if (st.st_uid != ::geteuid())
+            return nombre + " es de otro usuario (uid " + std::to_string(st.st_uid) +
+                   "); no se usa. Se arregla con: sudo chown -R " + nombreDeUsuario() + ": " +
+                   entreComillas(parte.ruta) + " && " + parte.arreglo + entreComillas(parte.ruta);
+        if (st.st_mode & (S_IWGRP | S_IWOTH))
+            return nombre + " admite escrituras de otros usuarios; no se usa. Se arregla con: " + parte.arreglo +
+                   entreComillas(parte.ruta);
+    }
+    return std::nullopt;
+}
+
+std::string rutaArchivoIni() {
+    UbicacionIni ubicacion = ubicacionArchivoIni();
+    if (ubicacion.motivo == UbicacionIni::Motivo::archivoDelUsuario)
+        if (const auto rechazo = rechazoArchivoDelUsuario(ubicacion.ruta)) throw EArchivoRechazado(*rechazo);
+    return std::move(ubicacion.ruta);
+}

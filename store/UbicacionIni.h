@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Where the settings file lies, and whether this user may use it.
+
+// The settings file's path for an executable path: cut at the last "." when no "/" follows
+// it, then append ".INI" ("/a/horas.exe" -> "/a/horas.INI", "/mis.datos/horas" ->
+// "/mis.datos/horas.INI").
+std::string rutaIniDeEjecutable(const std::string& rutaEjecutable);
+
+// The per-user settings file: $XDG_DATA_HOME/velora/velora.INI, or
+// ~/.local/share/velora/velora.INI when XDG_DATA_HOME is unset, empty or not absolute (a test
+// may stand in for that folder, Entorno.h). A write makes its missing folders, mode 0700, and
+// the file, mode 0600.
+std::string rutaIniPorUsuario();
+
+// The settings file in use and why it is that one.
+struct UbicacionIni {
+    enum class Motivo {
+        juntoAlPrograma,    // a velora.INI beside the program that this user can replace
+        archivoDelUsuario,  // the per-user file
+    };
+    std::string ruta;
+    Motivo motivo;
+};
+
+// Where the settings file lies, worked out afresh at every call. The file beside the program
+// (rutaIniDeEjecutable) counts only when it is there and this user can replace it: the file
+// takes the user's writes (no file marked read-only, for root neither) and so does the folder
+// of the file that a chain of links ends at (that file may be still to be made). In a folder
+// that everyone may write and whose sticky bit is set it counts only when it is the user's own
+// (a link: the link itself). A link that the access refuses (destinoDeEnlaces) counts, so that
+// the user reads why.
+// Nothing is ever made beside the program: in every other case the per-user file. A file
+// system mounted read-only refuses no permission: a file there still counts, and its writes
+// fail. Throws as rutaEjecutable().
+UbicacionIni ubicacionArchivoIni();
+
+// Why this user may not use the per-user file `ruta`: its folder or the file (links followed)
+// belongs to another user, or another user may write it. The text says so in Spanish, names
+// the path and gives the command that mends it; std::nullopt when all is well, or when the
+// folder or the file is not there yet.
+std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta);
+
+// The path of ubicacionArchivoIni(). Throws EArchivoRechazado when it is the per-user file and
+// rechazoArchivoDelUsuario refuses it, and as rutaEjecutable().
+std::string rutaArchivoIni();

@@ -1,0 +1,16 @@
+#pragma once
+
+// The store's fast paths. Each stays only while bench_ini shows it ahead of the plain code
+// beside it on a realistic file; the benchmark turns each one off and on, and prints the
+// ratio, so that the claim can be checked again on any machine. All are on unless a benchmark
+// turns them off.
+struct ViasRapidas {
+    // A header turned down by its name's bytes, before its line's end is found (IniTexto).
+    bool descartarCabeceras = true;
+    // The read buffer kept from one access to the next on each thread (bufferDeLectura);
+    // off, each access gets its memory from the allocator and gives it back.
+    bool bufferPorHilo = true;
+};
+
+// The switches in force for the whole process.
+ViasRapidas& viasRapidas();
