@@ -52,6 +52,7 @@ void TformMenuPrincipal::TPistaTimer() {
     // Another copy of Velora or the command line may start or stop programs meanwhile. A read
     // that fails leaves the tip and the icons as they were: the tip is no place for an error,
     // and this runs every minute with nobody at the window.
+    if (ocupado_) return;  // a click's operation waits for the file; its end reads it
     std::vector<ProgramaEnMarcha> enMarcha;
     try {
         enMarcha = programasEnMarcha();
@@ -123,6 +124,10 @@ void TformMenuPrincipal::mnuMostrarClick() {
     activateWindow();
     QWidget* foco = focoAlOcultar_ ? focoAlOcultar_.data() : static_cast<QWidget*>(txtProgramas);
     foco->setFocus(Qt::ActiveWindowFocusReason);
+    // The focus frame too, as the keyboard left it: styles draw it only in a window whose focus
+    // the keyboard has moved, and Qt forgets that of a window that it hides.
+    setAttribute(Qt::WA_KeyboardFocusChange, true);
+    foco->update();
     mnuOcultar->setVisible(true);
     mnuPonerEncima->setVisible(true);
     mnuMostrar->setVisible(false);

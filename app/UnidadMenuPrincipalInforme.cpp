@@ -20,7 +20,8 @@ void anadirLinea(QPlainTextEdit* memo, const QString& linea) {
 
 void TformMenuPrincipal::BInformeClick() {
     txtInforme->clear();
-    const Respuesta informe = informePrograma(nombrePrograma());
+    const std::string nombre = nombrePrograma();
+    const Respuesta informe = sinBloquear([&] { return informePrograma(nombre); });
     mostrar(informe);
     if (informe.informe.empty()) return;
     for (const std::string& linea : informe.informe) anadirLinea(txtInforme, QString::fromStdString(linea));

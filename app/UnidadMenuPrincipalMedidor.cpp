@@ -11,7 +11,8 @@
 // without reading the file again.
 
 void TformMenuPrincipal::BIniciarClick() {
-    const Respuesta respuesta = iniciarPrograma(nombrePrograma());
+    const std::string nombre = nombrePrograma();
+    const Respuesta respuesta = sinBloquear([&] { return iniciarPrograma(nombre); });
     if (respuesta.iniciado) {
         listaProgramas_->marcarUno(*respuesta.iniciado, true);
         bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
@@ -21,7 +22,7 @@ void TformMenuPrincipal::BIniciarClick() {
 
 void TformMenuPrincipal::BPararClick() {
     const std::string nombre = nombrePrograma();
-    const Respuesta respuesta = pararPrograma(nombre);
+    const Respuesta respuesta = sinBloquear([&] { return pararPrograma(nombre); });
     if (respuesta.minutosSumados) {
         listaProgramas_->marcarUno({nombre, {}}, false);
         bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
