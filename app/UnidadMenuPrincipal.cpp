@@ -152,6 +152,8 @@ void TformMenuPrincipal::crearComponentes() {
     LWEB = nuevaEtiqueta(this, "LWEB", kDireccionWeb);
     LWEB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LWEB->setCursor(Qt::PointingHandCursor);
+    // A link that the keyboard reaches too: Tab stops on it, Enter or Space opens it.
+    LWEB->setFocusPolicy(Qt::TabFocus);
     LWEB->installEventFilter(this);
     LEspera = nuevaEtiqueta(this, "LEspera", kTextoEspera);
     LEspera->setAutoFillBackground(true);
@@ -191,8 +193,8 @@ void TformMenuPrincipal::crearComponentes() {
     txtInforme->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtInforme->setTabChangesFocus(true);
 
-    QWidget* orden[] = {txtProgramas, BNuevo, BIniciar, BParar, BInforme, BEliminar,
-                        BCerrar, BPrecio, txtInforme, BOcultar, BGuardar};
+    QWidget* orden[] = {txtProgramas, BNuevo,     BIniciar, BParar,   BInforme, BEliminar,
+                        BCerrar,      BPrecio,    LWEB,     txtInforme, BOcultar, BGuardar};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     // While the report area is cut off its controls are hidden (fijarAlturaCliente), so that Tab
@@ -295,6 +297,7 @@ void TformMenuPrincipal::nombrarParaAccesibilidad() {
     txtInforme->setAccessibleName(QStringLiteral("Informe"));
     txtInforme->setAccessibleDescription(
         QStringLiteral("Datos del programa: nombre, precio por hora, tiempo e importe"));
+    // The clock's name carries the time (THoraTimer).
     LHora->setAccessibleName(QStringLiteral("Hora"));
     LHora->setAccessibleDescription(QStringLiteral("La hora actual"));
     Label1->setAccessibleName(Label1->text());
@@ -381,7 +384,10 @@ void TformMenuPrincipal::guarded(void (TformMenuPrincipal::*manejador)()) {
 void TformMenuPrincipal::fijarAlturaCliente(int alto) {
     alturaCliente_ = alto;
     setFixedSize(escalado(kAncho), escalado(alto));
-    // The report area's controls show only while the height takes them in whole.
+    // The labels' row (with the link, which takes the focus) and the report area's controls
+    // show only while the height takes them in whole.
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(LWEB)})
+        w->setVisible(alto >= kFondoEtiquetas);
     const bool informeALaVista = alto >= kFondoInforme;
     if (txtInforme->isVisibleTo(this) != informeALaVista) {
         for (QWidget* w : {static_cast<QWidget*>(txtInforme), static_cast<QWidget*>(BOcultar),
@@ -477,6 +483,20 @@ bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
     }
+    if (objeto == LWEB && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        const int k = tecla->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) {
+            guarded(&TformMenuPrincipal::LWEBClick2);
+            return true;
+        }
+    }
+    if (objeto == LWEB && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
+        // A label draws no focus frame: the focused link is underlined instead.
+        QFont fuente = LWEB->font();
+        fuente.setUnderline(evento->type() == QEvent::FocusIn);
+        LWEB->setFont(fuente);
+    }
     if (objeto == LWEB && evento->type() == QEvent::MouseButtonRelease) {
         const auto* raton = static_cast<QMouseEvent*>(evento);
         if (raton->button() == Qt::LeftButton && LWEB->rect().contains(raton->position().toPoint())) {
@@ -551,6 +571,7 @@ void TformMenuPrincipal::FormCreate() {
 
 void TformMenuPrincipal::THoraTimer() {
     LHora->setText(QString::fromStdString(horaATexto(ahoraFechaHora())));
+    LHora->setAccessibleName(QStringLiteral("Hora: ") + LHora->text());
     LHora->resize(anchoDeTexto(LHora), LHora->height());
 }
 

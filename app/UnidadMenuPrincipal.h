@@ -44,8 +44,10 @@ public:
     static constexpr int kAlturaInforme = 176;
     static constexpr int kAlturaSinInforme = 48;
     static constexpr int kAlturaDisenada = 174;
-    // The bottom of the report area's buttons: a height from here on shows the report area.
+    // The bottom of the report area's buttons, and of the labels' row: a height from there on
+    // shows the report area, or the labels.
     static constexpr int kFondoInforme = 173;
+    static constexpr int kFondoEtiquetas = 65;
 
     // The layout is drawn for a desktop font of 8 points. The window's factor: the desktop's
     // general font over those 8 points, never below 1, raised a little further where no family

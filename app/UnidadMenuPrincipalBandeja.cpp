@@ -24,6 +24,9 @@ TformMenuPrincipal::~TformMenuPrincipal() { FormDestroy(); }
 void TformMenuPrincipal::crearIconoBandeja() {
     bandeja_ = new QSystemTrayIcon(this);
     bandeja_->setObjectName(QStringLiteral("bandeja"));
+    // The window's popup menu is the icon's menu too: a StatusNotifier host that draws only the
+    // menus exported over D-Bus (Qt exports a tray icon's context menu) shows it on its own.
+    bandeja_->setContextMenu(PopupMenu1);
     // Qt reports a right click on the icon as Context and a double-click as DoubleClick (its
     // first press has come before as Trigger). A single click, the middle button and moves
     // do nothing, except that a StatusNotifier host reports every click as Trigger and never

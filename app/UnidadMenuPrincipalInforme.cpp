@@ -26,6 +26,9 @@ void TformMenuPrincipal::BInformeClick() {
     if (informe.informe.empty()) return;
     for (const std::string& linea : informe.informe) anadirLinea(txtInforme, QString::fromStdString(linea));
     fijarAlturaCliente(kAlturaInforme);
+    // The focus goes to the report's first line, so that a screen reader reads it out.
+    txtInforme->moveCursor(QTextCursor::Start);
+    txtInforme->setFocus(Qt::OtherFocusReason);
 }
 
 void TformMenuPrincipal::BOcultarClick() { fijarAlturaCliente(kAlturaSinInforme); }

@@ -460,6 +460,67 @@ TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
     }
 }
 
+// What a screen reader learns beyond the names: the clock's time, which entries run and since
+// when, that the report area's controls are not showing while it is cut off, and the report
+// itself, which takes the focus when written. The link takes the focus and opens by keyboard.
+TEST_F(VentanaTest, UnLectorDePantallaSabeLoQueSeVe) {
+    escribirIni("[Alfa]\nActivo=N\nPrecio Hora=20\n[Beta]\nActivo=S\nHora inicio=9:05:00\n");
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    const auto accesible = [&v](const char* nombre) {
+        return QAccessible::queryAccessibleInterface(componente<QWidget>(v, nombre));
+    };
+
+    v.guarded(&TformMenuPrincipal::THoraTimer);
+    EXPECT_EQ(accesible("LHora")->text(QAccessible::Name).toStdString(), "Hora: " + horaATexto(kAhora));
+
+    const QAbstractItemModel* lista = txtProgramas(v)->model();
+    EXPECT_EQ(lista->index(0, 0).data(Qt::AccessibleDescriptionRole).toString().toStdString(), "");
+    EXPECT_EQ(lista->index(1, 0).data(Qt::AccessibleDescriptionRole).toString().toStdString(),
+              "en marcha desde las " + horaATexto(9.0 / 24 + 5.0 / 1440));
+    txtProgramas(v)->setEditText(QStringLiteral("Alfa"));
+    boton(v, "BIniciar")->click();
+    EXPECT_EQ(lista->index(0, 0).data(Qt::AccessibleDescriptionRole).toString().toStdString(),
+              "en marcha desde las " + horaATexto(kAhora));
+
+    const struct {
+        int alto;
+        bool informe, etiquetas;
+    } alturas[] = {{TformMenuPrincipal::kAlturaCompacta, false, true},
+                   {TformMenuPrincipal::kAlturaInforme, true, true},
+                   {TformMenuPrincipal::kAlturaSinInforme, false, false}};
+    for (const auto& a : alturas) {
+        SCOPED_TRACE(a.alto);
+        v.fijarAlturaCliente(a.alto);
+        for (const char* control : {"txtInforme", "BOcultar", "BGuardar"})
+            EXPECT_EQ(accesible(control)->state().invisible, !a.informe) << control;
+        for (const char* control : {"Label1", "LWEB"})
+            EXPECT_EQ(accesible(control)->state().invisible, !a.etiquetas) << control;
+        EXPECT_FALSE(accesible("BNuevo")->state().invisible);
+    }
+
+    v.fijarAlturaCliente(TformMenuPrincipal::kAlturaCompacta);
+    txtProgramas(v)->setEditText(QStringLiteral("Alfa"));
+    QTest::mouseClick(boton(v, "BInforme"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), txtInforme(v));
+    EXPECT_EQ(txtInforme(v)->textCursor().position(), 0) << "on the first line";
+    EXPECT_TRUE(accesible("txtInforme")->state().focused);
+
+    Navegador navegador;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &navegador, "abrir");
+    QLabel* web = etiqueta(v, "LWEB");
+    boton(v, "BPrecio")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), web);
+    EXPECT_TRUE(accesible("LWEB")->state().focusable);
+    EXPECT_TRUE(web->font().underline()) << "the focused link shows it";
+    QTest::keyClick(web, Qt::Key_Return);
+    QTest::keyClick(web, Qt::Key_Space);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(navegador.abiertas.size(), 2u);
+}
+
 TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
     TformMenuPrincipal& v = crearVentana();
     for (int alto : {TformMenuPrincipal::kAlturaInforme, TformMenuPrincipal::kAlturaSinInforme,
@@ -482,14 +543,14 @@ TEST_F(VentanaTest, TabRecorreLosControlesALaVistaEnSuOrden) {
     TformMenuPrincipal& v = crearVentana();
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    // The report area's controls take their turn only while the area is in view.
+    // The web link and the report area's controls take their turn only while they are in view.
     const struct {
         int alto;
         const char* recorrido;
     } casos[] = {
-        {TformMenuPrincipal::kAlturaCompacta, "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio txtProgramas"},
+        {TformMenuPrincipal::kAlturaCompacta, "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio LWEB txtProgramas"},
         {TformMenuPrincipal::kAlturaInforme,
-         "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio txtInforme BOcultar BGuardar txtProgramas"},
+         "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio LWEB txtInforme BOcultar BGuardar txtProgramas"},
         {TformMenuPrincipal::kAlturaSinInforme, "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio txtProgramas"},
     };
     for (const auto& c : casos) {
@@ -559,7 +620,7 @@ TEST_F(VentanaTest, EscribirCompletaConLaPrimeraEntradaDelPrefijo) {
     QTest::keyClicks(campo, QStringLiteral("BETA"));
     ASSERT_EQ(campo->text(), QStringLiteral("BETA"));
     QTest::mouseClick(boton(v, "BInforme"), Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), boton(v, "BInforme"));
+    ASSERT_EQ(QApplication::focusWidget(), txtInforme(v)) << "the written report takes the focus";
     EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("BETA"));
     EXPECT_TRUE(txtInforme(v)->toPlainText().startsWith(QStringLiteral("Programa: BETA\n")))
         << txtInforme(v)->toPlainText().toStdString();
