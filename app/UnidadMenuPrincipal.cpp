@@ -283,8 +283,9 @@ void TformMenuPrincipal::elegirFuente() {
 }
 
 void TformMenuPrincipal::colorearEtiquetas() {
-    colorear(LHora, colorSobre(kColorHora, palette()));
-    colorear(LWEB, colorSobre(kColorWeb, palette()));
+    // Measured on every digit the clock may show, in its own small font.
+    colorear(LHora, colorDibujadoSobre(kColorHora, palette(), LHora->font(), QStringLiteral("0123456789:apm")));
+    colorear(LWEB, colorDibujadoSobre(kColorWeb, palette(), LWEB->font(), LWEB->text()));
 }
 
 void TformMenuPrincipal::nombrarParaAccesibilidad() {

@@ -360,6 +360,22 @@ TEST_F(VentanaTest, LaDisposicionEnteraCreceConLaFuenteDelEscritorio) {
     }
 }
 
+namespace {
+
+// The contrast of a label's text as drawn: that of its strongest pixel against the window's
+// colour. Thin strokes at 9 pixels are blended into the background at their edges, and a stem
+// that falls between two pixel columns may never reach the text's own colour.
+double contrasteDibujado(QLabel* etiqueta) {
+    const QImage imagen = etiqueta->grab().toImage();
+    const QColor fondo = etiqueta->palette().color(QPalette::Window);
+    double mayor = 1.0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) mayor = std::max(mayor, contraste(imagen.pixelColor(x, y), fondo));
+    return mayor;
+}
+
+}  // namespace
+
 TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
     const QPalette inicial = QApplication::palette();
     // Each colour set, so that a widget given the palette takes all of it.
@@ -393,6 +409,7 @@ TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
             EXPECT_LT(contraste(e.clara, p.color(QPalette::Window)), 4.5) << "the light palette's colour already fits";
             EXPECT_EQ(color.hslHue(), e.clara.hslHue()) << color.name().toStdString();
             EXPECT_GT(color.lightness(), e.clara.lightness());
+            EXPECT_GE(contrasteDibujado(etiqueta(v, e.etiqueta)), 4.5) << "as drawn";
         }
     };
 
@@ -401,6 +418,7 @@ TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
     // palette reaches its windows only inside its event loop, which tests do not run).
     QApplication::setPalette(oscura);
     TformMenuPrincipal& v = crearVentana();
+    v.guarded(&TformMenuPrincipal::THoraTimer);
     comprobarOscura(v);
     v.setPalette(clara);
     for (const auto& e : etiquetas) {
