@@ -17,6 +17,7 @@ test_pkgs+=(openbox             # a window manager that draws frames, for the Xv
 test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
 test_pkgs+=(qt6ct)             # the desktop's font size for the window under Xvfb
+test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi) # a screen reader's view of the window
 
 pkgs=("${build_pkgs[@]}")
 case "$what" in
