@@ -26,8 +26,8 @@ case "$what" in
   *) echo "install-deps.sh: unknown set '$what'" >&2; exit 2 ;;
 esac
 # "all" also brings ImageMagick's import, with which scripts/captura.sh takes the README's
-# pictures, and the Spanish regional settings they are taken under.
-if [[ "$what" == all ]]; then pkgs+=(imagemagick locales); fi
+# pictures, the Spanish regional settings they are taken under, and the Adwaita style of one.
+if [[ "$what" == all ]]; then pkgs+=(imagemagick locales adwaita-qt6); fi
 
 missing=()
 for p in "${pkgs[@]}"; do
