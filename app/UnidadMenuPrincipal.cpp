@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QCollator>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -73,6 +75,18 @@ QLabel* nuevaEtiqueta(QWidget* padre, const char* nombre, const QString& texto) 
     etiqueta->setObjectName(QString::fromLatin1(nombre));
     etiqueta->setTextFormat(Qt::PlainText);
     return etiqueta;
+}
+
+// Whether the style draws the combo box's frame at its size and font: a style that finds too
+// little room for it fills the whole box with the base colour instead, and leaves out the
+// arrow too. Told by the box's left edge, drawn, half way down.
+bool cajaConMarco(QComboBox* caja) {
+    const QImage imagen = caja->grab().toImage();
+    const QColor base = caja->palette().color(QPalette::Base);
+    const int y = imagen.height() / 2;
+    for (int x = 0; x < std::min(2, imagen.width()); ++x)
+        if (imagen.pixelColor(x, y) != base) return true;
+    return false;
 }
 
 // The width that a label sized to its text takes.
@@ -252,21 +266,30 @@ void TformMenuPrincipal::elegirFuente() {
     for (const Boton& b : kBotones) botones.push_back(this->*b.campo);
     // The layout's 11 pixels times the desktop's factor, which is at least the desktop's own
     // size; a smaller size is tried only down to the desktop's. Where no family fits every
-    // caption even there, the window grows a step at a time rather than the text shrink below
-    // what the desktop asks for.
+    // caption even there, or the name's box is too low in that font for the style to draw its
+    // frame and arrow (Adwaita's needs more room than Fusion's), the window grows a step at a
+    // time rather than the text shrink below what the desktop asks for.
     const int pixeles = escalado(kPixelesFuente);
     const int minimo = std::min(pixeles, QFontInfo(QApplication::font()).pixelSize());
     const double inicial = escala_;
-    std::optional<QFont> elegida = fuenteQueCabe(botones, pixeles, minimo);
-    while (!elegida && escala_ + kPasoCrecimiento <= inicial * kCrecimientoMaximo) {
+    std::optional<QFont> elegida;
+    std::optional<std::pair<double, QFont>> primeraQueCabe;
+    for (;;) {
+        elegida = fuenteQueCabe(botones, pixeles, minimo);
+        if (elegida) {
+            if (!primeraQueCabe) primeraQueCabe.emplace(escala_, *elegida);
+            setFont(*elegida);
+            if (cajaConMarco(txtProgramas)) break;
+        }
+        if (escala_ + kPasoCrecimiento > inicial * kCrecimientoMaximo) {
+            // A style that draws no frame at any of these sizes: the captions' fit decides.
+            escala_ = primeraQueCabe ? primeraQueCabe->first : inicial;
+            elegida = primeraQueCabe ? primeraQueCabe->second : fuentePreferida(pixeles);
+            disponer();
+            break;
+        }
         escala_ += kPasoCrecimiento;
         disponer();
-        elegida = fuenteQueCabe(botones, pixeles, minimo);
-    }
-    if (!elegida) {
-        escala_ = inicial;
-        disponer();
-        elegida = fuentePreferida(pixeles);
     }
     setFont(*elegida);
     QFont pequena = *elegida;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QUrl>
@@ -427,6 +428,48 @@ TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
     }
     v.setPalette(oscura);
     comprobarOscura(v);
+}
+
+// Adwaita's boxes need more room than Fusion's: the window grows rather than the text shrinks,
+// and the name's box keeps its frame and its arrow. On Adwaita-Dark the clock and the link are
+// drawn at 4.5:1 or more.
+TEST_F(VentanaTest, ConAdwaitaElTextoNoEncogeYLaCajaConservaMarcoYFlecha) {
+    const QString inicial = QApplication::style()->name();
+    struct Restaurar {
+        QString estilo;
+        ~Restaurar() { QApplication::setStyle(QStyleFactory::create(estilo)); }
+    } restaurar{inicial};
+    int probados = 0;
+    for (const char* estilo : {"Adwaita", "Adwaita-Dark"}) {
+        SCOPED_TRACE(estilo);
+        if (!QStyleFactory::keys().contains(QString::fromLatin1(estilo), Qt::CaseInsensitive)) continue;
+        ++probados;
+        QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(estilo)));
+        TformMenuPrincipal& v = crearVentana();
+        v.show();
+        v.guarded(&TformMenuPrincipal::THoraTimer);
+        EXPECT_GE(v.font().pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+        for (const QPushButton* b : v.findChildren<QPushButton*>()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(cabeConDosPixeles(disposicionDe(b, b->font())));
+        }
+        // The frame down the box's left edge, and the arrow in its right-hand end: pixels there
+        // other than the box's base colour.
+        const QImage caja = txtProgramas(v)->grab().toImage();
+        const QColor base = txtProgramas(v)->palette().color(QPalette::Base);
+        const auto dibujado = [&](int desde, int hasta) {
+            int n = 0;
+            for (int x = desde; x < hasta; ++x)
+                for (int y = 2; y < caja.height() - 2; ++y) n += caja.pixelColor(x, y) != base ? 1 : 0;
+            return n;
+        };
+        EXPECT_GT(dibujado(0, 2), 0) << "no frame";
+        EXPECT_GT(dibujado(caja.width() - 24, caja.width() - 3), 8) << "no arrow";
+        if (paletaOscura(v.palette())) {
+            for (const char* nombre : {"LHora", "LWEB"}) EXPECT_GE(contrasteDibujado(etiqueta(v, nombre)), 4.5) << nombre;
+        }
+    }
+    if (probados == 0) GTEST_SKIP() << "adwaita-qt6 is not installed (scripts/install-deps.sh test)";
 }
 
 TEST(Contraste, LuminanciaRelativaYRazonDeContraste) {

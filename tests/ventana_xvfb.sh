@@ -31,9 +31,11 @@ cp "$velora" "$carpeta/velora"
 "$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config" 7.5
 "$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config16" 16
 
-# The application's AT-SPI tree, one line per object: role|name|description|showing|focusable.
+# The application's AT-SPI tree, one line per object: role|name|description|showing|focusable;
+# with an argument N, N times, 1.2 seconds apart, each followed by a line "--".
 cat > "$carpeta/arbol.py" <<'PY'
 import sys
+import time
 import pyatspi
 
 def volcar(objeto, nivel=0):
@@ -46,28 +48,36 @@ def volcar(objeto, nivel=0):
         if hijo is not None:
             volcar(hijo, nivel + 1)
 
+veces = int(sys.argv[1]) if len(sys.argv) > 1 else 1
 for aplicacion in pyatspi.Registry.getDesktop(0):
     if aplicacion is not None and (aplicacion.name or '').lower() == 'velora':
-        volcar(aplicacion)
+        for vez in range(veces):
+            if vez:
+                time.sleep(1.2)
+            volcar(aplicacion)
+            print('--', flush=True)
         sys.exit(0)
 sys.exit(1)
 PY
 
 cat > "$carpeta/guion.sh" <<'GUION'
-set -euo pipefail
+set -Eeuo pipefail
 carpeta="$1"
 ini="$carpeta/velora.INI"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORMTHEME=qt6ct
 export XDG_CONFIG_HOME="$carpeta/config"
 falla() { echo "FAIL: $*" >&2; exit 1; }
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 & bus=$!
 openbox >/dev/null 2>&1 & wm=$!
 trap 'kill "$wm" "$bus" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
+# A loaded machine may take a while to start the window manager.
+for _ in $(seq 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || falla "openbox did not start"
 
 esperar() {  # polls a condition for up to $1 tenths of a second
   local veces=$1; shift
@@ -77,9 +87,8 @@ esperar() {  # polls a condition for up to $1 tenths of a second
   done
   return 1
 }
-arbol() { /usr/bin/python3 "$carpeta/arbol.py" 2>/dev/null; }
+arbol() { /usr/bin/python3 "$carpeta/arbol.py" "$@" 2>/dev/null; }
 en_arbol() { local t; t=$(arbol); grep -qF -- "$1" <<<"$t"; }
-nombre_hora() { local t; t=$(arbol); sed -n 's/^ *label|\(Hora: [^|]*\)|.*/\1/p' <<<"$t"; }
 activo() { sed -n "/^\[$1\]/,/^\[/s/^Activo=//p" "$ini"; }
 activo_es() { [[ $(activo "$1") == "$2" ]]; }
 arrancar() {
@@ -110,22 +119,21 @@ grep -qF 'list item|Alfa||' "$carpeta/arbol.txt" || falla "Alfa is said to run"
 "$carpeta/velora" iniciar Alfa
 esperar 20 en_arbol 'list item|Alfa|en marcha desde las' || falla "the command line's start did not show: $(arbol)"
 
-# Another program holds the file's lock for four and a half seconds (the window waits five)
-# while Alt+P stops Alfa: the clock ticks and the waiting line shows meanwhile, and the stop
-# lands once the lock goes.
+# Another program holds the file's lock for 4.8 seconds (the window waits 5) while Alt+P stops
+# Alfa: two looks at the tree 1.2 seconds apart find the waiting line and the clock's name
+# changed, and the stop lands once the lock goes.
 xdotool type --delay 30 'Alfa'
-flock -x "$ini" sleep 4.5 & cerrojo=$!
+flock -x "$ini" sleep 4.8 & cerrojo=$!
 sleep 0.3
 xdotool key alt+p
-sleep 0.5
+sleep 0.3
+arbol 2 > "$carpeta/espera.txt"
+kill -0 "$cerrojo" 2>/dev/null || falla "the looks took longer than the lock"
 activo_es Alfa S || falla "the stop went through under the lock: $(cat "$ini")"
-antes=$(nombre_hora)
-en_arbol 'label|Estado|Avisa de que la ventana espera al archivo de configuración|visible' \
-  || falla "no waiting line while the lock is held: $(arbol)"
-sleep 1.1
-despues=$(nombre_hora)
-[[ -n "$antes" && "$antes" != "$despues" ]] || falla "the clock stood still while waiting: '$antes' '$despues'"
-kill -0 "$cerrojo" 2>/dev/null || falla "the checks took longer than the lock"
+grep -qF 'label|Estado|Avisa de que la ventana espera al archivo de configuración|visible' "$carpeta/espera.txt" \
+  || falla "no waiting line while the lock is held: $(cat "$carpeta/espera.txt")"
+mapfile -t horas < <(sed -n 's/^ *label|\(Hora: [^|]*\)|.*/\1/p' "$carpeta/espera.txt")
+[[ ${#horas[@]} -eq 2 && "${horas[0]}" != "${horas[1]}" ]] || falla "the clock stood still while waiting: ${horas[*]}"
 wait "$cerrojo"
 esperar 30 activo_es Alfa N || falla "the stop did not land after the lock went"
 esperar 20 en_arbol 'label|Estado|Avisa de que la ventana espera al archivo de configuración|oculto' \
