@@ -16,7 +16,7 @@ test_pkgs+=(openbox             # a window manager that draws frames, for the Xv
            fonts-dejavu-core)  # the window's captions measured with DejaVu Sans alone
 test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
-test_pkgs+=(qt6ct)             # the desktop's font size for the window under Xvfb
+test_pkgs+=(qt6ct adwaita-qt6) # the desktop font size and the Adwaita style for the window tests
 test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi) # a screen reader's view of the window
 
 pkgs=("${build_pkgs[@]}")
@@ -26,8 +26,8 @@ case "$what" in
   *) echo "install-deps.sh: unknown set '$what'" >&2; exit 2 ;;
 esac
 # "all" also brings ImageMagick's import, with which scripts/captura.sh takes the README's
-# pictures, the Spanish regional settings they are taken under, and the Adwaita style of one.
-if [[ "$what" == all ]]; then pkgs+=(imagemagick locales adwaita-qt6); fi
+# pictures, and the Spanish regional settings they are taken under.
+if [[ "$what" == all ]]; then pkgs+=(imagemagick locales); fi
 
 missing=()
 for p in "${pkgs[@]}"; do
