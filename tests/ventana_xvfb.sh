@@ -8,7 +8,10 @@
 #   - while another program holds the settings file's lock, a click waits and the window goes on:
 #     the clock ticks and the waiting line shows; the click finishes when the lock goes;
 #   - Enter and keypad Enter press the focused button;
-#   - a 16 point desktop font (through qt6ct) gives a window at least 1.3 times as wide and high.
+#   - a 16 point desktop font (through qt6ct) gives a window at least 1.3 times as wide and high;
+#   - beside a StatusNotifier host that draws only what items export over D-Bus
+#     (anfitrion_sni.py), the window hidden into it offers "Mostrar" alone in the exported menu,
+#     whose click brings the window back, and the icon's tip is titled "Velora (por Quirvant)".
 # Usage: ventana_xvfb.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -28,6 +31,7 @@ done
 carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
 cp "$velora" "$carpeta/velora"
+cp "$(dirname "$0")/anfitrion_sni.py" "$carpeta/"
 "$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config" 7.5
 "$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config16" 16
 
@@ -161,6 +165,29 @@ datos=$(xwininfo -id "$ventana")
 ancho=$(sed -n 's/^ *Width: //p' <<<"$datos")
 alto=$(sed -n 's/^ *Height: //p' <<<"$datos")
 (( ancho * 10 >= 263 * 13 && alto * 10 >= 68 * 13 )) || falla "at 16 points the window is only ${ancho}x$alto"
+cerrar
+
+# A StatusNotifier host that draws only exported menus.
+sni() { /usr/bin/python3 "$carpeta/anfitrion_sni.py" "$@"; }
+sni vigilar "$carpeta/elementos" & anfitrion=$!
+trap 'kill "$anfitrion" "$wm" "$bus" 2>/dev/null || true' EXIT
+esperar 50 test -e "$carpeta/elementos.listo" || falla "the StatusNotifier watcher did not start"
+arrancar
+trap 'kill "$pid" "$anfitrion" "$wm" "$bus" 2>/dev/null || true' EXIT
+sleep 0.3
+xdotool mousemove --window "$ventana" 50 50 click 3
+sleep 0.5
+xdotool key Down Down Return
+esperar 50 test -s "$carpeta/elementos" || falla "no item registered with the StatusNotifier watcher"
+elemento=$(head -n 1 "$carpeta/elementos")
+no_visible() { ! xdotool search --onlyvisible --name '^Velora 1\.0\.2$' >/dev/null 2>&1; }
+esperar 50 no_visible || falla "the window did not go into the notification area"
+menu_sni=$(sni menu "$elemento")
+[[ "$menu_sni" == "Mostrar" ]] || falla "the exported menu shows: $menu_sni"
+[[ $(sni pista "$elemento" | head -n 1) == "Velora (por Quirvant)" ]] || falla "the tip's title: $(sni pista "$elemento")"
+sni pulsar "$elemento" Mostrar
+visible() { ! no_visible; }
+esperar 50 visible || falla "Mostrar from the exported menu did not bring the window back"
 cerrar
 echo "ventana_xvfb: all checks passed"
 GUION
