@@ -190,7 +190,9 @@ private:
     // Runs `operacion` on a thread of its own while the window's event loop goes on: the clock
     // ticks and the window paints, while its clicks and keys are dropped until the operation
     // ends. After a moment the cursor turns busy and LEspera shows. Returns what the operation
-    // returns and passes on what it throws.
+    // returns and passes on what it throws. A callback through which the operation asks the
+    // user something (a price, a confirmation) runs on that thread: it must open its dialog
+    // through enHiloDeVentana, since widgets live on the window's thread alone.
     Respuesta sinBloquear(const std::function<Respuesta()>& operacion);
     // Runs `accion` (a dialog) on the window's thread, from the thread of sinBloquear or the
     // window's own, with the busy signs off meanwhile.
