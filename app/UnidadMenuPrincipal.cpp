@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QCollator>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -79,13 +82,26 @@ QLabel* nuevaEtiqueta(QWidget* padre, const char* nombre, const QString& texto) 
 
 // Whether the style draws the combo box's frame at its size and font: a style that finds too
 // little room for it fills the whole box with the base colour instead, and leaves out the
-// arrow too. Told by the box's left edge, drawn, half way down.
+// arrow too. Told by the box's left edge as the style draws the box alone (without its edit
+// field), half way down.
 bool cajaConMarco(QComboBox* caja) {
-    const QImage imagen = caja->grab().toImage();
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(caja);
+    opcion.editable = true;
+    opcion.frame = true;
+    opcion.subControls = QStyle::SC_All;
+    QImage imagen(caja->size(), QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::transparent);
+    {
+        QPainter pintor(&imagen);
+        caja->style()->drawComplexControl(QStyle::CC_ComboBox, &opcion, &pintor, caja);
+    }
     const QColor base = caja->palette().color(QPalette::Base);
     const int y = imagen.height() / 2;
-    for (int x = 0; x < std::min(2, imagen.width()); ++x)
-        if (imagen.pixelColor(x, y) != base) return true;
+    for (int x = 0; x < std::min(2, imagen.width()); ++x) {
+        const QColor pixel = imagen.pixelColor(x, y);
+        if (pixel.alpha() > 0 && pixel != base) return true;
+    }
     return false;
 }
 
