@@ -242,15 +242,16 @@ QString Dialogos::conPuntoFinal(const QString& mensaje) {
     return mensaje;
 }
 
-void Dialogos::error(QWidget* padre, const QString& mensaje) {
+void Dialogos::error(QWidget* padre, const QString& mensaje, const QString& detalle) {
     const QString texto = conPuntoFinal(mensaje);
-    mostrados_.push_back({Clase::Error, kTituloAplicacion, texto, {}});
+    mostrados_.push_back({Clase::Error, kTituloAplicacion, texto, {}, detalle});
     QString respuesta;
     if (siguienteRespuesta(respuesta) != Turno::Abrir) return;
 
     QMessageBox caja(QMessageBox::Critical, kTituloAplicacion, texto, QMessageBox::Ok, padre);
     caja.setObjectName(QStringLiteral("cajaError"));
     caja.setTextFormat(Qt::PlainText);
+    caja.setInformativeText(detalle);
     caja.exec();
 }
 

@@ -23,6 +23,7 @@ public:
         QString titulo;
         QString texto;           // message, prompt, or the save dialog's title
         QString predeterminado;  // the input box's preset text
+        QString detalle;         // the error box's sentence on what the failure left as it was
     };
 
     // The title of every message box and error box.
@@ -51,8 +52,9 @@ public:
     QString entrada(QWidget* padre, const QString& titulo, const QString& indicacion, const QString& predeterminado);
 
     // Error box: stop icon, the application title and an OK button. A full stop is appended
-    // when the message's last character has a code above that of the full stop.
-    void error(QWidget* padre, const QString& mensaje);
+    // when the message's last character has a code above that of the full stop. `detalle`,
+    // when given, follows the message as a paragraph of its own.
+    void error(QWidget* padre, const QString& mensaje, const QString& detalle = {});
 
     // Opens the save dialog with the settings of `dialogo`, in the folder of the path last
     // confirmed (the home folder instead of one that no longer exists or lies on a kernel file

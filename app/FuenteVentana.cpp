@@ -38,7 +38,10 @@ QStringList familiasCandidatas() {
             QStringLiteral("Arial"),           QStringLiteral("Helvetica"),   QStringLiteral("DejaVu Sans Condensed")};
 }
 
-QFont fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles, int minimo) {
+namespace {
+
+// The installed families of familiasCandidatas(), then the desktop's sans-serif.
+QStringList familiasInstaladas() {
     QStringList familias;
     for (const QString& familia : familiasCandidatas())
         if (QFontDatabase::hasFamily(familia)) familias << familia;
@@ -49,6 +52,15 @@ QFont fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles,
     const QString propia = QFontInfo(generica).family();
     if (!propia.isEmpty() && !familias.contains(propia, Qt::CaseInsensitive)) familias << propia;
     if (familias.isEmpty()) familias << QFont().family();
+    return familias;
+}
+
+}  // namespace
+
+QFont fuentePreferida(int pixeles) { return conFamilia(familiasInstaladas().front(), pixeles); }
+
+std::optional<QFont> fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles, int minimo) {
+    const QStringList familias = familiasInstaladas();
 
     // Each button's content area, inside its frame, is the style's and the same in every font;
     // only the captions' sizes are measured per font.
@@ -75,5 +87,5 @@ QFont fuenteQueCabe(const std::vector<const QPushButton*>& botones, int pixeles,
     for (int tamano = pixeles; tamano >= minimo; --tamano)
         for (const QString& familia : familias)
             if (const QFont f = conFamilia(familia, tamano); caben(f)) return f;
-    return conFamilia(familias.front(), minimo);
+    return std::nullopt;
 }

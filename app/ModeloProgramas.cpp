@@ -22,6 +22,14 @@ QVariant ModeloProgramas::data(const QModelIndex& indice, int rol) const {
         if (!indice.isValid() || indice.row() >= rowCount()) return false;
         return claves_.contains(stringList().at(indice.row()).toCaseFolded());
     }
+    if (rol == Qt::AccessibleDescriptionRole) {
+        // What the green mark shows, for a screen reader.
+        if (!indice.isValid() || indice.row() >= rowCount()) return {};
+        const QString clave = stringList().at(indice.row()).toCaseFolded();
+        for (const ProgramaEnMarcha& p : enMarcha_)
+            if (claveDe(p.nombre) == clave) return QStringLiteral("en marcha desde ") + QString::fromStdString(desdeEnTexto(p));
+        return {};
+    }
     return QStringListModel::data(indice, rol);
 }
 
@@ -55,7 +63,8 @@ void ModeloProgramas::marcarUno(const ProgramaEnMarcha& programa, bool enMarcha)
 void ModeloProgramas::avisarCambio(const QSet<QString>& claves) {
     const QStringList nombres = stringList();
     for (int fila = 0; fila < nombres.size(); ++fila)
-        if (claves.contains(nombres[fila].toCaseFolded())) emit dataChanged(index(fila), index(fila), {kRolEnMarcha});
+        if (claves.contains(nombres[fila].toCaseFolded()))
+            emit dataChanged(index(fila), index(fila), {kRolEnMarcha, Qt::AccessibleDescriptionRole});
 }
 
 void DelegadoProgramas::initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const {

@@ -15,7 +15,8 @@
 class ModeloProgramas : public QStringListModel {
     Q_OBJECT
 public:
-    // true for an entry whose program runs.
+    // true for an entry whose program runs. Such an entry's accessible description says so,
+    // "en marcha desde las <time of its start>"; the others have none.
     static constexpr int kRolEnMarcha = Qt::UserRole + 1;
 
     explicit ModeloProgramas(QObject* padre = nullptr);

@@ -1,6 +1,12 @@
 #include "UnidadMenuPrincipal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QCollator>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -13,11 +19,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -39,11 +48,14 @@ const QString kDireccionWeb = QStringLiteral("https://www.norbatec.es");
 const QColor kColorHora(0x80, 0x00, 0x00);
 const QColor kColorWeb(0x00, 0x00, 0xFF);
 
-// The window's font size: 11 pixels, the 8 points of a 96-dpi screen, unless the captions need
-// less (see elegirFuente); the clock's is 2 pixels smaller.
+// The window's font size in the layout: 11 pixels, the 8 points of a 96-dpi screen; the
+// clock's is 2 pixels smaller.
 constexpr int kPixelesFuente = 11;
-constexpr int kPixelesMinimos = 7;
 constexpr int kMenosPixelesHora = 2;
+// How far the window grows beyond the desktop's factor, at most, to fit its captions at the
+// desktop's font size (see elegirFuente), and in which steps.
+constexpr double kCrecimientoMaximo = 2.0;
+constexpr double kPasoCrecimiento = 1.0 / 16;
 
 // The push buttons in their tab order, which is also the order of the whole window's tab chain
 // with the combo box before them and the memo between "P&recio" and "&Ocultar informe".
@@ -68,6 +80,31 @@ QLabel* nuevaEtiqueta(QWidget* padre, const char* nombre, const QString& texto) 
     return etiqueta;
 }
 
+// Whether the style draws the combo box's frame at its size and font: a style that finds too
+// little room for it fills the whole box with the base colour instead, and leaves out the
+// arrow too. Told by the box's left edge as the style draws the box alone (without its edit
+// field), half way down.
+bool cajaConMarco(QComboBox* caja) {
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(caja);
+    opcion.editable = true;
+    opcion.frame = true;
+    opcion.subControls = QStyle::SC_All;
+    QImage imagen(caja->size(), QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::transparent);
+    {
+        QPainter pintor(&imagen);
+        caja->style()->drawComplexControl(QStyle::CC_ComboBox, &opcion, &pintor, caja);
+    }
+    const QColor base = caja->palette().color(QPalette::Base);
+    const int y = imagen.height() / 2;
+    for (int x = 0; x < std::min(2, imagen.width()); ++x) {
+        const QColor pixel = imagen.pixelColor(x, y);
+        if (pixel.alpha() > 0 && pixel != base) return true;
+    }
+    return false;
+}
+
 // The width that a label sized to its text takes.
 int anchoDeTexto(const QLabel* etiqueta) {
     return etiqueta->fontMetrics().horizontalAdvance(etiqueta->text()) + 1;
@@ -77,6 +114,11 @@ int anchoDeTexto(const QLabel* etiqueta) {
 
 // The window's layout table; a friend of the window, whose components are private.
 struct DisposicionVentana {
+    // The components other than the buttons, whose size does not follow their text. (The
+    // clock's and the two lower labels' widths do: elegirFuente and THoraTimer set them.)
+    static constexpr int kYHora = 27, kXPor = 0, kYPor = 52, kAnchoPor = 59, kXWeb = 140, kYWeb = 51,
+                         kAnchoWeb = 118, kAltoEtiqueta = 13;
+
     static constexpr Boton kBotones[] = {
         {&TformMenuPrincipal::BNuevo, "BNuevo", 138, 1, 44, 23, "&Añadir", "Añade el programa a la lista"},
         {&TformMenuPrincipal::BIniciar, "BIniciar", 181, 1, 40, 23, "&Iniciar", "Inicia el contador de tiempo"},
@@ -92,7 +134,22 @@ struct DisposicionVentana {
 
 namespace {
 constexpr const auto& kBotones = DisposicionVentana::kBotones;
+using D = DisposicionVentana;
 }  // namespace
+
+double TformMenuPrincipal::escalaDelEscritorio() {
+    const QFont escritorio = QApplication::font();
+    const double razon = escritorio.pointSizeF() > 0 ? escritorio.pointSizeF() / kPuntosDisenados
+                                                     : escritorio.pixelSize() / double(kPixelesFuente);
+    return std::max(1.0, razon);
+}
+
+int TformMenuPrincipal::escalado(int medida) const { return static_cast<int>(std::lround(medida * escala_)); }
+
+QRect TformMenuPrincipal::escalado(int x, int y, int ancho, int alto) const {
+    const QPoint arriba(escalado(x), escalado(y));
+    return QRect(arriba, QPoint(escalado(x + ancho) - 1, escalado(y + alto) - 1));
+}
 
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
     cargarRecursos();
@@ -102,11 +159,14 @@ TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
     setWindowIconText(Dialogos::kTituloAplicacion);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    escala_ = escalaDelEscritorio();
     crearComponentes();
+    disponer();
     elegirFuente();
     colorearEtiquetas();
     nombrarParaAccesibilidad();
     conectarManejadores();
+    crearVigilancia();
     crearIconoBandeja();
     move(232, 239);
     fijarAlturaCliente(kAlturaDisenada);
@@ -116,14 +176,18 @@ TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
 
 void TformMenuPrincipal::crearComponentes() {
     LHora = nuevaEtiqueta(this, "LHora", QString());
-    LHora->setGeometry(1, 27, 3, 13);
 
     // Both labels are sized to their text once the font is chosen (elegirFuente).
     Label1 = nuevaEtiqueta(this, "Label1", QStringLiteral("Por Norbatec"));
     LWEB = nuevaEtiqueta(this, "LWEB", kDireccionWeb);
     LWEB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LWEB->setCursor(Qt::PointingHandCursor);
+    // A link that the keyboard reaches too: Tab stops on it, Enter or Space opens it.
+    LWEB->setFocusPolicy(Qt::TabFocus);
     LWEB->installEventFilter(this);
+    LEspera = nuevaEtiqueta(this, "LEspera", kTextoEspera);
+    LEspera->setAutoFillBackground(true);
+    LEspera->hide();
 
     txtProgramas = new QComboBox(this);
     txtProgramas->setObjectName(QStringLiteral("txtProgramas"));
@@ -140,12 +204,10 @@ void TformMenuPrincipal::crearComponentes() {
     QObject::disconnect(txtProgramas->lineEdit(), &QLineEdit::editingFinished, txtProgramas, nullptr);
     // The size is fixed; measuring every entry for a size hint would only cost time.
     txtProgramas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    txtProgramas->setGeometry(0, 1, 136, 21);
 
     for (const Boton& b : kBotones) {
         auto* boton = new QPushButton(QString::fromUtf8(b.texto), this);
         boton->setObjectName(QString::fromLatin1(b.nombre));
-        boton->setGeometry(b.x, b.y, b.ancho, b.alto);
         boton->setToolTip(QString::fromUtf8(b.pista));
         boton->setAutoDefault(false);
         boton->setDefault(false);
@@ -155,15 +217,25 @@ void TformMenuPrincipal::crearComponentes() {
 
     txtInforme = new QPlainTextEdit(this);
     txtInforme->setObjectName(QStringLiteral("txtInforme"));
-    txtInforme->setGeometry(0, 72, 262, 76);
     txtInforme->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtInforme->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtInforme->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long name wraps onto more lines than the area shows: the rest is scrolled to.
+    txtInforme->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtInforme->setTabChangesFocus(true);
 
-    QWidget* orden[] = {txtProgramas, BNuevo, BIniciar, BParar, BInforme, BEliminar,
-                        BCerrar, BPrecio, txtInforme, BOcultar, BGuardar};
+    QWidget* orden[] = {txtProgramas, BNuevo,     BIniciar, BParar,   BInforme, BEliminar,
+                        BCerrar,      BPrecio,    LWEB,     txtInforme, BOcultar, BGuardar};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    // While the report area is cut off its controls are hidden (fijarAlturaCliente), so that Tab
+    // and screen readers pass them by; their access keys still press them, through these.
+    for (QPushButton* boton : {BOcultar, BGuardar}) {
+        auto* atajo = new QShortcut(QKeySequence::mnemonic(boton->text()), this);
+        atajo->setContext(Qt::WindowShortcut);
+        atajo->setEnabled(false);
+        connect(atajo, &QShortcut::activated, boton, &QPushButton::click);
+        atajosInforme_.push_back(atajo);
+    }
 
     THora = new QTimer(this);
     THora->setObjectName(QStringLiteral("THora"));
@@ -202,24 +274,65 @@ void TformMenuPrincipal::crearComponentes() {
     dlgGuardar->preguntarSiExiste = true;
 }
 
+void TformMenuPrincipal::disponer() {
+    txtProgramas->setGeometry(escalado(0, 1, 136, 21));
+    txtInforme->setGeometry(escalado(0, 72, 262, 76));
+    for (const Boton& b : kBotones) (this->*b.campo)->setGeometry(escalado(b.x, b.y, b.ancho, b.alto));
+    LHora->setGeometry(escalado(1, D::kYHora, 3, D::kAltoEtiqueta));
+    Label1->setGeometry(escalado(D::kXPor, D::kYPor, D::kAnchoPor, D::kAltoEtiqueta));
+    LWEB->setGeometry(escalado(D::kXWeb, D::kYWeb, D::kAnchoWeb, D::kAltoEtiqueta));
+    LEspera->setGeometry(escalado(0, D::kYWeb, kAncho, D::kAltoEtiqueta + 1));
+    fijarAlturaCliente(alturaCliente_);
+}
+
 void TformMenuPrincipal::elegirFuente() {
     std::vector<const QPushButton*> botones;
     for (const Boton& b : kBotones) botones.push_back(this->*b.campo);
-    const QFont elegida = fuenteQueCabe(botones, kPixelesFuente, kPixelesMinimos);
-    setFont(elegida);
-    QFont pequena = elegida;
-    pequena.setPixelSize(std::max(kPixelesMinimos, elegida.pixelSize() - kMenosPixelesHora));
+    // The layout's 11 pixels times the desktop's factor, which is at least the desktop's own
+    // size; a smaller size is tried only down to the desktop's. Where no family fits every
+    // caption even there, or the name's box is too low in that font for the style to draw its
+    // frame and arrow (Adwaita's needs more room than Fusion's), the window grows a step at a
+    // time rather than the text shrink below what the desktop asks for.
+    const int pixeles = escalado(kPixelesFuente);
+    const int minimo = std::min(pixeles, QFontInfo(QApplication::font()).pixelSize());
+    const double inicial = escala_;
+    std::optional<QFont> elegida;
+    std::optional<std::pair<double, QFont>> primeraQueCabe;
+    for (;;) {
+        elegida = fuenteQueCabe(botones, pixeles, minimo);
+        if (elegida) {
+            if (!primeraQueCabe) primeraQueCabe.emplace(escala_, *elegida);
+            setFont(*elegida);
+            if (cajaConMarco(txtProgramas)) break;
+        }
+        if (escala_ + kPasoCrecimiento > inicial * kCrecimientoMaximo) {
+            // A style that draws no frame at any of these sizes: the captions' fit decides.
+            escala_ = primeraQueCabe ? primeraQueCabe->first : inicial;
+            elegida = primeraQueCabe ? primeraQueCabe->second : fuentePreferida(pixeles);
+            disponer();
+            break;
+        }
+        escala_ += kPasoCrecimiento;
+        disponer();
+    }
+    setFont(*elegida);
+    QFont pequena = *elegida;
+    pequena.setPixelSize(std::max(1, elegida->pixelSize() - escalado(kMenosPixelesHora)));
     LHora->setFont(pequena);
 
-    Label1->setGeometry(0, 52, std::max(59, anchoDeTexto(Label1)), 13);
-    // Right-aligned and ending at 258 whatever the font: a wider text grows to the left.
-    const int anchoWeb = std::max(118, anchoDeTexto(LWEB));
-    LWEB->setGeometry(140 + 118 - anchoWeb, 51, anchoWeb, 13);
+    const QRect por = escalado(D::kXPor, D::kYPor, D::kAnchoPor, D::kAltoEtiqueta);
+    Label1->setGeometry(por.x(), por.y(), std::max(por.width(), anchoDeTexto(Label1)), por.height());
+    // Right-aligned and ending where the layout ends it whatever the font: a wider text grows
+    // to the left.
+    const QRect web = escalado(D::kXWeb, D::kYWeb, D::kAnchoWeb, D::kAltoEtiqueta);
+    const int anchoWeb = std::max(web.width(), anchoDeTexto(LWEB));
+    LWEB->setGeometry(web.right() + 1 - anchoWeb, web.y(), anchoWeb, web.height());
 }
 
 void TformMenuPrincipal::colorearEtiquetas() {
-    colorear(LHora, colorSobre(kColorHora, palette()));
-    colorear(LWEB, colorSobre(kColorWeb, palette()));
+    // Measured on every digit the clock may show, in its own small font.
+    colorear(LHora, colorDibujadoSobre(kColorHora, palette(), LHora->font(), QStringLiteral("0123456789:apm")));
+    colorear(LWEB, colorDibujadoSobre(kColorWeb, palette(), LWEB->font(), LWEB->text()));
 }
 
 void TformMenuPrincipal::nombrarParaAccesibilidad() {
@@ -232,12 +345,15 @@ void TformMenuPrincipal::nombrarParaAccesibilidad() {
     txtInforme->setAccessibleName(QStringLiteral("Informe"));
     txtInforme->setAccessibleDescription(
         QStringLiteral("Datos del programa: nombre, precio por hora, tiempo e importe"));
+    // The clock's name carries the time (THoraTimer).
     LHora->setAccessibleName(QStringLiteral("Hora"));
     LHora->setAccessibleDescription(QStringLiteral("La hora actual"));
     Label1->setAccessibleName(Label1->text());
     Label1->setAccessibleDescription(QStringLiteral("El autor del programa"));
     LWEB->setAccessibleName(QStringLiteral("Página web de Norbatec"));
     LWEB->setAccessibleDescription(QStringLiteral("Abre ") + kDireccionWeb + QStringLiteral(" en el navegador"));
+    LEspera->setAccessibleName(QStringLiteral("Estado"));
+    LEspera->setAccessibleDescription(QStringLiteral("Avisa de que la ventana espera al archivo de configuración"));
     // Each button by its caption without the access key's "&", described by its tooltip.
     for (const Boton& b : kBotones) {
         QPushButton* boton = this->*b.campo;
@@ -279,15 +395,57 @@ void TformMenuPrincipal::conectarManejadores() {
     connect(TPista, &QTimer::timeout, this, [this] { guarded(&TformMenuPrincipal::TPistaTimer); });
 }
 
+namespace {
+
+// What a failed click left as it was. Each writing click makes all its changes in one atomic
+// replace of the settings file, which a failure leaves unmade: the program is as it was.
+const char* estadoTrasFallo(void (TformMenuPrincipal::*manejador)()) {
+    using T = TformMenuPrincipal;
+    const struct {
+        void (T::*manejador)();
+        const char* estado;
+    } estados[] = {
+        {&T::BNuevoClick, "No se ha cambiado nada: el programa no se ha añadido."},
+        {&T::BPrecioClick, "No se ha cambiado nada: el precio sigue siendo el de antes."},
+        {&T::BEliminarClick, "No se ha cambiado nada: el programa no se ha eliminado."},
+        {&T::BIniciarClick, "No se ha cambiado nada: el contador no se ha puesto en marcha."},
+        {&T::BPararClick, "No se ha cambiado nada: el contador sigue en marcha."},
+        {&T::BGuardarClick, "El informe no se ha guardado."},
+    };
+    for (const auto& e : estados)
+        if (e.manejador == manejador) return e.estado;
+    return nullptr;
+}
+
+}  // namespace
+
 void TformMenuPrincipal::guarded(void (TformMenuPrincipal::*manejador)()) {
     try {
         (this->*manejador)();
-    } catch (const std::exception& e) {
+    } catch (const ENombrePrograma& e) {
+        // Refused before anything was read: no program was acted on to say anything of.
         dialogos_.error(this, QString::fromStdString(e.what()));
+    } catch (const std::exception& e) {
+        const char* estado = estadoTrasFallo(manejador);
+        dialogos_.error(this, QString::fromStdString(e.what()), estado ? QString::fromUtf8(estado) : QString());
     }
 }
 
-void TformMenuPrincipal::fijarAlturaCliente(int alto) { setFixedSize(kAncho, alto); }
+void TformMenuPrincipal::fijarAlturaCliente(int alto) {
+    alturaCliente_ = alto;
+    setFixedSize(escalado(kAncho), escalado(alto));
+    // The labels' row (with the link, which takes the focus) and the report area's controls
+    // show only while the height takes them in whole.
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(LWEB)})
+        w->setVisible(alto >= kFondoEtiquetas);
+    const bool informeALaVista = alto >= kFondoInforme;
+    if (txtInforme->isVisibleTo(this) != informeALaVista) {
+        for (QWidget* w : {static_cast<QWidget*>(txtInforme), static_cast<QWidget*>(BOcultar),
+                           static_cast<QWidget*>(BGuardar)})
+            w->setVisible(informeALaVista);
+    }
+    for (QShortcut* atajo : atajosInforme_) atajo->setEnabled(!informeALaVista);
+}
 
 // A line break pasted into the combo box is refused by the operations themselves
 // (ENombrePrograma), before anything is read or written.
@@ -304,21 +462,7 @@ void TformMenuPrincipal::insertarElementosLista() {
     // the scan those read so far are still listed.
     const auto listar = [this, &nombres](const std::vector<ProgramaEnMarcha>& enMarcha) {
         marcarEnMarcha(enMarcha);
-        // Each name's collation key is made once, so that sorting compares plain keys. The key
-        // is made from the case-folded name: Qt's collator without ICU ignores case in compare()
-        // but not in sortKey().
-        QCollator orden;
-        orden.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<std::pair<QCollatorSortKey, qsizetype>> claves;
-        claves.reserve(static_cast<size_t>(nombres.size()));
-        for (qsizetype i = 0; i < nombres.size(); ++i)
-            claves.emplace_back(orden.sortKey(nombres[i].toCaseFolded()), i);
-        std::stable_sort(claves.begin(), claves.end(),
-                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-        QStringList ordenados;
-        ordenados.reserve(nombres.size());
-        for (const auto& clave : claves) ordenados << nombres[clave.second];
-        listaProgramas_->setStringList(ordenados);
+        listaProgramas_->setStringList(enOrden(nombres));
         // A combo box that gains its first entries selects the first one; the list starts
         // with nothing selected and the text empty.
         txtProgramas->setCurrentIndex(-1);
@@ -335,6 +479,23 @@ void TformMenuPrincipal::insertarElementosLista() {
     listar(enMarcha);
 }
 
+QStringList TformMenuPrincipal::enOrden(const QStringList& nombres) {
+    // Each name's collation key is made once, so that sorting compares plain keys. The key is
+    // made from the case-folded name: Qt's collator without ICU ignores case in compare() but
+    // not in sortKey().
+    QCollator orden;
+    orden.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> claves;
+    claves.reserve(static_cast<size_t>(nombres.size()));
+    for (qsizetype i = 0; i < nombres.size(); ++i) claves.emplace_back(orden.sortKey(nombres[i].toCaseFolded()), i);
+    std::stable_sort(claves.begin(), claves.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QStringList ordenados;
+    ordenados.reserve(nombres.size());
+    for (const auto& clave : claves) ordenados << nombres[clave.second];
+    return ordenados;
+}
+
 void TformMenuPrincipal::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {
     listaProgramas_->marcarEnMarcha(enMarcha);
     bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
@@ -347,16 +508,24 @@ void TformMenuPrincipal::mostrar(const Respuesta& respuesta) {
     if (!respuesta.nota.empty()) dialogos_.mensaje(this, QString::fromStdString(respuesta.nota));
     if (respuesta.enfocarPrograma) txtProgramas->setFocus();
     if (respuesta.refrescarLista) insertarElementosLista();
+    // A first write may have made the file, or its folder.
+    vigilarArchivo();
 }
 
 std::string TformMenuPrincipal::preguntarPrecio(const std::string& indicacion, const std::string& predeterminado) {
-    return dialogos_
-        .entrada(this, QStringLiteral("Precio hora..."), QString::fromStdString(indicacion),
-                 QString::fromStdString(predeterminado))
-        .toStdString();
+    // Asked from the operation's thread (sinBloquear); the box opens on the window's.
+    std::string respuesta;
+    enHiloDeVentana([&] {
+        respuesta = dialogos_
+                        .entrada(this, QStringLiteral("Precio hora..."), QString::fromStdString(indicacion),
+                                 QString::fromStdString(predeterminado))
+                        .toStdString();
+    });
+    return respuesta;
 }
 
 bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    if (entradaRetenida(objeto, evento)) return true;
     // Alt with a button's letter presses it at once and leaves the focus where it is (Qt would
     // move the focus to the button and press it a tenth of a second later).
     if (evento->type() == QEvent::Shortcut) {
@@ -364,6 +533,20 @@ bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
             boton->click();
             return true;
         }
+    }
+    if (objeto == LWEB && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        const int k = tecla->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space) {
+            guarded(&TformMenuPrincipal::LWEBClick2);
+            return true;
+        }
+    }
+    if (objeto == LWEB && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
+        // A label draws no focus frame: the focused link is underlined instead.
+        QFont fuente = LWEB->font();
+        fuente.setUnderline(evento->type() == QEvent::FocusIn);
+        LWEB->setFont(fuente);
     }
     if (objeto == LWEB && evento->type() == QEvent::MouseButtonRelease) {
         const auto* raton = static_cast<QMouseEvent*>(evento);
@@ -375,11 +558,19 @@ bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
     return QWidget::eventFilter(objeto, evento);
 }
 
-// While a push button has the focus, its access letter alone presses a button, as Alt with the
-// letter does anywhere in the window. A focused button hands letters it does not use up to here.
+// While a push button has the focus, Enter (either of them) presses it, and its access letter
+// alone presses a button, as Alt with the letter does anywhere in the window. A focused button
+// hands the keys it does not use up to here.
 void TformMenuPrincipal::keyPressEvent(QKeyEvent* evento) {
     const auto modificadores = evento->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (modificadores == Qt::NoModifier && qobject_cast<QPushButton*>(focusWidget())) {
+    auto* enfocado = qobject_cast<QPushButton*>(focusWidget());
+    if (modificadores == Qt::NoModifier && enfocado && enfocado->parent() == this
+        && (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)) {
+        evento->accept();
+        enfocado->click();
+        return;
+    }
+    if (modificadores == Qt::NoModifier && enfocado) {
         for (const Boton& b : kBotones) {
             QPushButton* boton = this->*b.campo;
             if (QKeySequence::mnemonic(boton->text())[0].key() == Qt::Key(evento->key())) {
@@ -419,12 +610,19 @@ void TformMenuPrincipal::showEvent(QShowEvent* evento) {
 }
 
 void TformMenuPrincipal::FormCreate() {
-    insertarElementosLista();
+    try {
+        insertarElementosLista();
+    } catch (...) {
+        // The list fills once the file can be read (TArchivoTimer).
+        TArchivo->start(kReintentoArchivoMs);
+        throw;
+    }
     fijarAlturaCliente(kAlturaCompacta);
 }
 
 void TformMenuPrincipal::THoraTimer() {
     LHora->setText(QString::fromStdString(horaATexto(ahoraFechaHora())));
+    LHora->setAccessibleName(QStringLiteral("Hora: ") + LHora->text());
     LHora->resize(anchoDeTexto(LHora), LHora->height());
 }
 
@@ -433,22 +631,35 @@ void TformMenuPrincipal::LWEBClick2() { QDesktopServices::openUrl(QUrl(LWEB->tex
 void TformMenuPrincipal::BCerrarClick() { close(); }
 
 void TformMenuPrincipal::BNuevoClick() {
-    mostrar(anadirPrograma(nombrePrograma(), [this](const std::string& indicacion, const std::string& predeterminado) {
-        return preguntarPrecio(indicacion, predeterminado);
+    const std::string nombre = nombrePrograma();
+    mostrar(sinBloquear([&] {
+        return anadirPrograma(nombre, [this](const std::string& indicacion, const std::string& predeterminado) {
+            return preguntarPrecio(indicacion, predeterminado);
+        });
     }));
 }
 
 void TformMenuPrincipal::BPrecioClick() {
-    mostrar(cambiarPrecio(nombrePrograma(), [this](const std::string& indicacion, const std::string& predeterminado) {
-        return preguntarPrecio(indicacion, predeterminado);
+    const std::string nombre = nombrePrograma();
+    mostrar(sinBloquear([&] {
+        return cambiarPrecio(nombre, [this](const std::string& indicacion, const std::string& predeterminado) {
+            return preguntarPrecio(indicacion, predeterminado);
+        });
     }));
 }
 
 void TformMenuPrincipal::BEliminarClick() {
     const std::string nombre = nombrePrograma();
-    const Respuesta respuesta = eliminarPrograma(nombre, [this](const std::string& pregunta) {
-        return dialogos_.pregunta(this, QString::fromStdString(pregunta), {QStringLiteral("Sí"), QStringLiteral("No")},
-                                  1) == 0;
+    const Respuesta respuesta = sinBloquear([&] {
+        return eliminarPrograma(nombre, [this](const std::string& pregunta) {
+            // Asked from the operation's thread; the box opens on the window's.
+            bool si = false;
+            enHiloDeVentana([&] {
+                si = dialogos_.pregunta(this, QString::fromStdString(pregunta),
+                                        {QStringLiteral("Sí"), QStringLiteral("No")}, 1) == 0;
+            });
+            return si;
+        });
     });
     if (respuesta.minutosSumados) {  // its meter was stopped
         listaProgramas_->marcarUno({nombre, {}, {}}, false);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,10 +14,12 @@
 
 class QAction;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QShortcut;
 class QSystemTrayIcon;
 class QTimer;
 class DialogoGuardar;
@@ -40,6 +44,19 @@ public:
     static constexpr int kAlturaInforme = 176;
     static constexpr int kAlturaSinInforme = 48;
     static constexpr int kAlturaDisenada = 174;
+    // The bottom of the report area's buttons, and of the labels' row: a height from there on
+    // shows the report area, or the labels.
+    static constexpr int kFondoInforme = 173;
+    static constexpr int kFondoEtiquetas = 65;
+
+    // The layout is drawn for a desktop font of 8 points. The window's factor: the desktop's
+    // general font over those 8 points, never below 1, raised a little further where no family
+    // fits every caption at the desktop's size (see elegirFuente). Every position, size and
+    // font of the layout is multiplied by it.
+    static constexpr double kPuntosDisenados = 8.0;
+    double escala() const { return escala_; }
+    // The factor for the application's font as it stands, before any caption is measured.
+    static double escalaDelEscritorio();
 
     // The message, input, error and save dialogs that every handler talks through.
     Dialogos& dialogos() { return dialogos_; }
@@ -55,7 +72,8 @@ public:
     // Reads only; throws EInOutError when the settings file cannot be read.
     bool eliminado(const std::string& nombre) const;
 
-    // Sets the height of the client area; the width stays fixed and the user cannot resize.
+    // Sets the height of the client area to `alto` of the layout (so times escala()); the width
+    // stays fixed and the user cannot resize.
     void fijarAlturaCliente(int alto);
 
     // Runs one handler; an exception that escapes it is shown in the error box and the window
@@ -96,6 +114,18 @@ public:
     // back, after each start and stop, and every minute while it is hidden. A file that cannot
     // be read leaves both as they were.
     void TPistaTimer();
+    // Reads the settings file again after another copy or the command line changed it (or
+    // after a read that failed): the list's names, keeping the typed name as it stands, the
+    // running marks and the tip. A read that fails leaves all as it was, reports nothing and
+    // is tried again a little later.
+    void TArchivoTimer();
+
+    // While a click waits for the settings file (another program holding its lock), the text
+    // shown in the window.
+    // A failed read of the file (the list at creation, or TArchivoTimer) is tried again after
+    // this long: the lock held past its wait, or the file being replaced.
+    static constexpr int kReintentoArchivoMs = 1000;
+    static inline const QString kTextoEspera = QStringLiteral("Esperando al archivo de configuración…");
 
     // The notification-area icon's tip: "Velora (por Quirvant)", then one line per running
     // program, "<name>: desde las <time>" (with "el <date> a las" for a start on another day).
@@ -138,8 +168,18 @@ private:
     QLabel* Label1 = nullptr;
     QLabel* LWEB = nullptr;
     QTimer* TPista = nullptr;  // refreshes the icon's tip every minute while the window is hidden
+    QTimer* TArchivo = nullptr;   // reads the file again a moment after it changed
+    QTimer* TEspera = nullptr;    // shows LEspera when a click has waited a moment for the file
+    QLabel* LEspera = nullptr;    // kTextoEspera, over the labels' row, while a click waits
+    QFileSystemWatcher* vigilante_ = nullptr;  // the settings file and its folder
 
     void crearComponentes();
+    // Places every component at its layout position times escala_.
+    void disponer();
+    // A rectangle of the layout times escala_, its edges rounded, so that neighbours stay
+    // neighbours.
+    QRect escalado(int x, int y, int ancho, int alto) const;
+    int escalado(int medida) const;
     // Accessible names and descriptions for every control, for screen readers.
     void nombrarParaAccesibilidad();
     // The font at which every button's caption fits (see FuenteVentana.h), for the window and,
@@ -150,6 +190,28 @@ private:
     // The drop-down list's marks and the notification-area icon's tip for `enMarcha`.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
     void conectarManejadores();
+    // The list's names in the combo's order (alphabetical without regard to case, equal names
+    // all kept).
+    static QStringList enOrden(const QStringList& nombres);
+    // Watches the settings file, where there is one, and its folder, where there is one (a
+    // replace puts a new file there, which a watch on the old one does not see).
+    void vigilarArchivo();
+    // Runs `operacion` on a thread of its own while the window's event loop goes on: the clock
+    // ticks and the window paints, while its clicks and keys are dropped until the operation
+    // ends. After a moment the cursor turns busy and LEspera shows. Returns what the operation
+    // returns and passes on what it throws. A callback through which the operation asks the
+    // user something (a price, a confirmation) runs on that thread: it must open its dialog
+    // through enHiloDeVentana, since widgets live on the window's thread alone.
+    Respuesta sinBloquear(const std::function<Respuesta()>& operacion);
+    // Runs `accion` (a dialog) on the window's thread, from the thread of sinBloquear or the
+    // window's own, with the busy signs off meanwhile.
+    void enHiloDeVentana(const std::function<void()>& accion);
+    void mostrarEspera(bool activa);
+    // Whether `evento` is the user's input to this window while a click's operation runs in
+    // sinBloquear: dropped.
+    bool entradaRetenida(QObject* destino, const QEvent* evento) const;
+    // The watch on the settings file, and the timers of sinBloquear and TArchivoTimer.
+    void crearVigilancia();
     // The combo box's text, as the program name.
     std::string nombrePrograma() const;
     void mensaje(const char* texto);
@@ -168,6 +230,11 @@ private:
     void iconoBandeja(std::uint16_t accion, const QString& tip);
 
     Dialogos dialogos_;
+    std::vector<QShortcut*> atajosInforme_;  // Alt+O and Alt+G while the report area is hidden
+    double escala_ = 1.0;
+    bool ocupado_ = false;  // a click's operation runs in sinBloquear
+    bool esperaALaVista_ = false;
+    int alturaCliente_ = kAlturaDisenada;  // of the layout, before escala_
     ModeloProgramas* listaProgramas_ = nullptr;  // the entries of txtProgramas
     QSystemTrayIcon* bandeja_ = nullptr;  // shown only while the window is hidden in it
     QPointer<QWidget> focoAlOcultar_;     // where the focus was when the window went into the tray

@@ -24,6 +24,9 @@ TformMenuPrincipal::~TformMenuPrincipal() { FormDestroy(); }
 void TformMenuPrincipal::crearIconoBandeja() {
     bandeja_ = new QSystemTrayIcon(this);
     bandeja_->setObjectName(QStringLiteral("bandeja"));
+    // The window's popup menu is the icon's menu too: a StatusNotifier host that draws only the
+    // menus exported over D-Bus (Qt exports a tray icon's context menu) shows it on its own.
+    bandeja_->setContextMenu(PopupMenu1);
     // Qt reports a right click on the icon as Context and a double-click as DoubleClick (its
     // first press has come before as Trigger). A single click, the middle button and moves
     // do nothing, except that a StatusNotifier host reports every click as Trigger and never
@@ -52,6 +55,7 @@ void TformMenuPrincipal::TPistaTimer() {
     // Another copy of Velora or the command line may start or stop programs meanwhile. A read
     // that fails leaves the tip and the icons as they were: the tip is no place for an error,
     // and this runs every minute with nobody at the window.
+    if (ocupado_) return;  // a click's operation waits for the file; its end reads it
     std::vector<ProgramaEnMarcha> enMarcha;
     try {
         enMarcha = programasEnMarcha();
@@ -125,6 +129,10 @@ void TformMenuPrincipal::mnuMostrarClick() {
     activateWindow();
     QWidget* foco = focoAlOcultar_ ? focoAlOcultar_.data() : static_cast<QWidget*>(txtProgramas);
     foco->setFocus(Qt::ActiveWindowFocusReason);
+    // The focus frame too, as the keyboard left it: styles draw it only in a window whose focus
+    // the keyboard has moved, and Qt forgets that of a window that it hides.
+    setAttribute(Qt::WA_KeyboardFocusChange, true);
+    foco->update();
     mnuOcultar->setVisible(true);
     mnuPonerEncima->setVisible(true);
     mnuMostrar->setVisible(false);

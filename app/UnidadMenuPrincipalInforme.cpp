@@ -21,11 +21,15 @@ void anadirLinea(QPlainTextEdit* memo, const QString& linea) {
 
 void TformMenuPrincipal::BInformeClick() {
     txtInforme->clear();
-    const Respuesta informe = informePrograma(nombrePrograma());
+    const std::string nombre = nombrePrograma();
+    const Respuesta informe = sinBloquear([&] { return informePrograma(nombre); });
     mostrar(informe);
     if (informe.informe.empty()) return;
     for (const std::string& linea : informe.informe) anadirLinea(txtInforme, QString::fromStdString(linea));
     fijarAlturaCliente(kAlturaInforme);
+    // The focus goes to the report's first line, so that a screen reader reads it out.
+    txtInforme->moveCursor(QTextCursor::Start);
+    txtInforme->setFocus(Qt::OtherFocusReason);
 }
 
 void TformMenuPrincipal::BOcultarClick() { fijarAlturaCliente(kAlturaSinInforme); }

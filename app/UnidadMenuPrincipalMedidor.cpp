@@ -16,7 +16,8 @@
 // without reading the file again.
 
 void TformMenuPrincipal::BIniciarClick() {
-    const Respuesta respuesta = iniciarPrograma(nombrePrograma());
+    const std::string nombre = nombrePrograma();
+    const Respuesta respuesta = sinBloquear([&] { return iniciarPrograma(nombre); });
     if (respuesta.iniciado) {
         listaProgramas_->marcarUno(*respuesta.iniciado, true);
         bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
@@ -28,15 +29,22 @@ void TformMenuPrincipal::BPararClick() {
     const std::string nombre = nombrePrograma();
     // A meter left running for more than 12 hours (over a night, a weekend) is asked about
     // before its time is added.
-    const Respuesta respuesta = pararPrograma(nombre, [this](const std::string& pregunta) {
-        switch (dialogos_.pregunta(this, QString::fromStdString(pregunta),
-                                   {QStringLiteral("Sumar todo"), QStringLiteral("Parar a otra hora…"),
-                                    QStringLiteral("Cancelar")},
-                                   0)) {
-        case 0: return ParadaLarga::sumarTodo;
-        case 1: return ParadaLarga::otraHora;
-        default: return ParadaLarga::cancelar;
-        }
+    const Respuesta respuesta = sinBloquear([&] {
+        return pararPrograma(nombre, [this](const std::string& pregunta) {
+            // Asked from the operation's thread; the box opens on the window's.
+            int eleccion = -1;
+            enHiloDeVentana([&] {
+                eleccion = dialogos_.pregunta(this, QString::fromStdString(pregunta),
+                                              {QStringLiteral("Sumar todo"), QStringLiteral("Parar a otra hora…"),
+                                               QStringLiteral("Cancelar")},
+                                              0);
+            });
+            switch (eleccion) {
+            case 0: return ParadaLarga::sumarTodo;
+            case 1: return ParadaLarga::otraHora;
+            default: return ParadaLarga::cancelar;
+            }
+        });
     });
     if (respuesta.pedirHoraParada) {
         mnuPararAClick();
@@ -50,7 +58,7 @@ void TformMenuPrincipal::mnuPararAClick() {
     const std::optional<std::int64_t> inicio = inicioDelContador(nombre);
     if (!inicio) {
         // Not running, or a start that the record cannot tell: the operation says which.
-        mostrar(pararProgramaA(nombre, instanteUtc()));
+        mostrar(sinBloquear([&] { return pararProgramaA(nombre, instanteUtc()); }));
         return;
     }
     const double hoy = std::trunc(ahoraFechaHora());
@@ -78,7 +86,7 @@ void TformMenuPrincipal::mnuPararAClick() {
         dialogos_.mensaje(this, QStringLiteral("Esa fecha y hora no existen en este huso horario. No se ha cambiado nada."));
         return;
     }
-    trasParada(nombre, pararProgramaA(nombre, *instante));
+    trasParada(nombre, sinBloquear([&] { return pararProgramaA(nombre, *instante); }));
 }
 
 void TformMenuPrincipal::trasParada(const std::string& nombre, const Respuesta& respuesta) {

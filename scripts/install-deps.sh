@@ -16,6 +16,8 @@ test_pkgs+=(openbox             # a window manager that draws frames, for the Xv
            fonts-dejavu-core)  # the window's captions measured with DejaVu Sans alone
 test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
+test_pkgs+=(qt6ct adwaita-qt6) # the desktop font size and the Adwaita style for the window tests
+test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi) # a screen reader's view of the window
 
 pkgs=("${build_pkgs[@]}")
 case "$what" in

@@ -15,6 +15,9 @@ fi
 for herramienta in xdotool xwininfo xprop openbox; do
   command -v "$herramienta" >/dev/null || { echo "$herramienta is not installed" >&2; exit 1; }
 done
+# qt6ct hands the program the desktop font that the sizes below assume.
+dpkg-query -W -f='${Status}' qt6ct 2>/dev/null | grep -q 'install ok installed' \
+  || { echo "qt6ct is not installed (scripts/install-deps.sh test)" >&2; exit 1; }
 
 carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
@@ -23,9 +26,14 @@ trap 'rm -rf "$carpeta"' EXIT
 cp "$velora" "$carpeta/velora"
 : > "$carpeta/velora.INI"
 
+# A desktop font a little under the 8 points that the layout is drawn for, so that the window
+# keeps the layout's own sizes (at 8 points or more it grows with the font).
+"$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config" 7.5
+
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail
 carpeta="$1"
+export XDG_CONFIG_HOME="$carpeta/config" QT_QPA_PLATFORMTHEME=qt6ct
 openbox >/dev/null 2>&1 & wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

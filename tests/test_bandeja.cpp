@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <string>
@@ -165,7 +167,8 @@ TEST_F(BandejaTest, UnClicSoloMuestraLaVentanaEnUnAnfitrionStatusNotifier) {
 
 // Qt may activate the hidden window (a window manager's late focus, for one), and then moves
 // its focus off the hidden controls to the next push button, where a letter alone presses a
-// button. The window comes back active with the focus where it was when it was hidden.
+// button. The window comes back active with the focus where it was when it was hidden, and with
+// the focus frame that styles draw only for a focus the keyboard has moved.
 TEST_F(BandejaTest, LaVentanaVuelveConElFocoDondeEstaba) {
     const struct {
         const char* foco;
@@ -192,6 +195,10 @@ TEST_F(BandejaTest, LaVentanaVuelveConElFocoDondeEstaba) {
         QTRY_COMPARE(estado(v), kMostrada);
         QTRY_VERIFY(v.isActiveWindow());
         EXPECT_EQ(QApplication::focusWidget(), foco);
+        QStyleOption opcion;
+        opcion.initFrom(foco);
+        EXPECT_TRUE(opcion.state & QStyle::State_HasFocus);
+        EXPECT_TRUE(opcion.state & QStyle::State_KeyboardFocusChange) << "no focus frame";
     }
 }
 

@@ -201,17 +201,20 @@ TEST_P(FallosVentanaDisco, CadaClicQueEscribeAcabaEnLaCajaDeErrorSinPerderNada) 
     EXPECT_EQ(entradas(txtProgramas(v)), kProgramasBase);
 
     // The add asks the price before it writes; a stop of a name never added writes nothing.
+    // The error box says what the click left as it was.
     const struct {
         const char* boton;
         const char* nombre;
         std::vector<std::string> mostrados;
+        const char* estado;
     } clics[] = {
-        {"BNuevo", "Nuevo", {kEntradaNuevo, error}},
-        {"BPrecio", "Web", {"entrada: Introduce el precio hora para el programa:", error}},
-        {"BEliminar", "Diseño", {error}},
-        {"BIniciar", "Diseño", {error}},
-        {"BParar", "Web", {error}},
-        {"BParar", "Nunca", {"mensaje: El programa no existe o ha sido eliminado."}},
+        {"BNuevo", "Nuevo", {kEntradaNuevo, error}, "No se ha cambiado nada: el programa no se ha añadido."},
+        {"BPrecio", "Web", {"entrada: Introduce el precio hora para el programa:", error},
+         "No se ha cambiado nada: el precio sigue siendo el de antes."},
+        {"BEliminar", "Diseño", {error}, "No se ha cambiado nada: el programa no se ha eliminado."},
+        {"BIniciar", "Diseño", {error}, "No se ha cambiado nada: el contador no se ha puesto en marcha."},
+        {"BParar", "Web", {error}, "No se ha cambiado nada: el contador sigue en marcha."},
+        {"BParar", "Nunca", {"mensaje: El programa no existe o ha sido eliminado."}, ""},
     };
     entorno.milisegundosArranque = 60500;
     for (const auto& c : clics) {
@@ -219,6 +222,7 @@ TEST_P(FallosVentanaDisco, CadaClicQueEscribeAcabaEnLaCajaDeErrorSinPerderNada) 
         v.dialogos().olvidarMostrados();
         pulsar(v, c.boton, c.nombre);
         EXPECT_EQ(mostrados(v.dialogos()), c.mostrados);
+        EXPECT_EQ(v.dialogos().mostrados().back().detalle.toStdString(), c.estado);
         EXPECT_EQ(leerIni(), kBase);
     }
 

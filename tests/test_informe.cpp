@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTest>
 #include <csignal>
 #include <sys/resource.h>
@@ -49,6 +52,30 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Informe, UnInformeQueNoCabeSeDesplazaHastaElImporte) {
+    const std::string nombre(100, 'x');
+    escribirIni("[" + nombre + "]\nActivo=N\nPrecio Hora=20\nMinutos=30\n");
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    QPlainTextEdit* memo = txtInforme(v);
+    // A short report needs no bar.
+    memo->setPlainText(QStringLiteral("Programa: Web"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(memo->verticalScrollBar()->isVisible());
+
+    txtProgramas(v)->setEditText(QString::fromStdString(nombre));
+    boton(v, "BInforme")->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(memo->verticalScrollBar()->isVisible()) << "the name wraps past the area's foot";
+    // Scrolled to the end, the last line is in the area.
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    QTextCursor fin(memo->document());
+    fin.movePosition(QTextCursor::End);
+    fin.movePosition(QTextCursor::PreviousBlock);
+    ASSERT_TRUE(fin.block().text().startsWith(QStringLiteral("Importe")));
+    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect(fin)));
+}
 
 TEST_F(Informe, LasCuatroLineas) {
     const struct {

@@ -19,9 +19,17 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QUrl>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QSystemTrayIcon>
+#include <cmath>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -29,6 +37,7 @@
 #include "DialogoGuardar.h"
 #include "FormatoFechaHora.h"
 #include "FuenteVentana.h"
+#include "IniTexto.h"
 #include "ModeloProgramas.h"
 #include "test_ventana_apoyo.h"
 
@@ -185,7 +194,7 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
     EXPECT_FALSE(memo->isReadOnly());
     EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_TRUE(memo->toPlainText().isEmpty());
 
     auto* hora = v.findChild<QLabel*>(QStringLiteral("LHora"));
@@ -297,13 +306,17 @@ TEST_F(Rotulos, CadaRotuloCabeEnSuBotonConDosPixelesLibres) {
         EXPECT_FALSE(cabeConDosPixeles(disposicionDe(boton(v, "BEliminar"), once)))
             << "DejaVu Sans at 11 pixels fits, so this run tests nothing";
     }
+    // The text is never smaller than the desktop's (7.5 points, 10 pixels). Where no family fits
+    // there (DejaVu Sans), the window grows instead.
+    EXPECT_GE(fuente.pixelSize(), QFontInfo(QApplication::font()).pixelSize());
     EXPECT_LE(fuente.pixelSize(), 11);
+    if (soloDejaVu) {
+        EXPECT_GT(v.escala(), 1.0);
+        EXPECT_GT(v.width(), TformMenuPrincipal::kAncho);
+    }
 
     const QList<QPushButton*> botones = v.findChildren<QPushButton*>();
     ASSERT_EQ(botones.size(), 9);
-    bool todosCabenUnPixelMas = true;
-    QFont mayor = fuente;
-    mayor.setPixelSize(fuente.pixelSize() + 1);
     for (const QPushButton* b : botones) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_EQ(b->font(), fuente);
@@ -311,13 +324,66 @@ TEST_F(Rotulos, CadaRotuloCabeEnSuBotonConDosPixelesLibres) {
         EXPECT_GE(d.area.left(), 1) << "the content area lies inside the frame";
         EXPECT_TRUE(cabeConDosPixeles(d)) << "caption " << d.rotulo.x() << "+" << d.rotulo.width() << " in area "
                                           << d.area.x() << "+" << d.area.width();
-        todosCabenUnPixelMas = todosCabenUnPixelMas && cabeConDosPixeles(disposicionDe(b, mayor));
-    }
-    // The size is the largest at which they all fit, up to 11 pixels.
-    if (fuente.pixelSize() < 11) {
-        EXPECT_FALSE(todosCabenUnPixelMas) << "the font is smaller than it needs to be";
     }
 }
+
+TEST_F(VentanaTest, LaDisposicionEnteraCreceConLaFuenteDelEscritorio) {
+    const struct {
+        double puntos;
+        double escala;  // at least; more only where the captions need it
+    } casos[] = {{6, 1.0}, {kPuntosDeLasPruebas, 1.0}, {8, 1.0}, {10, 1.25}, {14, 1.75}, {16, 2.0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.puntos);
+        FuenteDelEscritorio escritorio(c.puntos);
+        TformMenuPrincipal& v = crearVentana();
+        v.show();
+        const double s = v.escala();
+        EXPECT_GE(s, c.escala);
+        const auto medida = [s](int m) { return static_cast<int>(std::lround(m * s)); };
+        const auto rect = [&](int x, int y, int ancho, int alto) {
+            return QRect(QPoint(medida(x), medida(y)), QPoint(medida(x + ancho) - 1, medida(y + alto) - 1));
+        };
+        EXPECT_EQ(v.size(), QSize(medida(263), medida(68)));
+        EXPECT_EQ(v.pos(), QPoint(232, 239)) << "the place on the screen stays";
+        EXPECT_EQ(boton(v, "BNuevo")->geometry(), rect(138, 1, 44, 23));
+        EXPECT_EQ(boton(v, "BCerrar")->geometry(), rect(220, 23, 42, 23));
+        EXPECT_EQ(boton(v, "BGuardar")->geometry(), rect(0, 150, 84, 23));
+        EXPECT_EQ(txtProgramas(v)->geometry(), rect(0, 1, 136, 21));
+        EXPECT_EQ(txtInforme(v)->geometry(), rect(0, 72, 262, 76));
+        EXPECT_EQ(etiqueta(v, "LHora")->pos(), rect(1, 27, 3, 13).topLeft());
+        EXPECT_EQ(etiqueta(v, "LWEB")->geometry().right(), medida(258) - 1);
+        // The text is the desktop's size at least, the captions fit their grown buttons.
+        EXPECT_GE(v.font().pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+        EXPECT_LE(v.font().pixelSize(), std::lround(11 * s));
+        for (const QPushButton* b : v.findChildren<QPushButton*>()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(cabeConDosPixeles(disposicionDe(b, b->font())));
+        }
+        v.fijarAlturaCliente(TformMenuPrincipal::kAlturaInforme);
+        EXPECT_EQ(v.height(), medida(176));
+        EXPECT_LE(boton(v, "BGuardar")->geometry().bottom(), v.height() - 1);
+        if (c.puntos >= 16) {
+            EXPECT_GE(v.width(), 1.3 * 263);
+            EXPECT_GE(v.height(), 1.3 * 176);
+        }
+    }
+}
+
+namespace {
+
+// The contrast of a label's text as drawn: that of its strongest pixel against the window's
+// colour. Thin strokes at 9 pixels are blended into the background at their edges, and a stem
+// that falls between two pixel columns may never reach the text's own colour.
+double contrasteDibujado(QLabel* etiqueta) {
+    const QImage imagen = etiqueta->grab().toImage();
+    const QColor fondo = etiqueta->palette().color(QPalette::Window);
+    double mayor = 1.0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) mayor = std::max(mayor, contraste(imagen.pixelColor(x, y), fondo));
+    return mayor;
+}
+
+}  // namespace
 
 TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
     const QPalette inicial = QApplication::palette();
@@ -352,6 +418,7 @@ TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
             EXPECT_LT(contraste(e.clara, p.color(QPalette::Window)), 4.5) << "the light palette's colour already fits";
             EXPECT_EQ(color.hslHue(), e.clara.hslHue()) << color.name().toStdString();
             EXPECT_GT(color.lightness(), e.clara.lightness());
+            EXPECT_GE(contrasteDibujado(etiqueta(v, e.etiqueta)), 4.5) << "as drawn";
         }
     };
 
@@ -360,6 +427,7 @@ TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
     // palette reaches its windows only inside its event loop, which tests do not run).
     QApplication::setPalette(oscura);
     TformMenuPrincipal& v = crearVentana();
+    v.guarded(&TformMenuPrincipal::THoraTimer);
     comprobarOscura(v);
     v.setPalette(clara);
     for (const auto& e : etiquetas) {
@@ -368,6 +436,48 @@ TEST_F(VentanaTest, ElRelojYElEnlaceSeLeenSobreUnaPaletaOscura) {
     }
     v.setPalette(oscura);
     comprobarOscura(v);
+}
+
+// Adwaita's boxes need more room than Fusion's: the window grows rather than the text shrinks,
+// and the name's box keeps its frame and its arrow. On Adwaita-Dark the clock and the link are
+// drawn at 4.5:1 or more.
+TEST_F(VentanaTest, ConAdwaitaElTextoNoEncogeYLaCajaConservaMarcoYFlecha) {
+    const QString inicial = QApplication::style()->name();
+    struct Restaurar {
+        QString estilo;
+        ~Restaurar() { QApplication::setStyle(QStyleFactory::create(estilo)); }
+    } restaurar{inicial};
+    int probados = 0;
+    for (const char* estilo : {"Adwaita", "Adwaita-Dark"}) {
+        SCOPED_TRACE(estilo);
+        if (!QStyleFactory::keys().contains(QString::fromLatin1(estilo), Qt::CaseInsensitive)) continue;
+        ++probados;
+        QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(estilo)));
+        TformMenuPrincipal& v = crearVentana();
+        v.show();
+        v.guarded(&TformMenuPrincipal::THoraTimer);
+        EXPECT_GE(v.font().pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+        for (const QPushButton* b : v.findChildren<QPushButton*>()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(cabeConDosPixeles(disposicionDe(b, b->font())));
+        }
+        // The frame down the box's left edge, and the arrow in its right-hand end: pixels there
+        // other than the box's base colour.
+        const QImage caja = txtProgramas(v)->grab().toImage();
+        const QColor base = txtProgramas(v)->palette().color(QPalette::Base);
+        const auto dibujado = [&](int desde, int hasta) {
+            int n = 0;
+            for (int x = desde; x < hasta; ++x)
+                for (int y = 2; y < caja.height() - 2; ++y) n += caja.pixelColor(x, y) != base ? 1 : 0;
+            return n;
+        };
+        EXPECT_GT(dibujado(0, 2), 0) << "no frame";
+        EXPECT_GT(dibujado(caja.width() - 24, caja.width() - 3), 8) << "no arrow";
+        if (paletaOscura(v.palette())) {
+            for (const char* nombre : {"LHora", "LWEB"}) EXPECT_GE(contrasteDibujado(etiqueta(v, nombre)), 4.5) << nombre;
+        }
+    }
+    if (probados == 0) GTEST_SKIP() << "adwaita-qt6 is not installed (scripts/install-deps.sh test)";
 }
 
 TEST(Contraste, LuminanciaRelativaYRazonDeContraste) {
@@ -400,7 +510,7 @@ TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
         {"LWEB", "Página web de Norbatec"}, {"Label1", "Por Norbatec"}, {"BNuevo", "Añadir"},
         {"BIniciar", "Iniciar"},      {"BParar", "Parar"},         {"BInforme", "Informe"},
         {"BEliminar", "Eliminar"},    {"BCerrar", "Salir"},        {"BPrecio", "Precio"},
-        {"BOcultar", "Ocultar informe"}, {"BGuardar", "Guardar"},
+        {"BOcultar", "Ocultar informe"}, {"BGuardar", "Guardar"}, {"LEspera", "Estado"},
     };
     QSet<QWidget*> vistos;
     for (const auto& c : controles) {
@@ -417,6 +527,67 @@ TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
         if (w->isWindow() || vistos.contains(w)) continue;
         ADD_FAILURE() << "control sin nombre comprobado: " << w->objectName().toStdString();
     }
+}
+
+// What a screen reader learns beyond the names: the clock's time, which entries run and since
+// when, that the report area's controls are not showing while it is cut off, and the report
+// itself, which takes the focus when written. The link takes the focus and opens by keyboard.
+TEST_F(VentanaTest, UnLectorDePantallaSabeLoQueSeVe) {
+    escribirIni("[Alfa]\nActivo=N\nPrecio Hora=20\n[Beta]\nActivo=S\nHora inicio=9:05:00\n");
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    const auto accesible = [&v](const char* nombre) {
+        return QAccessible::queryAccessibleInterface(componente<QWidget>(v, nombre));
+    };
+
+    v.guarded(&TformMenuPrincipal::THoraTimer);
+    EXPECT_EQ(accesible("LHora")->text(QAccessible::Name).toStdString(), "Hora: " + horaATexto(kAhora));
+
+    const QAbstractItemModel* lista = txtProgramas(v)->model();
+    EXPECT_EQ(lista->index(0, 0).data(Qt::AccessibleDescriptionRole).toString().toStdString(), "");
+    EXPECT_EQ(lista->index(1, 0).data(Qt::AccessibleDescriptionRole).toString().toStdString(),
+              "en marcha desde las " + horaATexto(9.0 / 24 + 5.0 / 1440));
+    txtProgramas(v)->setEditText(QStringLiteral("Alfa"));
+    boton(v, "BIniciar")->click();
+    EXPECT_EQ(lista->index(0, 0).data(Qt::AccessibleDescriptionRole).toString().toStdString(),
+              "en marcha desde las " + horaATexto(kAhora));
+
+    const struct {
+        int alto;
+        bool informe, etiquetas;
+    } alturas[] = {{TformMenuPrincipal::kAlturaCompacta, false, true},
+                   {TformMenuPrincipal::kAlturaInforme, true, true},
+                   {TformMenuPrincipal::kAlturaSinInforme, false, false}};
+    for (const auto& a : alturas) {
+        SCOPED_TRACE(a.alto);
+        v.fijarAlturaCliente(a.alto);
+        for (const char* control : {"txtInforme", "BOcultar", "BGuardar"})
+            EXPECT_EQ(accesible(control)->state().invisible, !a.informe) << control;
+        for (const char* control : {"Label1", "LWEB"})
+            EXPECT_EQ(accesible(control)->state().invisible, !a.etiquetas) << control;
+        EXPECT_FALSE(accesible("BNuevo")->state().invisible);
+    }
+
+    v.fijarAlturaCliente(TformMenuPrincipal::kAlturaCompacta);
+    txtProgramas(v)->setEditText(QStringLiteral("Alfa"));
+    QTest::mouseClick(boton(v, "BInforme"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), txtInforme(v));
+    EXPECT_EQ(txtInforme(v)->textCursor().position(), 0) << "on the first line";
+    EXPECT_TRUE(accesible("txtInforme")->state().focused);
+
+    Navegador navegador;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &navegador, "abrir");
+    QLabel* web = etiqueta(v, "LWEB");
+    boton(v, "BPrecio")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), web);
+    EXPECT_TRUE(accesible("LWEB")->state().focusable);
+    EXPECT_TRUE(web->font().underline()) << "the focused link shows it";
+    QTest::keyClick(web, Qt::Key_Return);
+    QTest::keyClick(web, Qt::Key_Space);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(navegador.abiertas.size(), 2u);
 }
 
 TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
@@ -437,22 +608,35 @@ TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
     EXPECT_GT(etiqueta(v, "Label1")->y(), TformMenuPrincipal::kAlturaSinInforme);
 }
 
-TEST_F(VentanaTest, TabRecorreLosControlesEnSuOrden) {
+TEST_F(VentanaTest, TabRecorreLosControlesALaVistaEnSuOrden) {
     TformMenuPrincipal& v = crearVentana();
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
-    txtProgramas(v)->setFocus();
-    QStringList recorrido;
-    for (int i = 0; i < 11; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        // The combo box's edit field stands for the combo box.
-        if (foco->parentWidget() == txtProgramas(v)) foco = txtProgramas(v);
-        recorrido << foco->objectName();
+    // The web link and the report area's controls take their turn only while they are in view.
+    const struct {
+        int alto;
+        const char* recorrido;
+    } casos[] = {
+        {TformMenuPrincipal::kAlturaCompacta, "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio LWEB txtProgramas"},
+        {TformMenuPrincipal::kAlturaInforme,
+         "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio LWEB txtInforme BOcultar BGuardar txtProgramas"},
+        {TformMenuPrincipal::kAlturaSinInforme, "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio txtProgramas"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.alto);
+        v.fijarAlturaCliente(c.alto);
+        txtProgramas(v)->setFocus();
+        QStringList recorrido;
+        do {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr);
+            // The combo box's edit field stands for the combo box.
+            if (foco->parentWidget() == txtProgramas(v)) foco = txtProgramas(v);
+            recorrido << foco->objectName();
+        } while (recorrido.size() < 12 && recorrido.back() != QStringLiteral("txtProgramas"));
+        EXPECT_EQ(recorrido.join(u' ').toStdString(), c.recorrido);
     }
-    EXPECT_EQ(recorrido.join(u' ').toStdString(),
-              "BNuevo BIniciar BParar BInforme BEliminar BCerrar BPrecio txtInforme BOcultar BGuardar txtProgramas");
 }
 
 TEST_F(VentanaTest, LaListaSeOrdenaSinDistinguirMayusculasYConservaLosIguales) {
@@ -505,7 +689,7 @@ TEST_F(VentanaTest, EscribirCompletaConLaPrimeraEntradaDelPrefijo) {
     QTest::keyClicks(campo, QStringLiteral("BETA"));
     ASSERT_EQ(campo->text(), QStringLiteral("BETA"));
     QTest::mouseClick(boton(v, "BInforme"), Qt::LeftButton);
-    ASSERT_EQ(QApplication::focusWidget(), boton(v, "BInforme"));
+    ASSERT_EQ(QApplication::focusWidget(), txtInforme(v)) << "the written report takes the focus";
     EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("BETA"));
     EXPECT_TRUE(txtInforme(v)->toPlainText().startsWith(QStringLiteral("Programa: BETA\n")))
         << txtInforme(v)->toPlainText().toStdString();
@@ -575,6 +759,117 @@ TEST_F(VentanaTest, LosProgramasEnMarchaLlevanUnIconoEnLaLista) {
     escribirIni("[Alfa]\nActivo=S\n[Beta]\nActivo=N\n");
     v.insertarElementosLista();
     EXPECT_EQ(conIcono(), "Alfa");
+}
+
+namespace {
+
+// The programs whose entries carry the running mark, in the list's order.
+std::string marcadas(const QComboBox* combo) {
+    QStringList lista;
+    for (int fila = 0; fila < combo->count(); ++fila)
+        if (combo->model()->index(fila, 0).data(ModeloProgramas::kRolEnMarcha).toBool()) lista << combo->itemText(fila);
+    return lista.join(u',').toStdString();
+}
+
+}  // namespace
+
+// Another copy or the command line changes the file: within two seconds the list, its marks and
+// the tip follow, and the name being typed stays as it is.
+TEST_F(VentanaTest, LaVentanaSigueAlArchivo) {
+    escribirIni("[Alfa]\nActivo=N\n");
+    TformMenuPrincipal& v = crearVentana();
+    v.show();
+    QComboBox* combo = txtProgramas(v);
+    ASSERT_EQ(entradas(combo).join(u',').toStdString(), "Alfa");
+    combo->lineEdit()->setText(QStringLiteral("Ga"));
+    const auto* icono = v.findChild<QSystemTrayIcon*>(QStringLiteral("bandeja"));
+    ASSERT_NE(icono, nullptr);
+
+    // A replace by rename (a new file where the watched one was), then writes in place.
+    const auto reemplazar = [this](const std::string& texto) {
+        const QString temporal = carpeta() + QStringLiteral("/nuevo.tmp");
+        QFile f(temporal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.data(), static_cast<qint64>(texto.size()));
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(rutaIni()).constData()), 0);
+    };
+    const struct {
+        const char* que;
+        bool renombrar;
+        std::string ini;
+        const char* lista;
+        const char* marcadas;
+    } cambios[] = {
+        {"otra copia añade y arranca", true, "[Alfa]\nActivo=S\nHora inicio=9:05:00\n[Beta]\nActivo=N\n", "Alfa,Beta", "Alfa"},
+        {"la línea de órdenes para", false, "[Alfa]\nActivo=N\n[Beta]\nActivo=N\n", "Alfa,Beta", ""},
+        {"y otra vez tras un reemplazo", true, "[Alfa]\nActivo=N\n[Beta]\nActivo=S\nHora inicio=10:00:00\n[Gamma]\n",
+         "Alfa,Beta,Gamma", "Beta"},
+    };
+    for (const auto& c : cambios) {
+        SCOPED_TRACE(c.que);
+        if (c.renombrar) reemplazar(c.ini);
+        else escribirIni(c.ini);
+        QTRY_COMPARE_WITH_TIMEOUT(entradas(combo).join(u',').toStdString(), std::string(c.lista), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(marcadas(combo), std::string(c.marcadas), 2000);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Ga")) << "the typed name stays";
+        EXPECT_EQ(icono->toolTip().count(u'\n'), std::string(c.marcadas).empty() ? 0 : 1);
+    }
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+// While another program holds the file's lock a click waits for it, and the window goes on: the
+// clock ticks, the cursor is busy, a line says why, and a second click is not taken. A read at
+// creation that ran into the lock is made again once the lock is gone.
+TEST_F(VentanaTest, MientrasOtroProgramaRetieneElArchivoLaVentanaSigueViva) {
+    escribirIni("[Web]\nActivo=S\nInicio temporizador=1000\nHora inicio=9:05:00\n");
+    entorno.milisegundosArranque = 61000;
+    const QByteArray ruta = QFile::encodeName(rutaIni());
+    int cerrojo = ::open(ruta.constData(), O_RDONLY);
+    ASSERT_GE(cerrojo, 0);
+    ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
+
+    TformMenuPrincipal& v = crearVentana();
+    ASSERT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"error: Error E/S 32."});
+    EXPECT_EQ(txtProgramas(v)->count(), 0);
+    v.show();
+    QLabel* espera = etiqueta(v, "LEspera");
+    EXPECT_FALSE(espera->isVisible());
+
+    QSignalSpy iniciar(boton(v, "BIniciar"), &QPushButton::clicked);
+    bool visto = false;
+    QTimer::singleShot(1500, [&] {
+        visto = true;
+        EXPECT_TRUE(espera->isVisible());
+        EXPECT_EQ(espera->text(), TformMenuPrincipal::kTextoEspera);
+        EXPECT_TRUE(QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor);
+        EXPECT_FALSE(etiqueta(v, "LHora")->text().isEmpty()) << "the clock ticked";
+        QTest::mouseClick(boton(v, "BIniciar"), Qt::LeftButton);
+        QTest::keyClick(&v, Qt::Key_I, Qt::AltModifier);
+        EXPECT_EQ(iniciar.count(), 0) << "a second click went through";
+        ::close(std::exchange(cerrojo, -1));
+    });
+    txtProgramas(v)->setEditText(QStringLiteral("Web"));
+    QTest::mouseClick(boton(v, "BParar"), Qt::LeftButton);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(leerValorIni(leerIni(), "Web", "Activo"), "N");
+    EXPECT_EQ(leerValorIni(leerIni(), "Web", "Minutos"), "1");
+    EXPECT_FALSE(espera->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(entradas(txtProgramas(v)), QStringList{QStringLiteral("Web")}, 2000);
+
+    // Held past the wait: the error box, and what the click left as it was.
+    boton(v, "BIniciar")->click();
+    ASSERT_EQ(leerValorIni(leerIni(), "Web", "Activo"), "S");
+    cerrojo = ::open(ruta.constData(), O_RDONLY);
+    ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
+    v.dialogos().olvidarMostrados();
+    QTest::mouseClick(boton(v, "BParar"), Qt::LeftButton);
+    ::close(cerrojo);
+    ASSERT_EQ(v.dialogos().mostrados().size(), 1u);
+    EXPECT_EQ(v.dialogos().mostrados()[0].clase, Dialogos::Clase::Error);
+    EXPECT_EQ(v.dialogos().mostrados()[0].detalle.toStdString(), "No se ha cambiado nada: el contador sigue en marcha.");
+    EXPECT_EQ(leerValorIni(leerIni(), "Web", "Activo"), "S");
 }
 
 TEST_F(VentanaTest, RellenarLaListaVaciaElTextoAunqueNoHayaFichero) {
@@ -750,6 +1045,8 @@ TEST_F(VentanaTest, UnaEscrituraFallidaAcabaEnLaCajaDeErrorYLaVentanaSigue) {
     boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()),
               (std::vector<std::string>{kEntradaNuevo, "error: Unable to write to " + rutaIni().toStdString() + "."}));
+    EXPECT_EQ(v.dialogos().mostrados().back().detalle.toStdString(),
+              "No se ha cambiado nada: el programa no se ha añadido.");
     EXPECT_TRUE(v.isVisible());
     EXPECT_TRUE(v.isEnabled());
     EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("Web")) << "the click ended at the write";
@@ -770,7 +1067,7 @@ TEST_F(VentanaTest, TeclasDeAcceso) {
     QSignalSpy guardar(boton(v, "BGuardar"), &QPushButton::clicked);
 
     // Alt with the letter presses the button from anywhere, the report area's buttons too
-    // while they lie outside the short window.
+    // while they are hidden with the area.
     txtProgramas(v)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(mostrados(v.dialogos()),
@@ -789,17 +1086,24 @@ TEST_F(VentanaTest, TeclasDeAcceso) {
     QTest::keyClick(informe, Qt::Key_R, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), txtProgramas(v)) << "pricing without a name does";
 
-    // ...but is typed into the combo box when that has it; Enter and Esc press nothing.
+    // ...but is typed into the combo box when that has it, where Enter and Esc press nothing.
     v.dialogos().olvidarMostrados();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QPushButton* parar = boton(v, "BParar");
-    parar->setFocus();
-    QTest::keyClick(parar, Qt::Key_Return);
-    QTest::keyClick(parar, Qt::Key_Escape);
     EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("e"));
     EXPECT_TRUE(v.dialogos().mostrados().empty());
+
+    // Either Enter presses the focused button, and only that one; Esc presses none.
+    QPushButton* parar = boton(v, "BParar");
+    QSignalSpy pararPulsado(parar, &QPushButton::clicked);
+    parar->setFocus();
+    QTest::keyClick(parar, Qt::Key_Return);
+    QTest::keyClick(parar, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(parar, Qt::Key_Escape);
+    EXPECT_EQ(pararPulsado.count(), 2);
+    EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>(2, "mensaje: El programa no existe o ha sido eliminado."));
     EXPECT_EQ(guardar.count(), 1);
 }
 

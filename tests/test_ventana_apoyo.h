@@ -29,6 +29,8 @@
 #include "EntornoVentana.h"
 #include "UnidadMenuPrincipal.h"
 
+inline constexpr double kPuntosDeLasPruebas = 7.5;
+
 class EntornoQt : public testing::Environment {
 public:
     void SetUp() override {
@@ -36,11 +38,35 @@ public:
         static char nombre[] = "test_ventana";
         static char* argv[] = {nombre, nullptr};
         aplicacion_ = std::make_unique<QApplication>(argc, argv);
+        // A desktop font a little under the 8 points the layout is drawn for: the window's factor
+        // is 1, and the captions may take the 10 pixels of that font, so that the window keeps
+        // the layout's own positions and sizes. A test of another size sets its own and puts
+        // this one back.
+        QFont escritorio = QApplication::font();
+        escritorio.setPointSizeF(kPuntosDeLasPruebas);
+        QApplication::setFont(escritorio);
     }
     void TearDown() override { aplicacion_.reset(); }
 
 private:
     std::unique_ptr<QApplication> aplicacion_;
+};
+
+// The application's font at `puntos` while the object lives, as a desktop of that font size
+// gives it; the earlier one comes back after.
+class FuenteDelEscritorio {
+public:
+    explicit FuenteDelEscritorio(double puntos) : anterior_(QApplication::font()) {
+        QFont f = anterior_;
+        f.setPointSizeF(puntos);
+        QApplication::setFont(f);
+    }
+    ~FuenteDelEscritorio() { QApplication::setFont(anterior_); }
+    FuenteDelEscritorio(const FuenteDelEscritorio&) = delete;
+    FuenteDelEscritorio& operator=(const FuenteDelEscritorio&) = delete;
+
+private:
+    QFont anterior_;
 };
 
 // 15 March 2023, noon, and that instant in UTC, the time zone the tests run in.
