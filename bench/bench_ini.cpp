@@ -31,6 +31,7 @@
 
 #include "ArchivoIni.h"
 #include "Entorno.h"
+#include "FormasSesiones.h"
 #include "OperacionesPrograma.h"
 #include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
@@ -311,6 +312,99 @@ void BM_Parar(benchmark::State& state) {
     state.counters["parar/suelo"] = cronos.media(0) / cronos.media(1);
 }
 
+// A file of `programas` programs with `sesiones` sessions each, as stops leave them.
+std::string textoConSesiones(int programas, int sesiones) {
+    std::string texto;
+    std::int64_t inicio = 1'767'225'600'000;  // 2026-01-01T00:00Z
+    for (int i = 0; i < programas; ++i) {
+        texto += "[Programa " + std::to_string(i) + "]\n";
+        texto += "Activo=N\nFecha inicio=12/3/24\nHora inicio=9:15:02 am\nInicio temporizador=123456789\n";
+        texto += "Fin temporizador=123999999\nHora fin=5:40:11 pm\nMinutos=" + std::to_string(45 * sesiones) + "\n";
+        texto += "Precio Hora=25.5\n";
+        for (int j = 0; j < sesiones; ++j, inicio += 3'600'000) {
+            Sesion s{"", inicio, 3600, inicio + 2'700'000, 3600, 45, 25.5, inicio};
+            texto += claveSesion(inicio) + "=" + sesionATexto(s) + "\n";
+        }
+    }
+    return texto;
+}
+
+// A stop on a file of 100 programs with 500 sessions each (50,000 sessions): one read, one
+// replace with five keys changed (the session among them), against the floor of a bare durable
+// replace of the same bytes. Goal: at most 1.2.
+void BM_PararConSesiones(benchmark::State& state) {
+    EntornoSimulado entorno;
+    const std::string texto = textoConSesiones(100, 500);
+    const std::string carpeta = carpetas.nueva(texto);
+    entorno.rutaEjecutable = carpeta + "/velora";
+    const std::string carpetaDesnuda = carpetas.nueva(texto);
+    const std::string seccion = "Programa 99";
+    const int sistemaDeArchivos = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Cronos cronos(1, [&] {
+        iniciarPrograma(seccion);
+        ::syncfs(sistemaDeArchivos);
+    });
+    iniciarPrograma(seccion);
+    const std::vector<std::function<void()>> acciones{
+        [&] {
+            if (!pararPrograma(seccion).minutosSumados) state.SkipWithError("not stopped");
+        },
+        [&] { reemplazarDesnudo(state, carpetaDesnuda, texto); },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    ::close(sistemaDeArchivos);
+    state.counters["bytes"] = static_cast<double>(texto.size());
+    state.counters["parar_us"] = cronos.media(0);
+    state.counters["suelo_us"] = cronos.media(1);
+    state.counters["parar/suelo"] = cronos.media(0) / cronos.media(1);
+}
+
+// Every one of those 50,000 sessions listed as CSV in the process (the history read from the
+// file, then its CSV), against the floor of a bare read of the file under a shared lock and its
+// split into lines. Goal: at most 3.
+void BM_SesionesCsv(benchmark::State& state) {
+    EntornoSimulado entorno;
+    const std::string carpeta = carpetas.nueva(textoConSesiones(100, 500));
+    entorno.rutaEjecutable = carpeta + "/velora";
+    const std::string ruta = carpeta + "/velora.INI";
+    std::size_t filas = 0, lineas = 0;
+    Cronos cronos(1);
+    const std::vector<std::function<void()>> acciones{
+        [&] {
+            std::vector<Sesion> todas;
+            for (HistorialPrograma& h : leerHistorial())
+                todas.insert(todas.end(), h.sesiones.begin(), h.sesiones.end());
+            const std::string csv = sesionesEnCsv(todas);
+            filas = todas.size();
+            benchmark::DoNotOptimize(csv.data());
+        },
+        [&] {
+            const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
+            std::string texto;
+            struct stat st {};
+            if (fd < 0 || ::flock(fd, LOCK_SH) != 0 || ::fstat(fd, &st) != 0) state.SkipWithError("read failed");
+            texto.resize(static_cast<std::size_t>(st.st_size));
+            if (::read(fd, texto.data(), texto.size()) != static_cast<ssize_t>(texto.size())) state.SkipWithError("read failed");
+            ::close(fd);
+            std::vector<std::string_view> partes;
+            for (std::size_t desde = 0; desde < texto.size();) {
+                const std::size_t fin = std::min(texto.find('\n', desde), texto.size());
+                partes.emplace_back(texto.data() + desde, fin - desde);
+                desde = fin + 1;
+            }
+            lineas = partes.size();
+            benchmark::DoNotOptimize(partes.data());
+        },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    if (filas != 50'000) state.SkipWithError("not every session listed");
+    state.counters["sesiones"] = static_cast<double>(filas);
+    state.counters["lineas"] = static_cast<double>(lineas);
+    state.counters["csv_us"] = cronos.media(0);
+    state.counters["suelo_us"] = cronos.media(1);
+    state.counters["csv/suelo"] = cronos.media(0) / cronos.media(1);
+}
+
 // The same file with lone CRs for line ends (as an old Mac editor leaves it), read in turn with
 // the LF one and the floor of the LF one: a line's end is found without searching the rest of
 // the file for an LF. Goal: cr/lf at most 1.5.
@@ -413,6 +507,8 @@ BENCHMARK(BM_Escribir)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_Parar)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeerFinDeLinea)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PararConSesiones)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SesionesCsv)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -77,10 +77,12 @@ double fechaHoraDeSesion(std::int64_t instante, int desfase) {
 
 std::string sesionesEnCsv(const std::vector<Sesion>& sesiones) {
     std::string r = "programa,inicio,fin,minutos,precio_hora,importe\r\n";
-    for (const Sesion& s : sesiones)
-        r += campoCsv(s.programa) + "," + instanteIso(s.inicio, s.desfaseInicio) + "," +
-             instanteIso(s.fin, s.desfaseFin) + "," + numeroSinRegion(s.minutos) + "," +
-             numeroSinRegion(s.precioHora) + "," + importeSinRegion(s.importe()) + "\r\n";
+    r.reserve(r.size() + sesiones.size() * 100);
+    for (const Sesion& s : sesiones) {
+        r.append(campoCsv(s.programa)).append(",").append(instanteIso(s.inicio, s.desfaseInicio)).append(",");
+        r.append(instanteIso(s.fin, s.desfaseFin)).append(",").append(numeroSinRegion(s.minutos)).append(",");
+        r.append(numeroSinRegion(s.precioHora)).append(",").append(importeSinRegion(s.importe())).append("\r\n");
+    }
     return r;
 }
 

@@ -1,5 +1,6 @@
 #include "Sesiones.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -51,22 +52,32 @@ std::optional<double> real(std::string_view texto) {
     return valor;
 }
 
-// "2026-12-15T09:00:00.000+01:00": the instant and the offset.
+// `n` digits at `p` as a number; false when one is not a digit.
+bool digitos(const char* p, int n, int& valor) {
+    valor = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+        valor = valor * 10 + (p[i] - '0');
+    }
+    return true;
+}
+
+// "2026-12-15T09:00:00.000+01:00": the instant and the offset. Read digit by digit: a listing
+// of every session reads two of these per session.
 bool leerIso(std::string_view t, std::int64_t& instante, int& desfase) {
     if (t.size() != 29 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != '.' ||
         (t[23] != '+' && t[23] != '-') || t[26] != ':')
         return false;
-    const auto y = entero<int>(t.substr(0, 4));
-    const auto mo = entero<unsigned>(t.substr(5, 2)), d = entero<unsigned>(t.substr(8, 2));
-    const auto h = entero<int>(t.substr(11, 2)), mi = entero<int>(t.substr(14, 2)), s = entero<int>(t.substr(17, 2));
-    const auto ms = entero<int>(t.substr(20, 3));
-    const auto dh = entero<int>(t.substr(24, 2)), dm = entero<int>(t.substr(27, 2));
-    if (!y || !mo || !d || !h || !mi || !s || !ms || !dh || !dm || *mo < 1 || *mo > 12 || *d < 1 || *d > 31 ||
-        *h > 23 || *mi > 59 || *s > 59 || *dm > 59)
+    const char* p = t.data();
+    int y, mo, d, h, mi, s, ms, dh, dm;
+    if (!digitos(p, 4, y) || !digitos(p + 5, 2, mo) || !digitos(p + 8, 2, d) || !digitos(p + 11, 2, h) ||
+        !digitos(p + 14, 2, mi) || !digitos(p + 17, 2, s) || !digitos(p + 20, 3, ms) || !digitos(p + 24, 2, dh) ||
+        !digitos(p + 27, 2, dm))
         return false;
-    desfase = (t[23] == '-' ? -1 : 1) * (*dh * 3600 + *dm * 60);
-    const std::int64_t local =
-        diasDesdeCivil(*y, *mo, *d) * kMsPorDia + ((*h * 60LL + *mi) * 60 + *s) * 1000 + *ms;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || dm > 59) return false;
+    desfase = (t[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
+    const std::int64_t local = diasDesdeCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * kMsPorDia +
+                               ((h * 60LL + mi) * 60 + s) * 1000 + ms;
     instante = local - desfase * 1000LL;
     return true;
 }
@@ -81,6 +92,16 @@ std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave) {
     return entero<std::int64_t>(clave.substr(prefijo.size()));
 }
 
+namespace {
+
+// `n` in `cifras` digits, zeros before.
+char* cifrasFijas(char* p, long long n, int cifras) {
+    for (int i = cifras - 1; i >= 0; --i, n /= 10) p[i] = static_cast<char>('0' + n % 10);
+    return p + cifras;
+}
+
+}  // namespace
+
 std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos) {
     // An offset of whole minutes, as ISO 8601 writes it (the local mean times of old zones run to
     // the second); the local time is the instant's under that offset, so that it reads back as
@@ -92,21 +113,36 @@ std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos) {
     std::int64_t y;
     unsigned m, d;
     civilDesdeDias(dias, y, m, d);
-    const int a = std::abs(desfase);
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(y), m, d,
-                  static_cast<long long>(msDia / 3600000), static_cast<long long>(msDia / 60000 % 60),
-                  static_cast<long long>(msDia / 1000 % 60));
-    std::string r = texto;
+    // Written digit by digit: a listing of every session writes two of these per session.
+    char texto[40];
+    char* p = texto;
+    if (y < 0 || y > 9999) return std::to_string(instante);  // beyond what ISO 8601's four digits hold
+    p = cifrasFijas(p, y, 4);
+    *p++ = '-';
+    p = cifrasFijas(p, m, 2);
+    *p++ = '-';
+    p = cifrasFijas(p, d, 2);
+    *p++ = 'T';
+    p = cifrasFijas(p, msDia / 3600000, 2);
+    *p++ = ':';
+    p = cifrasFijas(p, msDia / 60000 % 60, 2);
+    *p++ = ':';
+    p = cifrasFijas(p, msDia / 1000 % 60, 2);
     if (milisegundos) {
-        std::snprintf(texto, sizeof texto, ".%03lld", static_cast<long long>(msDia % 1000));
-        r += texto;
+        *p++ = '.';
+        p = cifrasFijas(p, msDia % 1000, 3);
     }
-    std::snprintf(texto, sizeof texto, "%c%02d:%02d", desfase < 0 ? '-' : '+', a / 3600, a / 60 % 60);
-    return r + texto;
+    const int a = std::abs(desfase);
+    *p++ = desfase < 0 ? '-' : '+';
+    p = cifrasFijas(p, a / 3600, 2);
+    *p++ = ':';
+    p = cifrasFijas(p, a / 60 % 60, 2);
+    return std::string(texto, p);
 }
 
 std::string numeroSinRegion(double numero) {
+    // Whole numbers, the common case of minutes and prices, the quick way.
+    if (numero == std::trunc(numero) && std::fabs(numero) < 1e15) return std::to_string(static_cast<long long>(numero));
     char texto[64];
     const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, numero);
     return error == std::errc() ? std::string(texto, fin) : std::string("0");
@@ -120,13 +156,14 @@ std::string sesionATexto(const Sesion& s) {
 std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valor) {
     const auto instante = instanteDeClaveSesion(clave);
     if (!instante) return std::nullopt;
-    std::vector<std::string_view> campos;
-    for (std::size_t desde = 0; desde <= valor.size();) {
+    std::string_view campos[4];
+    std::size_t n = 0, desde = 0;
+    for (; desde <= valor.size() && n < 4; ++n) {
         const std::size_t blanco = std::min(valor.find(' ', desde), valor.size());
-        campos.push_back(valor.substr(desde, blanco - desde));
+        campos[n] = valor.substr(desde, blanco - desde);
         desde = blanco + 1;
     }
-    if (campos.size() != 4) return std::nullopt;
+    if (n != 4 || desde <= valor.size()) return std::nullopt;
     Sesion s;
     s.clave = *instante;
     const auto minutos = real(campos[2]), precio = real(campos[3]);
@@ -140,14 +177,26 @@ std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valo
 
 std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves) {
     std::vector<Sesion> sesiones;
-    std::unordered_set<std::int64_t> vistas;  // the first line of a key is the one that reads
     for (const ClaveIni& c : claves) {
         std::optional<Sesion> s = textoASesion(c.clave, c.valor);
-        if (!s || !vistas.insert(s->clave).second) continue;
+        if (!s) continue;
         s->programa = programa;
         sesiones.push_back(std::move(*s));
     }
-    return sesiones;
+    // The first line of a key is the one that reads: a later one of the same key goes (rare,
+    // from a hand-edited file), found by sorting the keys rather than hashing each.
+    std::vector<std::pair<std::int64_t, std::size_t>> orden;
+    orden.reserve(sesiones.size());
+    for (std::size_t i = 0; i < sesiones.size(); ++i) orden.emplace_back(sesiones[i].clave, i);
+    std::sort(orden.begin(), orden.end());
+    std::vector<bool> repetida(sesiones.size(), false);
+    for (std::size_t i = 1; i < orden.size(); ++i)
+        if (orden[i].first == orden[i - 1].first) repetida[orden[i].second] = true;
+    if (std::find(repetida.begin(), repetida.end(), true) == repetida.end()) return sesiones;
+    std::vector<Sesion> unicas;
+    for (std::size_t i = 0; i < sesiones.size(); ++i)
+        if (!repetida[i]) unicas.push_back(std::move(sesiones[i]));
+    return unicas;
 }
 
 std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves) {
