@@ -89,6 +89,17 @@ QLabel* etiquetaDeMensaje(QDialog& caja, QWidget* padre, const QString& texto) {
     return etiqueta;
 }
 
+// "Aceptar" (the default) and "Cancelar" for `caja`, accepting and rejecting it.
+QDialogButtonBox* botonesAceptarCancelar(QDialog& caja) {
+    auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
+    QPushButton* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    aceptar->setDefault(true);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
+    QObject::connect(botones, &QDialogButtonBox::rejected, &caja, &QDialog::reject);
+    return botones;
+}
+
 }  // namespace
 
 void Dialogos::mensaje(QWidget* padre, const QString& texto) {
@@ -174,12 +185,7 @@ std::optional<std::pair<QString, QString>> Dialogos::fechaHora(QWidget* padre, c
     auto* etiquetaHora = new QLabel(QStringLiteral("&Hora:"), &caja);
     etiquetaHora->setBuddy(campoHora);
 
-    auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
-    QPushButton* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    aceptar->setDefault(true);
-    QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
-    QObject::connect(botones, &QDialogButtonBox::rejected, &caja, &QDialog::reject);
+    QDialogButtonBox* botones = botonesAceptarCancelar(caja);
 
     auto* rejilla = new QGridLayout;
     rejilla->addWidget(etiquetaFecha, 0, 0);
@@ -220,12 +226,7 @@ QString Dialogos::entrada(QWidget* padre, const QString& titulo, const QString& 
     campo->setMinimumWidth(260);
     etiqueta->setBuddy(campo);
 
-    auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
-    QPushButton* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-    aceptar->setDefault(true);
-    QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
-    QObject::connect(botones, &QDialogButtonBox::rejected, &caja, &QDialog::reject);
+    QDialogButtonBox* botones = botonesAceptarCancelar(caja);
 
     auto* disposicion = new QVBoxLayout(&caja);
     disposicion->addWidget(etiqueta);
