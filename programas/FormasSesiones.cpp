@@ -78,10 +78,27 @@ double fechaHoraDeSesion(std::int64_t instante, int desfase) {
 std::string sesionesEnCsv(const std::vector<Sesion>& sesiones) {
     std::string r = "programa,inicio,fin,minutos,precio_hora,importe\r\n";
     r.reserve(r.size() + sesiones.size() * 100);
+    // The program's name and the price repeat from one session to the next: each is written
+    // once per change rather than once per session.
+    const std::string* programa = nullptr;
+    std::string nombre;
+    double precio = std::nan("");
+    std::string textoPrecio;
     for (const Sesion& s : sesiones) {
-        r.append(campoCsv(s.programa)).append(",").append(instanteIso(s.inicio, s.desfaseInicio)).append(",");
-        r.append(instanteIso(s.fin, s.desfaseFin)).append(",").append(numeroSinRegion(s.minutos)).append(",");
-        r.append(numeroSinRegion(s.precioHora)).append(",").append(importeSinRegion(s.importe())).append("\r\n");
+        if (!programa || *programa != s.programa) {
+            programa = &s.programa;
+            nombre = campoCsv(s.programa);
+        }
+        if (!(s.precioHora == precio)) {
+            precio = s.precioHora;
+            textoPrecio = numeroSinRegion(precio);
+        }
+        r.append(nombre).push_back(',');
+        r.append(instanteIso(s.inicio, s.desfaseInicio)).push_back(',');
+        r.append(instanteIso(s.fin, s.desfaseFin)).push_back(',');
+        r.append(numeroSinRegion(s.minutos)).push_back(',');
+        r.append(textoPrecio).push_back(',');
+        r.append(importeSinRegion(s.importe())).append("\r\n");
     }
     return r;
 }
