@@ -22,6 +22,8 @@ carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
 # A copy of the program keeps its settings file, velora.INI beside it, in the temporary folder.
 cp "$velora" "$carpeta/velora"
+# The window's module, which the program loads from beside itself.
+cp "$(dirname "$velora")/velora_ventana.so" "$carpeta/"
 # The window manager's own keys for full screen and maximise, which a user may press on any
 # window; openbox's defaults bind neither.
 cat > "$carpeta/openbox.xml" <<'XML'

@@ -3,11 +3,12 @@
 # control fields, the files it holds (and nothing else), the desktop entry that it installs,
 # its icons' sizes, its manual page and changelog; unpacked into a temporary folder, the
 # program answers --version with no X server.
-# Usage: paquete_deb.sh <cpack> <build folder>. Exit 77 (skipped) without dpkg-deb.
+# Usage: paquete_deb.sh <cpack> <build folder> <module folder under the prefix>. Exit 77 (skipped) without dpkg-deb.
 set -euo pipefail
 
 cpack="$1"
 construccion="$2"
+modulo="$3/velora_ventana.so"  # its path under /usr
 if ! command -v dpkg-deb >/dev/null; then
   echo "dpkg-deb is not installed: package test skipped"
   exit 77
@@ -37,6 +38,11 @@ for lado in 16 22 24 32 48 64 128 256; do
 done
 esperados=$(sort <<EOF
 -rwxr-xr-x root/root ./usr/bin/velora
+-rw-r--r-- root/root ./usr/$modulo
+-rw-r--r-- root/root ./usr/share/bash-completion/completions/velora
+-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_velora
+-rw-r--r-- root/root ./usr/share/fish/vendor_completions.d/velora.fish
+-rw-r--r-- root/root ./usr/share/metainfo/es.norbatec.velora.metainfo.xml
 -rw-r--r-- root/root ./usr/share/applications/velora.desktop
 ${iconos}-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/velora.svg
 -rw-r--r-- root/root ./usr/share/man/man1/velora.1.gz
@@ -84,4 +90,13 @@ fi
 # The changelog's latest entry is this version.
 primera=$(zcat "$carpeta/usr/share/doc/velora/changelog.gz" | head -n 1)
 [[ "$primera" == "velora ($version) "* ]] || falla "the changelog begins [$primera]"
+# The compile and link flags give what Debian's own packages carry: lintian finds no hardening
+# to complain of (its other remarks are shown, not judged here).
+if command -v lintian >/dev/null; then
+  etiquetas=$(lintian --no-tag-display-limit "$paquete" 2>&1 || true)
+  echo "$etiquetas"
+  grep -q 'hardening' <<<"$etiquetas" && falla "lintian finds the hardening missing"
+else
+  echo "lintian is not installed: the hardening not checked (scripts/install-deps.sh test)"
+fi
 echo "package test passed"

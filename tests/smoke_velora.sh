@@ -20,6 +20,8 @@ carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
 # A copy of the program keeps its settings file, velora.INI beside it, in the temporary folder.
 cp "$velora" "$carpeta/velora"
+# The window's module, which the program loads from beside itself.
+cp "$(dirname "$velora")/velora_ventana.so" "$carpeta/"
 
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail

@@ -43,7 +43,7 @@ for caso in junto escribible ninguno; do
     grep -qxF "Archivo de configuración: $esperado" <<<"$ayuda" || falla "$que: --help names another file: $(tail -1 <<<"$ayuda")"
     if [[ "$caso" == junto ]]; then
       salida=$(como_usuario "$xdg" "$programa" nuevo Otro 30 2>&1) && falla "$que: a write went through"
-      [[ "$salida" == "Unable to write to $junto." ]] || falla "$que: the write failed otherwise: $salida"
+      [[ "$salida" == "velora: Unable to write to $junto." ]] || falla "$que: the write failed otherwise: $salida"
       [[ ! -e "$raiz/casa/.local" && ! -e "$raiz/casa/datos" ]] || falla "$que: a per-user file was made"
     else
       como_usuario "$xdg" "$programa" nuevo Web 30 || falla "$que: nuevo failed"
