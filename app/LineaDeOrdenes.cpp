@@ -409,10 +409,11 @@ bool argumentoNoUtf8(int argc, const char* const* argv, std::ostream& errores) {
 }
 
 int ejecutarLineaDeOrdenes(const std::vector<std::string>& argumentos, std::ostream& salida, std::ostream& errores) {
-    int estado = ejecutar(argumentos, salida, errores);
     // What could not be written is a failure, even of a verb that changed nothing: a script
-    // must not take a list cut short by a full disk for the whole list.
+    // must not take a list cut short by a full disk for the whole list. The write's error is
+    // the last one seen (a stream that failed once writes no more).
     errno = 0;
+    int estado = ejecutar(argumentos, salida, errores);
     salida.flush();
     if (!salida) {
         const int error = errno;

@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <streambuf>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,44 @@
 #include "RutaEjecutable.h"
 
 namespace {
+
+// Standard output or error as a stream written straight to its descriptor; a failed write
+// leaves its errno. The program does without <iostream>, whose start-up the window would pay
+// for too.
+class SalidaDescriptor : public std::streambuf {
+public:
+    explicit SalidaDescriptor(int descriptor) : descriptor_(descriptor) { setp(bufer_, bufer_ + sizeof bufer_); }
+    ~SalidaDescriptor() override { sync(); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override {
+        const char* p = pbase();
+        while (p < pptr()) {
+            const ssize_t n = ::write(descriptor_, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                setp(bufer_, bufer_ + sizeof bufer_);
+                return -1;
+            }
+            p += n;
+        }
+        setp(bufer_, bufer_ + sizeof bufer_);
+        return 0;
+    }
+
+private:
+    int descriptor_;
+    char bufer_[4096];
+};
 
 // Whether the window can open: a display to open it on, or a platform chosen that needs none
 // (offscreen, vnc, eglfs...). Without one, Qt aborts the program with a core dump.
@@ -37,7 +80,7 @@ int abrirVentana(int& argc, char** argv) {
         for (const std::filesystem::path& modulo :
              {carpeta / "velora_ventana.so", carpeta / VELORA_BIN_A_MODULO / "velora_ventana.so"}) {
             if (!std::filesystem::exists(modulo)) continue;
-            void* biblioteca = dlopen(modulo.c_str(), RTLD_NOW | RTLD_LOCAL);
+            void* biblioteca = dlopen(modulo.c_str(), RTLD_LAZY | RTLD_LOCAL);
             if (!biblioteca) {
                 error = dlerror();
                 break;
@@ -52,7 +95,7 @@ int abrirVentana(int& argc, char** argv) {
     } catch (const std::exception& e) {
         error = e.what();
     }
-    std::cerr << "velora: no se puede abrir la ventana: " << error << '\n';
+    std::fprintf(stderr, "velora: no se puede abrir la ventana: %s\n", error.c_str());
     return 1;
 }
 
@@ -61,14 +104,16 @@ int abrirVentana(int& argc, char** argv) {
 int main(int argc, char* argv[]) {
     // Any argument makes it the command line (LineaDeOrdenes.h): no window and no X server.
     if (argc > 1) {
-        if (argumentoNoUtf8(argc, argv, std::cerr)) return 1;
+        SalidaDescriptor salida(STDOUT_FILENO), errores(STDERR_FILENO);
+        std::ostream flujoSalida(&salida), flujoErrores(&errores);
+        if (argumentoNoUtf8(argc, argv, flujoErrores)) return 1;
         // No application object: nothing that a verb does needs one, and a verb stays as cheap
         // as a bare Qt Core program.
         instalarConfiguracionRegional(configuracionDelSistema());
-        return ejecutarLineaDeOrdenes(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+        return ejecutarLineaDeOrdenes(std::vector<std::string>(argv + 1, argv + argc), flujoSalida, flujoErrores);
     }
     if (!hayPantalla()) {
-        std::cerr << "velora: no hay pantalla gráfica; las órdenes funcionan sin ella (velora --help)\n";
+        std::fputs("velora: no hay pantalla gráfica; las órdenes funcionan sin ella (velora --help)\n", stderr);
         return 1;
     }
     return abrirVentana(argc, argv);
