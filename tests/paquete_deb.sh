@@ -77,11 +77,46 @@ for lado in 16 22 24 32 48 64 128 256; do
   [[ "$cabecera" == "89504e470d0a1a0a0000000d49484452$medida$medida" ]] || falla "not a ${lado}x${lado} PNG: $cabecera"
 done
 grep -q '<svg[ >]' "$carpeta/usr/share/icons/hicolor/scalable/apps/velora.svg" || falla "the scalable icon is not SVG"
+# Drawn at its size, not enlarged from a small one: in the 256 px icon, most 8x8 blocks that
+# hold an edge (a block of the 32 px icon blown up would be one colour) vary inside.
+python3 - "$carpeta/usr/share/icons/hicolor/256x256/apps/velora.png" <<'PY' || falla "the 256 px icon is not sharp"
+import struct, sys, zlib
+datos = open(sys.argv[1], "rb").read()
+pos, idat, cabecera = 8, b"", None
+while pos < len(datos):
+    largo, tipo = struct.unpack(">I4s", datos[pos:pos + 8])
+    if tipo == b"IHDR": cabecera = struct.unpack(">IIBB", datos[pos + 8:pos + 18])
+    if tipo == b"IDAT": idat += datos[pos + 8:pos + 8 + largo]
+    pos += 12 + largo
+ancho, alto, bits, color = cabecera
+assert bits == 8 and color == 6, "expected 8-bit RGBA"
+crudo, filas, anterior = zlib.decompress(idat), [], bytearray(ancho * 4)
+for y in range(alto):
+    filtro, fila = crudo[y * (ancho * 4 + 1)], bytearray(crudo[y * (ancho * 4 + 1) + 1:(y + 1) * (ancho * 4 + 1)])
+    for i in range(len(fila)):
+        a = fila[i - 4] if i >= 4 else 0
+        b, c = anterior[i], anterior[i - 4] if i >= 4 else 0
+        p = a + b - c
+        pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+        fila[i] = (fila[i] + [0, a, b, (a + b) // 2, a if pa <= pb and pa <= pc else b if pb <= pc else c][filtro]) & 255
+    filas.append(fila)
+    anterior = fila
+variados = sum(len({bytes(filas[y][x * 4:x * 4 + 4]) for y in range(by, by + 8) for x in range(bx, bx + 8)}) > 1
+               for by in range(0, alto, 8) for bx in range(0, ancho, 8))
+print(f"256 px icon: {variados} of {(alto // 8) * (ancho // 8)} blocks of 8x8 vary inside")
+sys.exit(0 if variados >= 100 else 1)
+PY
 
 # The manual page: groff reads it without a warning where groff is at hand.
 pagina="$carpeta/usr/share/man/man1/velora.1.gz"
 gzip -t "$pagina" || falla "the manual page is not gzip"
 zcat "$pagina" | grep -q '^\.TH VELORA 1 ' || falla "the manual page lacks its .TH VELORA 1 line"
+# Every verb and option of the program's help, every format and exit status, in the page.
+texto_pagina=$(zcat "$pagina" | sed 's/\\-/-/g; s/\\f[BIRP]//g')
+for termino in lista nuevo precio iniciar parar informe eliminar help --help --version --formato \
+               texto tsv csv json "ESTADO DE SALIDA" ".B 0" ".B 1" ".B 2"; do
+  grep -qF -- "$termino" <<<"$texto_pagina" || falla "the manual page does not cover [$termino]"
+done
 if command -v groff >/dev/null; then
   avisos=$(zcat "$pagina" | groff -k -man -Tutf8 -ww -z 2>&1)
   [[ -z "$avisos" ]] || falla "groff warns about the manual page: $avisos"
