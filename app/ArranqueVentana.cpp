@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTranslator>
 
 #include "Recursos.h"
@@ -31,7 +33,11 @@ extern "C" __attribute__((visibility("default"))) int velora_abrir_ventana(int* 
     nombrarAplicacion();
     QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
     cargarRecursos();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velora.xpm")));
+    // Read as the XPM that it is: left to recognise it, Qt asks every image plugin (SVG, JPEG,
+    // GIF, ICO) first, and loads them all with their libraries.
+    QImageReader icono(QStringLiteral(":/velora.xpm"), "XPM");
+    icono.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icono.read())));
 
     // Qt's own dialogs and standard buttons speak Spanish whatever the system's language.
     QTranslator traduccionQt;
