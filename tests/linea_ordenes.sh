@@ -85,7 +85,15 @@ for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "
   esac
   paso 2 '' "velora: número de argumentos equivocado; uso: $forma"$'\n'"velora: Pruebe «velora help $uno» para ver cómo se usa." "${argumentos[@]}"
 done
+# No arguments and no display: said so, rather than Qt's abort.
+paso 1      ''          'velora: no hay pantalla gráfica; las órdenes funcionan sin ella (velora --help)'
 [[ ! -e "$ini" ]] || falla "an option or a usage error made the settings file"
+
+# A verb loads no library of the window's: neither Qt Gui, Widgets nor D-Bus, nor fontconfig.
+cargadas=$(LD_DEBUG=files LC_ALL="$regional" "$carpeta/velora" lista 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u)
+grep -q 'libQt6Core' <<<"$cargadas" || falla "LD_DEBUG showed no library loaded: [$cargadas]"
+ventana=$(grep -E 'libQt6(Gui|Widgets|DBus)|libfontconfig|libxcb' <<<"$cargadas")
+[[ -z "$ventana" ]] || falla "velora lista loaded the window's libraries: $ventana"
 
 # The help names every verb and option, and the settings file in use.
 ayuda=$(LC_ALL="$regional" "$carpeta/velora" --help) || falla "--help: status $?"
