@@ -1,19 +1,20 @@
 #include "LineaDeOrdenes.h"
 
-#include <QCommandLineParser>
+#include <QString>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ArchivoIni.h"
+#include "ArchivoTexto.h"
 #include "CodificacionIni.h"
-#include "Dialogos.h"
-#include "IniTexto.h"
+#include "FormatoReal.h"
+#include "FormasSesiones.h"
+#include "FormatoSalida.h"
 #include "Medidor.h"
 #include "OperacionesPrograma.h"
 #include "OrdenesSesiones.h"
@@ -23,94 +24,432 @@ namespace {
 
 using Argumentos = std::vector<std::string>;
 
-// The options that some verbs take, as given.
+// The options that some verbs take besides --formato, as given.
 struct Opciones {
-    std::optional<std::string> desde, hasta, formato, aLas;
+    std::optional<std::string> desde, hasta, aLas;
 };
 
-// Every line of the list, in the settings file's order: a running program's first section
-// followed by the time of day of its start.
-Respuesta listar(const Argumentos&, const Opciones&) {
-    Respuesta r;
-    std::unordered_map<std::string, std::string> desde;
-    // A start today by its time alone, one of another day with its date.
-    for (const ProgramaEnMarcha& p : leerListaYEnMarcha([&r](const std::string& nombre) { r.informe.push_back(nombre); }))
-        desde.emplace(nombreSinCaja(p.nombre), p.fecha.empty() ? p.desde : desdeEnTexto(p));
-    std::unordered_set<std::string> vistos;
-    for (std::string& linea : r.informe) {
-        const std::string forma = nombreSinCaja(linea);
-        // Only the first section of a name is the program's record.
-        if (vistos.insert(forma).second)
-            if (const auto it = desde.find(forma); it != desde.end()) linea += " (en marcha desde " + it->second + ")";
+// What a verb answers: the operation's answer, and what goes to standard output.
+struct Resultado {
+    Respuesta respuesta;
+    std::string salida;
+};
+
+Resultado conLineas(Respuesta r) {
+    Resultado resultado{std::move(r), {}};
+    for (const std::string& linea : resultado.respuesta.informe) resultado.salida += linea + '\n';
+    return resultado;
+}
+
+const char* nombreDeEstado(EstadoPrograma estado) {
+    switch (estado) {
+    case EstadoPrograma::parado: return "parado";
+    case EstadoPrograma::enMarcha: return "en marcha";
+    case EstadoPrograma::eliminado: return "eliminado";
     }
+    return "";
+}
+
+// The list: in text a running program followed by its start, by its time of day when it
+// started today and with its date otherwise, and a deleted one marked so; for scripts the
+// columns nombre, estado, inicio.
+Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
+    Resultado r;
+    const std::vector<ProgramaListado> lista = listarProgramasConEstado();
+    if (formato == FormatoSalida::texto) {
+        for (const ProgramaListado& p : lista) {
+            r.salida += p.nombre;
+            if (p.enMarcha)
+                r.salida += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) + ")";
+            else if (p.estado == EstadoPrograma::eliminado) r.salida += " (eliminado)";
+            r.salida += '\n';
+        }
+        return r;
+    }
+    Tabla tabla{{"nombre", "estado", "inicio"}, {}};
+    for (const ProgramaListado& p : lista) {
+        Celda inicio;
+        if (p.enMarcha && p.enMarcha->instante)
+            if (const auto iso = instanteIso8601(*p.enMarcha->instante)) inicio = *iso;
+        tabla.filas.push_back({p.nombre, nombreDeEstado(p.estado), inicio});
+    }
+    r.salida = tablaEnFormato(tabla, formato);
     return r;
 }
 
-// The price box answered with the price on the command line, or with its preset when none
-// was given.
-PreguntaPrecio precioDado(const Argumentos& a) {
-    return [&a](const std::string&, const std::string& predeterminado) { return a.size() > 1 ? a[1] : predeterminado; };
+// The report: its four lines in text; for scripts the columns programa, precio_hora, minutos,
+// importe.
+Resultado informar(const Argumentos& a, FormatoSalida formato, const Opciones& o) {
+    // With a period, of the sessions that start in it, each billed at its own price.
+    Respuesta respuesta = o.desde || o.hasta ? informePrograma(a[0], periodoDeOpciones(o.desde, o.hasta))
+                                             : informePrograma(a[0]);
+    if (formato == FormatoSalida::texto || !respuesta.valores) return conLineas(std::move(respuesta));
+    const ValoresInforme& v = *respuesta.valores;
+    const Tabla tabla{{"programa", "precio_hora", "minutos", "importe"},
+                      {{a[0], v.precioHora, v.minutos, static_cast<double>(v.importe)}}};
+    return {std::move(respuesta), tablaEnFormato(tabla, formato)};
 }
 
-struct Orden {
-    const char* nombre;
-    const char* argumentos;  // as the usage names them
-    std::size_t minimo, maximo;
-    std::function<Respuesta(const Argumentos&, const Opciones&)> ejecutar;
-    std::vector<std::string> opciones = {};  // the options it takes
-};
+// The price box answered with the price typed on the command line (checked beforehand, see
+// ejecutarOrden), in the regional form that the operations read; with its preset when none
+// was given.
+PreguntaPrecio precioDado(const Argumentos& a) {
+    return [&a](const std::string&, const std::string& predeterminado) {
+        return a.size() > 1 ? realATexto(*precioEscrito(a[1])) : predeterminado;
+    };
+}
 
-// A stop of more than 12 hours is added without a question; the note says how much.
-Respuesta parar(const Argumentos& a, const Opciones& o) {
-    if (o.aLas) return pararALasOrden(a[0], *o.aLas);
+// A stop at a given time, or now; a stop of more than 12 hours is added without a question, and
+// the note says how much.
+Resultado parar(const Argumentos& a, FormatoSalida, const Opciones& o) {
+    if (o.aLas) return conLineas(pararALasOrden(a[0], *o.aLas));
     Respuesta r = pararPrograma(a[0]);
     if (r.mensaje.empty() && r.minutosSumados && *r.minutosSumados * 60 > kParadaLarga) {
         const std::string sumado = "Se han sumado " + duracionEnTexto(*r.minutosSumados * 60) + " al programa «" + a[0] +
                                    "» (velora parar NOMBRE --a-las HORA para a otra hora).";
         r.nota = r.nota.empty() ? sumado : r.nota + " " + sumado;
     }
+    return conLineas(std::move(r));
+}
+
+// The sessions: the aligned table in text, CSV and JSON as the history exports them, TSV with
+// the same columns.
+Resultado sesiones(const Argumentos& a, FormatoSalida formato, const Opciones& o) {
+    const std::optional<std::string> nombre = a.empty() ? std::nullopt : std::optional(a[0]);
+    const Periodo periodo = periodoDeOpciones(o.desde, o.hasta);
+    if (formato != FormatoSalida::tsv) {
+        const char* nombreFormato = formato == FormatoSalida::csv ? "csv" : formato == FormatoSalida::json ? "json" : "texto";
+        return conLineas(listarSesiones(nombre, periodo, nombreFormato));
+    }
+    Resultado r;
+    Tabla tabla{{"programa", "inicio", "fin", "minutos", "precio_hora", "importe"}, {}};
+    bool encontrado = !nombre;
+    for (const HistorialPrograma& h : leerHistorial()) {
+        if (nombre && !mismoNombreIni(h.programa, *nombre)) continue;
+        encontrado = true;
+        std::vector<Sesion> propias;
+        for (const Sesion& s : h.sesiones)
+            if (periodo.contiene(s)) propias.push_back(s);
+        std::stable_sort(propias.begin(), propias.end(), [](const Sesion& x, const Sesion& y) { return x.inicio < y.inicio; });
+        for (const Sesion& s : propias)
+            tabla.filas.push_back({s.programa, instanteIso(s.inicio, s.desfaseInicio), instanteIso(s.fin, s.desfaseFin),
+                                   s.minutos, s.precioHora, importeSinRegion(s.importe())});
+    }
+    if (!encontrado) {
+        r.respuesta.mensaje = "El programa no existe o ha sido eliminado.";
+        return r;
+    }
+    r.salida = tablaEnFormato(tabla, formato);
     return r;
 }
 
-Respuesta informe(const Argumentos& a, const Opciones& o) {
-    if (o.desde || o.hasta) return informePrograma(a[0], periodoDeOpciones(o.desde, o.hasta));
-    return informePrograma(a[0]);
-}
+struct Orden {
+    const char* nombre;
+    const char* argumentos;  // as the usage names them
+    std::size_t minimo, maximo;
+    bool conFormato;         // takes --formato
+    bool conPrecio;          // its second argument is a price
+    const char* resumen;     // the general help's line
+    const char* detalle;     // the rest of `velora help ORDEN`
+    std::function<Resultado(const Argumentos&, FormatoSalida, const Opciones&)> ejecutar;
+    bool conPeriodo = false;  // takes --desde and --hasta
+    bool conHora = false;     // takes --a-las
+};
 
-Respuesta sesiones(const Argumentos& a, const Opciones& o) {
-    const std::string formato = o.formato.value_or("texto");
-    if (formato != "texto" && formato != "csv" && formato != "json")
-        throw EUsoOrden("--formato espera texto, csv o json, no «" + formato + "»");
-    return listarSesiones(a.empty() ? std::nullopt : std::optional(a[0]), periodoDeOpciones(o.desde, o.hasta), formato);
-}
+constexpr char kAyudaPrecio[] =
+    "PRECIO es un número con, como mucho, un separador decimal, «.» o «,» (35.5 o 35,5), sin\n"
+    "separador de millares; se lee igual en cualquier configuración regional.\n";
 
 const std::vector<Orden>& ordenes() {
     static const std::vector<Orden> lista{
-        {"lista", "", 0, 0, listar},
-        {"nuevo", "NOMBRE [PRECIO]", 1, 2,
-         [](const Argumentos& a, const Opciones&) { return anadirPrograma(a[0], precioDado(a)); }},
-        {"precio", "NOMBRE PRECIO", 2, 2,
-         [](const Argumentos& a, const Opciones&) { return cambiarPrecio(a[0], precioDado(a)); }},
-        {"iniciar", "NOMBRE", 1, 1, [](const Argumentos& a, const Opciones&) { return iniciarPrograma(a[0]); }},
-        {"parar", "NOMBRE [--a-las HORA]", 1, 1, parar, {"a-las"}},
-        {"informe", "NOMBRE [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]", 1, 1, informe, {"desde", "hasta"}},
-        // A running program is stopped first without a question; the note says what it added.
-        {"eliminar", "NOMBRE", 1, 1,
-         [](const Argumentos& a, const Opciones&) {
-             return eliminarPrograma(a[0], [](const std::string&) { return true; });
+        {"lista", "", 0, 0, true, false, "los programas, uno por línea, con su estado",
+         "Los programas, uno por línea, en el orden del archivo. En texto, tras uno en marcha va\n"
+         "«(en marcha desde H:MM:SS)», con la fecha si no se inició hoy, y tras uno eliminado\n"
+         "«(eliminado)». Con --formato tsv, csv o json, las columnas nombre, estado («parado»,\n"
+         "«en marcha» o «eliminado») e inicio (de uno en marcha, la hora local en ISO 8601 con su\n"
+         "desfase, 2026-12-15T09:05:00+01:00; vacío si el archivo no la guarda).\n",
+         listar},
+        {"nuevo", "NOMBRE [PRECIO]", 1, 2, false, true, "añade el programa con su precio por hora",
+         "Añade el programa con su precio por hora (20 si no se da).\n", [](const Argumentos& a, FormatoSalida, const Opciones&) {
+             return conLineas(anadirPrograma(a[0], precioDado(a)));
          }},
-        {"sesiones", "[NOMBRE] [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD] [--formato texto|csv|json]", 0, 1, sesiones,
-         {"desde", "hasta", "formato"}},
+        {"precio", "NOMBRE PRECIO", 2, 2, false, true, "cambia el precio por hora del programa",
+         "Cambia el precio por hora del programa.\n",
+         [](const Argumentos& a, FormatoSalida, const Opciones&) { return conLineas(cambiarPrecio(a[0], precioDado(a))); }},
+        {"iniciar", "NOMBRE", 1, 1, false, false, "pone en marcha el contador del programa",
+         "Pone en marcha el contador del programa.\n",
+         [](const Argumentos& a, FormatoSalida, const Opciones&) { return conLineas(iniciarPrograma(a[0])); }},
+        {"parar", "NOMBRE", 1, 1, false, false, "para el contador y suma el tiempo transcurrido",
+         "Para el contador del programa y suma a su total el tiempo transcurrido desde que se\n"
+         "inició; el tramo queda como una sesión (velora sesiones). Si se inició en otra sesión del\n"
+         "sistema, o lleva más de 12 horas en marcha, dice en la salida de errores cuánto ha sumado\n"
+         "(estado 0).\n"
+         "\n"
+         "--a-las HH:MM[:SS] lo para a esa hora de hoy, y --a-las \"AAAA-MM-DD HH:MM[:SS]\" a esa\n"
+         "hora de ese día, en hora local: para un contador olvidado. Una hora anterior al inicio o\n"
+         "que aún no ha llegado se rechaza sin cambiar nada (estado 1).\n",
+         parar, false, true},
+        {"informe", "NOMBRE", 1, 1, true, false, "el informe del programa: precio hora, tiempo, importe",
+         "El informe del programa. En texto, cuatro líneas: el nombre, el precio por hora, las\n"
+         "horas (o los minutos, por debajo de una hora) y el importe, en la forma regional. Con\n"
+         "--formato tsv, csv o json, las columnas programa, precio_hora, minutos (el total, en\n"
+         "minutos) e importe, con «.» decimal.\n"
+         "\n"
+         "--desde AAAA-MM-DD y --hasta AAAA-MM-DD (ambos incluidos, en hora local): el informe de\n"
+         "las sesiones que empiezan en ese periodo, cada una a su precio.\n",
+         informar, true},
+        {"eliminar", "NOMBRE", 1, 1, false, false, "marca el programa como eliminado",
+         "Marca el programa como eliminado. Si su contador está en marcha, primero lo para y suma\n"
+         "su tiempo, y lo dice en la salida de errores.\n",
+         // A running program is stopped first without a question; the note says what it added.
+         [](const Argumentos& a, FormatoSalida, const Opciones&) {
+             return conLineas(eliminarPrograma(a[0], [](const std::string&) { return true; }));
+         }},
+        {"sesiones", "[NOMBRE]", 0, 1, true, false, "las sesiones de todos los programas, o de uno",
+         "Las sesiones (los tramos que ha contado cada parada, o añadidos a mano) de todos los\n"
+         "programas, o del nombrado, cada programa por su inicio. En texto, una tabla alineada con\n"
+         "los totales de cada programa y el total, en las formas regionales. Con --formato tsv, csv\n"
+         "o json, las columnas programa, inicio y fin (hora local en ISO 8601 con su desfase),\n"
+         "minutos, precio_hora e importe (al céntimo), con «.» decimal.\n"
+         "\n"
+         "--desde AAAA-MM-DD y --hasta AAAA-MM-DD (ambos incluidos, en hora local): solo las\n"
+         "sesiones que empiezan en ese periodo.\n",
+         sesiones, true},
     };
     return lista;
 }
 
-int errorDeUso(std::ostream& errores, const std::string& texto) {
-    errores << "velora: " << texto << "\nPruebe «velora --help» para ver las órdenes.\n";
+constexpr char kVerboAyuda[] = "help";
+
+const Orden* buscarOrden(const std::string& nombre) {
+    for (const Orden& o : ordenes())
+        if (nombre == o.nombre) return &o;
+    return nullptr;
+}
+
+std::string usoDe(const Orden& o) {
+    std::string uso = std::string("velora ") + o.nombre;
+    if (*o.argumentos) uso += std::string(" ") + o.argumentos;
+    if (o.conHora) uso += " [--a-las HORA]";
+    if (o.conPeriodo) uso += " [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]";
+    if (o.conFormato) uso += " [--formato texto|tsv|csv|json]";
+    return uso;
+}
+
+// Distance between two words counted in characters: insertions, deletions, substitutions and
+// swaps of two neighbours each cost one ("parra" is one from "parar").
+std::size_t distancia(const std::u32string& a, const std::u32string& b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The verb nearest to a mistyped one, when it is near enough to be what was meant: at most
+// two changes away, and fewer than half the typed word's letters.
+std::string ordenCercana(const std::string& escrita) {
+    const std::u32string palabra = QString::fromStdString(escrita).toLower().toStdU32String();
+    std::string mejor;
+    std::size_t menor = 3;
+    std::vector<std::string> nombres{kVerboAyuda};
+    for (const Orden& o : ordenes()) nombres.emplace_back(o.nombre);
+    for (const std::string& nombre : nombres) {
+        const std::size_t d = distancia(palabra, QString::fromStdString(nombre).toStdU32String());
+        if (d < menor && 2 * d < palabra.size()) {
+            menor = d;
+            mejor = nombre;
+        }
+    }
+    return mejor;
+}
+
+// Each line of `texto` on standard error, after "velora: ".
+void escribirError(std::ostream& errores, const std::string& texto) {
+    std::size_t inicio = 0;
+    while (inicio < texto.size()) {
+        std::size_t fin = texto.find('\n', inicio);
+        if (fin == std::string::npos) fin = texto.size();
+        errores << "velora: " << std::string_view(texto).substr(inicio, fin - inicio) << '\n';
+        inicio = fin + 1;
+    }
+}
+
+int errorDeUso(std::ostream& errores, const std::string& texto, const Orden* orden = nullptr) {
+    escribirError(errores, texto + "\nPruebe «velora " + (orden ? std::string(kVerboAyuda) + " " + orden->nombre : "--help") +
+                               "» para ver " + (orden ? "cómo se usa." : "las órdenes."));
     return 2;
 }
 
+int ordenDesconocida(std::ostream& errores, const std::string& verbo) {
+    const std::string cercana = ordenCercana(verbo);
+    return errorDeUso(errores, "orden desconocida: " + verbo + (cercana.empty() ? "" : ". ¿Quería decir «" + cercana + "»?"));
+}
+
+std::string textoAyudaOrden(const Orden& o) {
+    std::string texto = "Uso: " + usoDe(o) + "\n\n" + o.detalle;
+    if (o.conPrecio) texto += std::string("\n") + kAyudaPrecio;
+    if (o.conFormato)
+        texto += "\n--formato texto|tsv|csv|json: texto para leerlo (la forma por omisión); tsv, csv\n"
+                 "(RFC 4180) o json para programas, con una línea de cabecera en tsv y csv y una\n"
+                 "lista de objetos en json, iguales en cualquier configuración regional.\n";
+    return texto;
+}
+
+// Runs a verb whose arguments have been counted.
+int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato, const Opciones& opciones,
+                  std::ostream& salida, std::ostream& errores) {
+    // A price that is not a number refuses the whole command, before anything is read or written:
+    // a new program is not added at some price that was not meant.
+    if (orden.conPrecio && a.size() > 1 && !precioEscrito(a[1])) {
+        escribirError(errores, "«" + a[1] +
+                                   "» no es un precio: escriba un número con, como mucho, un separador decimal, «.» o "
+                                   "«,», y sin separador de millares (velora precio NOMBRE PRECIO, por ejemplo "
+                                   "velora precio \"Web de Ana\" 35,5). No se ha hecho nada.");
+        return 1;
+    }
+    try {
+        const Resultado r = orden.ejecutar(a, formato, opciones);
+        salida << r.salida;
+        if (!r.respuesta.mensaje.empty()) {
+            escribirError(errores, r.respuesta.mensaje);
+            return 1;
+        }
+        if (!r.respuesta.nota.empty()) escribirError(errores, r.respuesta.nota);
+        return 0;
+    } catch (const EUsoOrden& e) {
+        return errorDeUso(errores, e.what(), &orden);
+    } catch (const std::exception& e) {
+        // Worded as the window's error box words it, with a final full stop.
+        std::string texto = e.what();
+        if (!texto.empty() && static_cast<unsigned char>(texto.back()) > '.') texto += '.';
+        escribirError(errores, texto);
+    }
+    return 1;
+}
+
+// The command line taken apart: options anywhere before "--", "-hv" as "-h -v", and the
+// format as "--formato json" or "--formato=json".
+struct Analisis {
+    bool ayuda = false, version = false;
+    std::optional<std::string> formato;
+    Opciones opciones;
+    std::vector<std::string> posicionales;
+    std::string error;  // a usage error, when the command line is wrong
+};
+
+Analisis analizar(const std::vector<std::string>& argumentos) {
+    Analisis r;
+    bool soloPosicionales = false;
+    for (std::size_t i = 0; i < argumentos.size() && r.error.empty(); ++i) {
+        const std::string& a = argumentos[i];
+        if (soloPosicionales || a.size() < 2 || a[0] != '-') {
+            r.posicionales.push_back(a);
+        } else if (a == "--") {
+            soloPosicionales = true;
+        } else if (a[1] == '-') {
+            const std::size_t igual = a.find('=');
+            const std::string nombre = a.substr(2, igual == std::string::npos ? std::string::npos : igual - 2);
+            std::optional<std::string>* conValor = nombre == "formato" ? &r.formato
+                                                   : nombre == "desde"  ? &r.opciones.desde
+                                                   : nombre == "hasta"  ? &r.opciones.hasta
+                                                   : nombre == "a-las"  ? &r.opciones.aLas
+                                                                        : nullptr;
+            if (conValor) {
+                if (igual != std::string::npos) *conValor = a.substr(igual + 1);
+                else if (i + 1 < argumentos.size()) *conValor = argumentos[++i];
+                else if (nombre == "formato") r.error = "falta el valor de --formato (texto, tsv, csv o json).";
+                else r.error = "falta el valor de --" + nombre + ".";
+            } else if ((nombre == "help" || nombre == "version") && igual == std::string::npos) {
+                (nombre == "help" ? r.ayuda : r.version) = true;
+            } else {
+                r.error = "opción desconocida: --" + nombre;
+            }
+        } else {
+            for (std::size_t j = 1; j < a.size() && r.error.empty(); ++j) {
+                if (a[j] == 'h') r.ayuda = true;
+                else if (a[j] == 'v') r.version = true;
+                else r.error = "opción desconocida: -" + QString::fromStdString(a.substr(j)).left(1).toStdString();
+            }
+        }
+    }
+    return r;
+}
+
+int ejecutar(const std::vector<std::string>& argumentos, std::ostream& salida, std::ostream& errores) {
+    Analisis analisis = analizar(argumentos);
+    if (!analisis.error.empty()) return errorDeUso(errores, analisis.error);
+    if (analisis.version) {
+        salida << VELORA_VERSION "\n";
+        return 0;
+    }
+
+    std::vector<std::string>& posicionales = analisis.posicionales;
+    // `velora help ORDEN` is `velora ORDEN --help`.
+    const bool pideAyuda = analisis.ayuda || (!posicionales.empty() && posicionales.front() == kVerboAyuda);
+    if (!posicionales.empty() && posicionales.front() == kVerboAyuda) posicionales.erase(posicionales.begin());
+    if (pideAyuda && posicionales.size() > 1)
+        return errorDeUso(errores, "número de argumentos equivocado; uso: velora help [ORDEN]");
+    if (posicionales.empty()) {
+        if (!pideAyuda) return errorDeUso(errores, "falta la orden.");
+        salida << textoAyuda();
+        return 0;
+    }
+    const std::string& verbo = posicionales.front();
+    const Orden* orden = buscarOrden(verbo);
+    if (!orden) return ordenDesconocida(errores, verbo);
+    if (pideAyuda) {
+        salida << textoAyudaOrden(*orden);
+        return 0;
+    }
+
+    FormatoSalida forma = FormatoSalida::texto;
+    if (analisis.formato) {
+        if (!orden->conFormato) return errorDeUso(errores, "la orden «" + verbo + "» no admite --formato.", orden);
+        const auto elegido = formatoDeNombre(*analisis.formato);
+        if (!elegido)
+            return errorDeUso(errores, "formato desconocido: «" + *analisis.formato + "» (texto, tsv, csv o json).", orden);
+        forma = *elegido;
+    }
+    const Opciones& o = analisis.opciones;
+    if ((o.desde || o.hasta) && !orden->conPeriodo)
+        return errorDeUso(errores, "la orden «" + verbo + "» no admite --desde ni --hasta.", orden);
+    if (o.aLas && !orden->conHora) return errorDeUso(errores, "la orden «" + verbo + "» no admite --a-las.", orden);
+    const Argumentos a(posicionales.begin() + 1, posicionales.end());
+    if (a.size() < orden->minimo || a.size() > orden->maximo)
+        return errorDeUso(errores, "número de argumentos equivocado; uso: " + usoDe(*orden), orden);
+    return ejecutarOrden(*orden, a, forma, o, salida, errores);
+}
+
 }  // namespace
+
+std::optional<double> precioEscrito(std::string_view texto) {
+    // Why no grouping: "1.500" would be one and a half to one reader and fifteen hundred to
+    // another; with one mark and no grouping it is one and a half everywhere.
+    std::string numero(texto);
+    bool signo = !numero.empty() && (numero.front() == '-' || numero.front() == '+');
+    std::size_t cifras = 0, marcas = 0;
+    for (std::size_t i = signo; i < numero.size(); ++i) {
+        char& c = numero[i];
+        if (c >= '0' && c <= '9') ++cifras;
+        else if (c == '.' || c == ',') {
+            ++marcas;
+            c = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cifras == 0 || marcas > 1) return std::nullopt;
+    if (numero.front() == '+') numero.erase(0, 1);
+    double valor = 0;
+    const auto [fin, error] = std::from_chars(numero.data(), numero.data() + numero.size(), valor);
+    if (error != std::errc() || fin != numero.data() + numero.size()) return std::nullopt;
+    return valor;
+}
 
 std::string textoAyuda() {
     // The file in use and why that one; a per-user file that is refused, with the reason.
@@ -124,36 +463,34 @@ std::string textoAyuda() {
     } catch (const std::exception& e) {
         ruta = std::string("(desconocido: ") + e.what() + ")";
     }
+    std::string ordenes;
+    for (const Orden& o : ::ordenes()) {
+        std::string uso = std::string("  ") + o.nombre + (*o.argumentos ? std::string(" ") + o.argumentos : "");
+        uso.resize(std::max<std::size_t>(uso.size() + 1, 25), ' ');
+        ordenes += uso + o.resumen + "\n";
+    }
     return "Uso: velora [ORDEN [ARGUMENTOS...]]\n"
            "\n"
            "Sin argumentos abre la ventana de Velora. Con una orden, la lleva a cabo sin ventana:\n"
-           "\n"
-           "  lista                  los programas, uno por línea, en el orden del archivo; tras\n"
-           "                         los que están en marcha, la hora en que se iniciaron\n"
-           "  nuevo NOMBRE [PRECIO]  añade el programa con su precio por hora (20 si no se da)\n"
-           "  precio NOMBRE PRECIO   cambia el precio por hora del programa\n"
-           "  iniciar NOMBRE         pone en marcha el contador del programa\n"
-           "  parar NOMBRE           para el contador y suma el tiempo transcurrido\n"
-           "  informe NOMBRE         el informe del programa: precio hora, horas o minutos, importe\n"
-           "  eliminar NOMBRE        marca el programa como eliminado (si está en marcha, antes lo para)\n"
-           "  sesiones [NOMBRE]      las sesiones de todos los programas, o de uno\n"
-           "\n"
-           "Opciones de las órdenes:\n"
-           "  parar NOMBRE --a-las HH:MM[:SS]           para el contador a esa hora de hoy\n"
-           "  parar NOMBRE --a-las \"AAAA-MM-DD HH:MM\"   o de ese día (hora local)\n"
-           "  informe, sesiones --desde AAAA-MM-DD --hasta AAAA-MM-DD\n"
-           "                         solo las sesiones que empiezan en esos días (ambos incluidos)\n"
-           "  sesiones --formato texto|csv|json\n"
-           "                         una tabla alineada (por omisión), CSV o JSON\n"
+           "\n" +
+           ordenes +
+           "  help [ORDEN]           esta ayuda, o la de la orden\n"
            "\n"
            "Opciones:\n"
-           "  -h, --help             muestra esta ayuda\n"
+           "  -h, --help             muestra esta ayuda (tras una orden, la de la orden)\n"
            "  -v, --version          muestra la versión\n"
+           "  --formato FORMATO      la salida de lista, informe y sesiones: texto (por omisión),\n"
+           "                         tsv, csv o json, igual en cualquier configuración regional\n"
+           "  --desde, --hasta AAAA-MM-DD\n"
+           "                         informe y sesiones de los días de ese periodo\n"
+           "  --a-las HORA           parar a esa hora: HH:MM[:SS] hoy, o \"AAAA-MM-DD HH:MM[:SS]\"\n"
            "\n"
-           "El precio se escribe con el separador decimal de la configuración regional. Un nombre\n"
-           "con espacios va entre comillas; uno que empieza por \"-\" va tras \"--\".\n"
+           "El precio es un número con, como mucho, un separador decimal, «.» o «,», sin separador\n"
+           "de millares. Un nombre con espacios va entre comillas; uno que empieza por \"-\" va\n"
+           "tras \"--\".\n"
            "\n"
-           "Estado de salida: 0 hecho; 1 un mensaje o un error, en la salida de errores; 2 una\n"
+           "Estado de salida: 0 hecho (una nota de lo hecho puede ir a la salida de errores); 1\n"
+           "rechazado o fallido, sin cambiar nada, con el motivo en la salida de errores; 2 una\n"
            "orden u opción desconocida o un número de argumentos equivocado.\n"
            "\n"
            "Archivo de configuración: " +
@@ -170,72 +507,18 @@ bool argumentoNoUtf8(int argc, const char* const* argv, std::ostream& errores) {
     return false;
 }
 
-int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, std::ostream& errores) {
-    QCommandLineParser analizador;
-    const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    analizador.addOption(ayuda);
-    analizador.addOption(version);
-    const QCommandLineOption desde(QStringLiteral("desde"), QString(), QStringLiteral("AAAA-MM-DD"));
-    const QCommandLineOption hasta(QStringLiteral("hasta"), QString(), QStringLiteral("AAAA-MM-DD"));
-    const QCommandLineOption formato(QStringLiteral("formato"), QString(), QStringLiteral("FORMATO"));
-    const QCommandLineOption aLas(QStringLiteral("a-las"), QString(), QStringLiteral("HORA"));
-    for (const auto* o : {&desde, &hasta, &formato, &aLas}) analizador.addOption(*o);
-    if (!analizador.parse(argumentos)) {
-        const QStringList desconocidas = analizador.unknownOptionNames();
-        if (desconocidas.isEmpty()) return errorDeUso(errores, analizador.errorText().toStdString());
-        const QString& opcion = desconocidas.first();
-        return errorDeUso(errores, "opción desconocida: " + std::string(opcion.size() == 1 ? "-" : "--") +
-                                       opcion.toStdString());
+int ejecutarLineaDeOrdenes(const std::vector<std::string>& argumentos, std::ostream& salida, std::ostream& errores) {
+    // What could not be written is a failure, even of a verb that changed nothing: a script
+    // must not take a list cut short by a full disk for the whole list. The write's error is
+    // the last one seen (a stream that failed once writes no more).
+    errno = 0;
+    int estado = ejecutar(argumentos, salida, errores);
+    salida.flush();
+    if (!salida) {
+        const int error = errno;
+        errores << "velora: error de escritura: "
+                << (error ? mensajeErrorES(error, OperacionES::escritura) : "la salida no admite más texto") << '\n';
+        estado = 1;
     }
-    if (analizador.isSet(ayuda)) {
-        salida << textoAyuda();
-        return 0;
-    }
-    if (analizador.isSet(version)) {
-        salida << VELORA_VERSION "\n";
-        return 0;
-    }
-
-    const QStringList posicionales = analizador.positionalArguments();
-    if (posicionales.isEmpty()) return errorDeUso(errores, "falta la orden.");
-    const std::string verbo = posicionales.first().toStdString();
-    const Orden* orden = nullptr;
-    for (const Orden& o : ordenes())
-        if (verbo == o.nombre) orden = &o;
-    if (!orden) return errorDeUso(errores, "orden desconocida: " + verbo);
-    const auto n = static_cast<std::size_t>(posicionales.size() - 1);
-    if (n < orden->minimo || n > orden->maximo) {
-        std::string uso = std::string("velora ") + orden->nombre;
-        if (*orden->argumentos) uso += std::string(" ") + orden->argumentos;
-        return errorDeUso(errores, "número de argumentos equivocado; uso: " + uso);
-    }
-    Argumentos a;
-    for (qsizetype i = 1; i < posicionales.size(); ++i) a.push_back(posicionales[i].toStdString());
-    Opciones o;
-    const std::pair<const QCommandLineOption*, std::optional<std::string>*> dadas[] = {
-        {&desde, &o.desde}, {&hasta, &o.hasta}, {&formato, &o.formato}, {&aLas, &o.aLas}};
-    for (const auto& [opcion, valor] : dadas) {
-        if (!analizador.isSet(*opcion)) continue;
-        const std::string nombreOpcion = opcion->names().first().toStdString();
-        if (std::find(orden->opciones.begin(), orden->opciones.end(), nombreOpcion) == orden->opciones.end())
-            return errorDeUso(errores, "la orden " + std::string(orden->nombre) + " no admite --" + nombreOpcion);
-        *valor = analizador.value(*opcion).toStdString();
-    }
-    try {
-        const Respuesta respuesta = orden->ejecutar(a, o);
-        for (const std::string& linea : respuesta.informe) salida << linea << '\n';
-        salida.flush();
-        if (respuesta.mensaje.empty()) {
-            if (!respuesta.nota.empty()) errores << respuesta.nota << '\n';
-            return 0;
-        }
-        errores << respuesta.mensaje << '\n';
-    } catch (const EUsoOrden& e) {
-        return errorDeUso(errores, e.what());
-    } catch (const std::exception& e) {
-        // Worded as the window's error box words it.
-        errores << Dialogos::conPuntoFinal(QString::fromStdString(e.what())).toStdString() << '\n';
-    }
-    return 1;
+    return estado;
 }

@@ -1,22 +1,31 @@
 #pragma once
 
-#include <QStringList>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The command line: `velora ORDEN [ARGUMENTOS...]` runs one operation on the settings file with
-// no window, through the regional settings installed beforehand, and `--help` and `--version`
-// answer at once. Called with the program's arguments (the program's own name first, as
-// QCoreApplication::arguments() gives them); writes to `salida` and `errores` and returns the
-// exit status:
-//   0  done (the output, if any, on `salida`);
-//   1  a message that the window would show in a message box, or an error that it would show in
-//      its error box, on `errores`: the operation did not take place, or took place in part (a
-//      new program whose price was not a number is added with price 0, as the window adds it);
-//   2  the command line itself is wrong: an unknown option or verb, or a wrong number of
-//      arguments; a usage error on `errores`.
-// Needs no QCoreApplication; never opens a window.
-int ejecutarLineaDeOrdenes(const QStringList& argumentos, std::ostream& salida, std::ostream& errores);
+// no window, through the regional settings installed beforehand; `velora help [ORDEN]`,
+// `velora [ORDEN] --help` and `--version` answer at once. Called with the program's arguments
+// after its own name (UTF-8 text: see argumentoNoUtf8); writes to `salida` and `errores` and
+// returns the exit status:
+//   0  done, the output on `salida` (a note of what was done may go to `errores`);
+//   1  refused or failed, with nothing changed: the message that the window would show in a
+//      message box or its error box, a price that is not a number, or a failure to write
+//      `salida` ("velora: error de escritura: ...");
+//   2  the command line itself is wrong: an unknown option, verb or format, or a wrong number
+//      of arguments.
+// Every line on `errores` begins "velora: ". Needs no QCoreApplication (a verb costs less
+// without one); never opens a window.
+int ejecutarLineaDeOrdenes(const std::vector<std::string>& argumentos, std::ostream& salida, std::ostream& errores);
+
+// A price typed on the command line, read the same in every locale: digits with at most one
+// decimal mark, "." or ",", and an optional sign; no digit grouping, no blanks, no exponent.
+// std::nullopt for anything else (the empty text included) and for a number beyond a double's
+// range.
+std::optional<double> precioEscrito(std::string_view texto);
 
 // The first of the program's arguments (argv[1] on) whose bytes are not UTF-8 text, written
 // as the error for it on `errores`; true when there is one. Qt would turn such bytes into

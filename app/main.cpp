@@ -1,23 +1,102 @@
-#include <QApplication>
-#include <QCoreApplication>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
-#include <iostream>
+#include <dlfcn.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <streambuf>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ArranqueVentana.h"
 #include "LineaDeOrdenes.h"
-#include "Recursos.h"
 #include "Regional.h"
 #include "RegionalSistema.h"
-#include "UnidadMenuPrincipal.h"
+#include "RutaEjecutable.h"
 
 namespace {
 
-void nombrarAplicacion() {
-    QCoreApplication::setApplicationName(QStringLiteral("Velora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELORA_VERSION));
-    QCoreApplication::setOrganizationName(QStringLiteral("Norbatec"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("norbatec.es"));
+// Standard output or error as a stream written straight to its descriptor; a failed write
+// leaves its errno. The program does without <iostream>, whose start-up the window would pay
+// for too.
+class SalidaDescriptor : public std::streambuf {
+public:
+    explicit SalidaDescriptor(int descriptor) : descriptor_(descriptor) { setp(bufer_, bufer_ + sizeof bufer_); }
+    ~SalidaDescriptor() override { sync(); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (sync() != 0) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override {
+        const char* p = pbase();
+        while (p < pptr()) {
+            const ssize_t n = ::write(descriptor_, p, static_cast<std::size_t>(pptr() - p));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                setp(bufer_, bufer_ + sizeof bufer_);
+                return -1;
+            }
+            p += n;
+        }
+        setp(bufer_, bufer_ + sizeof bufer_);
+        return 0;
+    }
+
+private:
+    int descriptor_;
+    char bufer_[4096];
+};
+
+// Whether the window can open: a display to open it on, or a platform chosen that needs none
+// (offscreen, vnc, eglfs...). Without one, Qt aborts the program with a core dump.
+bool hayPantalla() {
+    const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+    const bool necesitaPantalla = !plataforma || !*plataforma || std::strncmp(plataforma, "xcb", 3) == 0 ||
+                                  std::strncmp(plataforma, "wayland", 7) == 0;
+    const auto definida = [](const char* variable) {
+        const char* valor = std::getenv(variable);
+        return valor && *valor;
+    };
+    return !necesitaPantalla || definida("DISPLAY") || definida("WAYLAND_DISPLAY");
+}
+
+// Loads the window's module and runs the window: the module beside the program in the build
+// folder, or in the install's module folder (VELORA_BIN_A_MODULO from its bin).
+int abrirVentana(int& argc, char** argv) {
+    std::string error = "no se encuentra el módulo de la ventana";
+    try {
+        const std::filesystem::path carpeta = std::filesystem::path(rutaEjecutable()).parent_path();
+        for (const std::filesystem::path& modulo :
+             {carpeta / "velora_ventana.so", carpeta / VELORA_BIN_A_MODULO / "velora_ventana.so"}) {
+            if (!std::filesystem::exists(modulo)) continue;
+            void* biblioteca = dlopen(modulo.c_str(), RTLD_LAZY | RTLD_LOCAL);
+            if (!biblioteca) {
+                error = dlerror();
+                break;
+            }
+            const auto entrada = reinterpret_cast<int (*)(int*, char**)>(dlsym(biblioteca, kEntradaVentana));
+            if (!entrada) {
+                error = dlerror();
+                break;
+            }
+            return entrada(&argc, argv);
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    std::fprintf(stderr, "velora: no se puede abrir la ventana: %s\n", error.c_str());
+    return 1;
 }
 
 }  // namespace
@@ -25,32 +104,17 @@ void nombrarAplicacion() {
 int main(int argc, char* argv[]) {
     // Any argument makes it the command line (LineaDeOrdenes.h): no window and no X server.
     if (argc > 1) {
-        if (argumentoNoUtf8(argc, argv, std::cerr)) return 1;
-        QCoreApplication aplicacion(argc, argv);
-        nombrarAplicacion();
+        SalidaDescriptor salida(STDOUT_FILENO), errores(STDERR_FILENO);
+        std::ostream flujoSalida(&salida), flujoErrores(&errores);
+        if (argumentoNoUtf8(argc, argv, flujoErrores)) return 1;
+        // No application object: nothing that a verb does needs one, and a verb stays as cheap
+        // as a bare Qt Core program.
         instalarConfiguracionRegional(configuracionDelSistema());
-        return ejecutarLineaDeOrdenes(QCoreApplication::arguments(), std::cout, std::cerr);
+        return ejecutarLineaDeOrdenes(std::vector<std::string>(argv + 1, argv + argc), flujoSalida, flujoErrores);
     }
-
-    // The fixed window position and stay-on-top need X11 (a Wayland compositor places windows
-    // itself); where an X server is at hand it is preferred, unless a platform was chosen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-
-    QApplication aplicacion(argc, argv);
-    nombrarAplicacion();
-    QGuiApplication::setDesktopFileName(QStringLiteral("velora"));
-    cargarRecursos();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velora.xpm")));
-
-    // Qt's own dialogs and standard buttons speak Spanish whatever the system's language.
-    QTranslator traduccionQt;
-    if (traduccionQt.load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traduccionQt);
-
-    instalarConfiguracionRegional(configuracionDelSistema());
-
-    TformMenuPrincipal formMenuPrincipal;
-    formMenuPrincipal.show();
-    return QApplication::exec();
+    if (!hayPantalla()) {
+        std::fputs("velora: no hay pantalla gráfica; las órdenes funcionan sin ella (velora --help)\n", stderr);
+        return 1;
+    }
+    return abrirVentana(argc, argv);
 }

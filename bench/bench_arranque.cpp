@@ -86,6 +86,9 @@ std::string prepararVelora(const fs::path& carpeta, int programas) {
     fs::create_directories(carpeta);
     const fs::path copia = carpeta / "velora";
     fs::copy_file(VELORA_EXE, copia, fs::copy_options::overwrite_existing);
+    // The window's module, which the program loads from beside itself.
+    fs::copy_file(fs::path(VELORA_EXE).parent_path() / "velora_ventana.so", carpeta / "velora_ventana.so",
+                  fs::copy_options::overwrite_existing);
     if (programas > 0) {
         std::ofstream ini(carpeta / "velora.INI", std::ios::binary);
         for (int i = 0; i < programas; ++i)

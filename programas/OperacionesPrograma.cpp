@@ -3,6 +3,7 @@
 #include <QString>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "ArchivoIni.h"
@@ -54,9 +55,10 @@ std::optional<InicioSistema> inicioSistemaDeEsteInicio(const RegistroPrograma& r
 
 // The running program's start as it is shown (ProgramaEnMarcha).
 ProgramaEnMarcha inicioMostrado(const RegistroPrograma& registro) {
-    ProgramaEnMarcha p{registro.nombre(), {}, {}};
+    ProgramaEnMarcha p{registro.nombre(), {}, {}, {}};
     const double hoy = std::trunc(ahoraFechaHora());
     if (const auto inicio = inicioSistemaDeEsteInicio(registro)) {
+        p.instante = inicio->instante;
         if (const std::optional<double> local = fechaHoraLocalDeInstante(inicio->instante)) {
             try {
                 p.desde = horaATexto(*local);
@@ -66,6 +68,7 @@ ProgramaEnMarcha inicioMostrado(const RegistroPrograma& registro) {
             }
         }
     }
+    p.instante.reset();
     p.desde = horaInicioGuardada(registro);
     const std::string fecha = registro.texto(kFechaInicio);
     try {
@@ -382,7 +385,8 @@ Respuesta iniciarPrograma(const std::string& nombre) {
             const double ahora = ahoraFechaHora();
             const std::uint64_t milisegundos = milisegundosDesdeArranque();
             const std::optional<std::string> arranque = identidadArranque();
-            r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora), {}};
+            const std::int64_t instante = instanteUtc();
+            r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora), {}, instante};
             return {{kActivo, "S"},
                     {kFechaInicio, fechaATexto(std::trunc(ahora))},
                     {kHoraInicio, horaATexto(ahora)},
@@ -390,7 +394,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
                     // Without a boot identity the key is emptied, so that no older start's is
                     // taken for this one.
                     {kInicioSistema,
-                     arranque ? inicioSistemaATexto({*arranque, milisegundos, instanteUtc()}) : std::string()}};
+                     arranque ? inicioSistemaATexto({*arranque, milisegundos, instante}) : std::string()}};
         }
         if (activo.empty()) {
             r = mensaje(kNoExisteAnadir);
@@ -561,7 +565,8 @@ Respuesta informePrograma(const std::string& nombre) {
     Respuesta r;
     // The amount uses the hours in both cases, and is not rounded to a double before it is
     // written.
-    r.informe = lineasInforme(nombre, realATexto(precio), minutos, static_cast<long double>(precio) * (minutos / 60));
+    r.valores = ValoresInforme{precio, minutos, static_cast<long double>(precio) * (minutos / 60)};
+    r.informe = lineasInforme(nombre, realATexto(precio), minutos, r.valores->importe);
     return r;
 }
 
@@ -582,6 +587,8 @@ Respuesta informePrograma(const std::string& nombre, const Periodo& periodo) {
     }
     if (!precio) precio = registro.realEstricto(kPrecioHora, 0);
     Respuesta r;
+    // Several prices have no one price per hour: the scripts' column is then empty.
+    r.valores = ValoresInforme{varios ? std::nan("") : *precio, minutos, importe};
     r.informe = lineasInforme(nombre, varios ? std::string("varios") : realATexto(*precio), minutos, importe);
     return r;
 }
@@ -593,19 +600,51 @@ bool programaEliminado(const std::string& nombre) {
 
 std::vector<ProgramaEnMarcha> programasEnMarcha() { return leerListaYEnMarcha({}); }
 
-std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const std::string&)>& anadir) {
-    std::vector<ProgramaEnMarcha> enMarcha;
+namespace {
+
+// The list's names handed to `anadir`, then each program's record (the first section of its
+// name) with the keys that tell its state and start handed to `registro`: one read of the file.
+void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
+                         const std::function<void(const RegistroPrograma&)>& registro) {
     leerListaProgramas(rutaArchivoIni(), anadir, [&](std::string_view texto) {
         std::unordered_set<std::string> vistos;
         for (SeccionIni& seccion :
-             leerSeccionesIni(texto, {kActivo, kFechaInicio, kHoraInicio, kInicioTemporizador, kInicioSistema})) {
-            // Only the first section of a name is the program's record.
-            if (!vistos.insert(nombreSinCaja(seccion.nombre)).second) continue;
-            const RegistroPrograma registro(seccion.nombre, std::move(seccion.claves));
-            if (registro.texto(kActivo) == "S") enMarcha.push_back(inicioMostrado(registro));
-        }
+             leerSeccionesIni(texto, {kActivo, kFechaInicio, kHoraInicio, kInicioTemporizador, kInicioSistema}))
+            if (vistos.insert(nombreSinCaja(seccion.nombre)).second)
+                registro(RegistroPrograma(seccion.nombre, std::move(seccion.claves)));
+    });
+}
+
+}  // namespace
+
+std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const std::string&)>& anadir) {
+    std::vector<ProgramaEnMarcha> enMarcha;
+    leerListaYRegistros(anadir, [&](const RegistroPrograma& registro) {
+        if (registro.texto(kActivo) == "S") enMarcha.push_back(inicioMostrado(registro));
     });
     return enMarcha;
+}
+
+std::vector<ProgramaListado> listarProgramasConEstado() {
+    std::vector<ProgramaListado> lista;
+    std::unordered_map<std::string, std::size_t> posicion;  // by nombreSinCaja
+    leerListaYRegistros(
+        [&](const std::string& nombre) {
+            if (posicion.emplace(nombreSinCaja(nombre), lista.size()).second) lista.push_back({nombre, EstadoPrograma::eliminado, {}});
+        },
+        [&](const RegistroPrograma& registro) {
+            const auto it = posicion.find(nombreSinCaja(registro.nombre()));
+            if (it == posicion.end()) return;
+            ProgramaListado& p = lista[it->second];
+            const std::string activo = registro.texto(kActivo);
+            if (activo == "S") {
+                p.estado = EstadoPrograma::enMarcha;
+                p.enMarcha = inicioMostrado(registro);
+            } else if (!activo.empty()) {
+                p.estado = EstadoPrograma::parado;
+            }
+        });
+    return lista;
 }
 
 std::string desdeEnTexto(const ProgramaEnMarcha& programa) {

@@ -37,11 +37,19 @@ struct ProgramaEnMarcha {
     std::string nombre;
     std::string desde;
     std::string fecha;  // empty for a start today (or one of no known date)
+    std::optional<std::int64_t> instante = std::nullopt;  // the start in ms since 1970 UTC, when known
 };
 
 // The start of a running program after "desde": "las 9:05:00" today, "el 12/12/26 a las
 // 17:00:00" on another day.
 std::string desdeEnTexto(const ProgramaEnMarcha& programa);
+
+// The report's figures: the price per hour, the total in minutes and the amount to bill.
+struct ValoresInforme {
+    double precioHora = 0;
+    double minutos = 0;
+    long double importe = 0;
+};
 
 // What to show after an operation.
 struct Respuesta {
@@ -53,6 +61,7 @@ struct Respuesta {
     std::optional<double> minutosSumados;  // what a stop added to the total, when it stopped
     std::optional<ProgramaEnMarcha> iniciado;  // the program a start started, and since when
     bool pedirHoraParada = false;  // the user chose to stop the meter at another time: ask it
+    std::optional<ValoresInforme> valores;     // the report's figures, as numbers
 };
 
 // Asks the user for a price per hour: the prompt and the preset answer; returns the answer,
@@ -150,6 +159,20 @@ std::vector<ProgramaEnMarcha> programasEnMarcha();
 // programasEnMarcha gives them, from the same single read of the file. Throws as
 // leerListaProgramas, the names of the whole lines read before a failure handed over first.
 std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const std::string&)>& anadir);
+
+// A program of the list and the state of its record.
+enum class EstadoPrograma { parado, enMarcha, eliminado };
+struct ProgramaListado {
+    std::string nombre;
+    EstadoPrograma estado = EstadoPrograma::eliminado;
+    std::optional<ProgramaEnMarcha> enMarcha;  // for a running one
+};
+
+// The program list's names, each once (a later header of the same name is no record), in the
+// settings file's order, with the state of each: running ("Activo" = "S", with its start as
+// programasEnMarcha gives it), deleted ("Activo" empty or missing), stopped (any other). One
+// read of the whole file; throws as leerListaProgramas.
+std::vector<ProgramaListado> listarProgramasConEstado();
 
 // Whether the program's "Activo" reads as the empty text: never added, or deleted. Reads only.
 bool programaEliminado(const std::string& nombre);

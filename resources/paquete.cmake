@@ -8,15 +8,15 @@
 
 include(GNUInstallDirs)
 
-# The icons, made from the XPM that the program carries (app/CMakeLists.txt makes the 32x32 one).
+# The icons, rendered from the scalable one (app/CMakeLists.txt makes the 32x32 one).
 set(velora_archivos_paquete)
 foreach(lado 16 22 24 48 64 128 256)
   set(png ${CMAKE_CURRENT_BINARY_DIR}/iconos/${lado}x${lado}/velora.png)
   add_custom_command(
     OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/iconos/${lado}x${lado}
-    COMMAND velora_icono_png ${PROJECT_SOURCE_DIR}/resources/velora.xpm ${png} ${lado}
-    DEPENDS velora_icono_png ${PROJECT_SOURCE_DIR}/resources/velora.xpm
+    COMMAND velora_icono_png ${PROJECT_SOURCE_DIR}/resources/velora.svg ${png} ${lado}
+    DEPENDS velora_icono_png ${PROJECT_SOURCE_DIR}/resources/velora.svg
     COMMENT "Icon at ${lado}x${lado}" VERBATIM)
   list(APPEND velora_archivos_paquete ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${lado}x${lado}/apps

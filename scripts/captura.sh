@@ -27,6 +27,8 @@ fi
 carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
 cp "$velora" "$carpeta/velora"
+# The window's module, which the program loads from beside itself.
+cp "$(dirname "$velora")/velora_ventana.so" "$carpeta/"
 cat > "$carpeta/velora.INI" <<'INI'
 [Diseño web]
 Activo=N

@@ -5,6 +5,7 @@ set -euo pipefail
 
 what="${1:-all}"
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-dev
+            qt6-svg-dev       # the icons at every size, rendered from the scalable one
             libgtest-dev libbenchmark-dev
             libxcb1-dev       # bench_arranque watches the X server for the first window
             fonts-urw-base35  # Nimbus Sans: narrow enough for the window's captions
@@ -18,6 +19,8 @@ test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
 test_pkgs+=(qt6ct adwaita-qt6) # the desktop font size and the Adwaita style for the window tests
 test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi) # a screen reader's view of the window
+test_pkgs+=(appstream lintian  # the AppStream metadata and the Debian package checked
+           zsh fish)           # their completion files parsed
 
 pkgs=("${build_pkgs[@]}")
 case "$what" in

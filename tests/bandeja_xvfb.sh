@@ -27,6 +27,8 @@ trap 'rm -rf "$carpeta"' EXIT
 # velora.INI there, as a portable copy has, since none is ever made beside the program.
 cp "$velora" "$carpeta/velora"
 : > "$carpeta/velora.INI"
+# The window's module, which the program loads from beside itself.
+cp "$(dirname "$velora")/velora_ventana.so" "$carpeta/"
 # The window manager's own keys for full screen and maximise, which a user may press on any
 # window; openbox's defaults bind neither.
 cat > "$carpeta/openbox.xml" <<'XML'

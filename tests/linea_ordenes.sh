@@ -55,11 +55,12 @@ clave() {
   [[ "$valor" == "$3" ]] || falla "[$1] $2=[$valor], expected [$3]"
 }
 
-uso='Pruebe «velora --help» para ver las órdenes.'
+uso='velora: Pruebe «velora --help» para ver las órdenes.'
 hora='[0-9]{1,2}:[0-9]{2}:[0-9]{2}'
-precio_malo='El precio introducido no es un número correcto. Pulse "Precio" para volver a intentarlo.'
-no_existe_anadir='El programa no existe, añádalo primero.'
-no_existe_eliminado='El programa no existe o ya ha sido eliminado.'
+precio_malo() { echo "velora: «$1» no es un precio: escriba un número con, como mucho, un separador decimal, «.» o «,», y sin separador de millares (velora precio NOMBRE PRECIO, por ejemplo velora precio \"Web de Ana\" 35,5). No se ha hecho nada."; }
+no_existe_anadir='velora: El programa no existe, añádalo primero.'
+no_existe_eliminado='velora: El programa no existe o ya ha sido eliminado.'
+no_existe_o_ha_sido='velora: El programa no existe o ha sido eliminado.'
 
 # Options and usage errors; none of them touches the settings file.
 #    status stdout      stderr                                                              arguments
@@ -69,26 +70,39 @@ paso 2      ''          "velora: opción desconocida: --nada"$'\n'"$uso"        
 paso 2      ''          "velora: opción desconocida: -x"$'\n'"$uso"                          -x lista
 paso 2      ''          "velora: falta la orden."$'\n'"$uso"                                 --
 paso 2      ''          "velora: orden desconocida: borrar"$'\n'"$uso"                       borrar A
+paso 2      ''          "velora: orden desconocida: parra. ¿Quería decir «parar»?"$'\n'"$uso"  parra A
+paso 2      ''          "velora: orden desconocida: Informes. ¿Quería decir «informe»?"$'\n'"$uso"  help Informes
+paso 2      ''          "velora: formato desconocido: «xml» (texto, tsv, csv o json)."$'\n'"velora: Pruebe «velora help lista» para ver cómo se usa."  lista --formato xml
+paso 2      ''          "velora: la orden «nuevo» no admite --formato."$'\n'"velora: Pruebe «velora help nuevo» para ver cómo se usa."  nuevo A --formato json
+paso 2      ''          "velora: falta el valor de --formato (texto, tsv, csv o json)."$'\n'"$uso"  lista --formato
 for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "parar A B" "informe" "eliminar A B"; do
   read -ra argumentos <<<"$mal"
   uno="${argumentos[0]}"
   case "$uno" in
-    lista) forma="velora lista" ;;
+    lista) forma="velora lista [--formato texto|tsv|csv|json]" ;;
+    informe) forma="velora informe NOMBRE [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD] [--formato texto|tsv|csv|json]" ;;
+    parar) forma="velora parar NOMBRE [--a-las HORA]" ;;
     nuevo) forma="velora nuevo NOMBRE [PRECIO]" ;;
     precio) forma="velora precio NOMBRE PRECIO" ;;
-    parar) forma="velora parar NOMBRE [--a-las HORA]" ;;
-    informe) forma="velora informe NOMBRE [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]" ;;
     *) forma="velora $uno NOMBRE" ;;
   esac
-  paso 2 '' "velora: número de argumentos equivocado; uso: $forma"$'\n'"$uso" "${argumentos[@]}"
+  paso 2 '' "velora: número de argumentos equivocado; uso: $forma"$'\n'"velora: Pruebe «velora help $uno» para ver cómo se usa." "${argumentos[@]}"
 done
+# No arguments and no display: said so, rather than Qt's abort.
+paso 1      ''          'velora: no hay pantalla gráfica; las órdenes funcionan sin ella (velora --help)'
 [[ -e "$ini" && ! -s "$ini" ]] || falla "an option or a usage error wrote the settings file"
+
+# A verb loads no library of the window's: neither Qt Gui, Widgets nor D-Bus, nor fontconfig.
+cargadas=$(LD_DEBUG=files LC_ALL="$regional" "$carpeta/velora" lista 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u)
+grep -q 'libQt6Core' <<<"$cargadas" || falla "LD_DEBUG showed no library loaded: [$cargadas]"
+ventana=$(grep -E 'libQt6(Gui|Widgets|DBus)|libfontconfig|libxcb' <<<"$cargadas")
+[[ -z "$ventana" ]] || falla "velora lista loaded the window's libraries: $ventana"
 
 # The help names every verb and option, and the settings file in use.
 ayuda=$(LC_ALL="$regional" "$carpeta/velora" --help) || falla "--help: status $?"
 for esperado in 'Uso: velora [ORDEN [ARGUMENTOS...]]' '  lista ' '  nuevo NOMBRE [PRECIO] ' '  precio NOMBRE PRECIO ' \
                 '  iniciar NOMBRE ' '  parar NOMBRE ' '  informe NOMBRE ' '  eliminar NOMBRE ' '  -h, --help ' \
-                '  -v, --version ' "Archivo de configuración: $ini (junto al programa)"; do
+                '  -v, --version ' "Archivo de configuración: $ini"; do
   grep -qF -- "$esperado" <<<"$ayuda" || falla "--help lacks [$esperado]"
 done
 [[ "$(LC_ALL="$regional" "$carpeta/velora" -h)" == "$ayuda" ]] || falla "-h differs from --help"
@@ -98,90 +112,162 @@ done
 paso 0      ''                                              ''                     lista
 paso 0      ''                                              ''                     nuevo "Web de Ana" 35.5
 paso 0      ''                                              ''                     nuevo Otro
-paso 1      ''                                              'El programa ya existe en la lista.'  nuevo "Web de Ana" 7
-paso 1      ''                                              "$precio_malo"         nuevo Malo abc
-paso 0      ''                                              ''                     nuevo Vacio ""
+paso 1      ''                                              'velora: El programa ya existe en la lista.'  nuevo "Web de Ana" 7
+# A price that is not a number, or none, refuses the whole command: nothing is added.
+paso 1      ''                                              "$(precio_malo abc)"   nuevo Malo abc
+paso 1      ''                                              "$(precio_malo '')"    nuevo Vacio ""
 paso 0      ''                                              ''                     nuevo -- -guion 3
-paso 1      ''                                              'El nombre del programa no puede contener saltos de línea.'  nuevo $'Dos\nlineas'
+paso 1      ''                                              'velora: El nombre del programa no puede contener saltos de línea.'  nuevo $'Dos\nlineas'
 clave "Web de Ana" Activo N
 clave "Web de Ana" "Precio Hora" 35.5
 clave Otro "Precio Hora" 20
-clave Malo Activo N
-clave Malo "Precio Hora" 0
-clave Vacio "Precio Hora" 0
 clave -guion "Precio Hora" 3
-grep -q '^\[Dos' "$ini" && falla "a name with a line break was stored"
+grep -q '^\[Dos\|^\[Malo\|^\[Vacio' "$ini" && falla "a refused add made a record"
 
 paso 0      ''                                              ''                     precio Otro 12.25
-paso 1      ''                                              "$precio_malo"         precio Otro doce
+paso 1      ''                                              "$(precio_malo doce)"  precio Otro doce
 paso 1      ''                                              "$no_existe_eliminado" precio Nada 5
 clave Otro "Precio Hora" 12.25
 
 paso 0      ''                                              ''                     iniciar "Web de Ana"
 clave "Web de Ana" Activo S
-paso 1      ''                                              "~El programa ya ha sido iniciado a las: $hora"  iniciar "Web de Ana"
+paso 1      ''                                              "~velora: El programa ya ha sido iniciado a las: $hora"  iniciar "Web de Ana"
 paso 1      ''                                              "$no_existe_anadir"    iniciar Nada
-paso 0      "~Web de Ana \(en marcha desde $hora\)"$'\n'"Otro"$'\n'"Malo"$'\n'"Vacio"$'\n'"-guion"  ''  lista
+paso 0      "~Web de Ana \(en marcha desde $hora\)"$'\n'"Otro"$'\n'"-guion"  ''  lista
 paso 0      ''                                              ''                     parar "Web de Ana"
 clave "Web de Ana" Activo N
-paso 1      ''                                              "~El programa ya ha sido parado a las $hora"  parar "Web de Ana"
-paso 1      ''                                              'El programa no existe o ha sido eliminado.'  parar Nada
+paso 1      ''                                              "~velora: El programa ya ha sido parado a las $hora"  parar "Web de Ana"
+paso 1      ''                                              "$no_existe_o_ha_sido" parar Nada
 grep -q '^\[Nada\]' "$ini" && falla "a stop or a price of an unknown name made a record"
 # A stop never re-bills: not a deleted program, nor one never started.
 paso 0      ''                                              ''                     nuevo Tienda
-paso 1      ''                                              'El programa no está en marcha.'  parar Tienda
+paso 1      ''                                              'velora: El programa no está en marcha.'  parar Tienda
 paso 0      ''                                              ''                     eliminar Tienda
-paso 1      ''                                              'El programa no existe o ha sido eliminado.'  parar Tienda
+paso 1      ''                                              "$no_existe_o_ha_sido" parar Tienda
 clave Tienda Activo ""
 grep -q '^Minutos=' <(awk '/^\[Tienda\]/{d=1;next} /^\[/{d=0} d' "$ini") && falla "a stop of a deleted program billed it"
 # Names: blanks alone are none; bytes that are not UTF-8 are refused before anything is read.
-paso 1      ''                                              'Debe introducir un nombre para el programa.'  nuevo "   "
+paso 1      ''                                              'velora: Debe introducir un nombre para el programa.'  nuevo "   "
 paso 1      ''                                              'velora: el argumento 2 no es texto UTF-8 válido (¿un nombre escrito con otra codificación?); no se ha hecho nada.'  nuevo $'caf\xe9'
 grep -q '^\[\]\|^\[caf' "$ini" && falla "a blank or non-UTF-8 name was stored"
 # A start of another day is listed with its date.
 printf '[Viejo]\nActivo=S\nFecha inicio=1/1/20\nHora inicio=5:00:00 pm\nInicio temporizador=1\n' >>"$ini"
-paso 0      "~Web de Ana"$'\n'"Otro"$'\n'"Malo"$'\n'"Vacio"$'\n'"-guion"$'\n'"Tienda"$'\n'"Viejo \(en marcha desde el 1/1/20 a las [^)]+\)"  ''  lista
-paso 0      ''                                              '~Se ha parado el contador de «Viejo» .*'  eliminar Viejo
+paso 0      "~Web de Ana"$'\n'"Otro"$'\n'"-guion"$'\n'"Tienda \(eliminado\)"$'\n'"Viejo \(en marcha desde el 1/1/20 a las [^)]+\)"  ''  lista
+paso 0      ''                                              '~velora: Se ha parado el contador de «Viejo» .*'  eliminar Viejo
 
 paso 0      $'Programa: Otro\nPrecio Hora: 12.25\nMinutos: 0\nImporte: 0'  ''      informe Otro
 paso 0      $'~Programa: Web de Ana\nPrecio Hora: 35.5\nMinutos: [0-9.E-]+\nImporte: [0-9.E-]+'  ''  informe "Web de Ana"
-paso 1      ''                                              'El programa no existe o ha sido eliminado.'  informe Nada
+paso 1      ''                                              "$no_existe_o_ha_sido" informe Nada
 paso 0      ''                                              ''                     eliminar Otro
 clave Otro Activo ""
 clave Otro "Precio Hora" 12.25
 paso 1      ''                                              "$no_existe_eliminado" eliminar Otro
-paso 1      ''                                              'El programa no existe o ha sido eliminado.'  informe Otro
-paso 0      $'Web de Ana\nOtro\nMalo\nVacio\n-guion\nTienda\nViejo'  ''                lista
-LC_ALL="$regional" "$carpeta/velora" informe Malo | grep -q $'\r' && falla "the report holds a carriage return"
+paso 1      ''                                              "$no_existe_o_ha_sido" informe Otro
+paso 0      $'Web de Ana\nOtro (eliminado)\n-guion\nTienda (eliminado)\nViejo (eliminado)'  ''  lista
+LC_ALL="$regional" "$carpeta/velora" informe -- -guion | grep -q $'\r' && falla "the report holds a carriage return"
 
 # The minutes that the stop stored are the report's.
 minutos=$(awk -F= '$1 == "Minutos" { print $2; exit }' "$ini")
 [[ "$minutos" =~ ^[0-9.E-]+$ ]] || falla "stored Minutos=[$minutos]"
 LC_ALL="$regional" "$carpeta/velora" informe "Web de Ana" | grep -qxF "Minutos: $minutos" || falla "the report does not show Minutos=$minutos"
 
+# Standard output that cannot be written: the verb fails, whatever it did.
+LC_ALL="$regional" "$carpeta/velora" lista >/dev/full 2>"$carpeta/errores"
+estado=$?
+[[ $estado -eq 1 && "$(cat "$carpeta/errores")" == "velora: error de escritura: Disco lleno" ]] ||
+  falla "lista > /dev/full: status $estado, stderr [$(cat "$carpeta/errores")]"
+
 # An error that the window shows in its error box: the settings file cannot be written.
 mv "$ini" "$ini.guardado"
 mkdir "$ini"
-paso 1      ''                                              "Unable to write to $ini."  nuevo Nuevo
+paso 1      ''                                              "velora: Unable to write to $ini."  nuevo Nuevo
 rmdir "$ini"
 : > "$ini"
 
-# Spain's regional settings: the decimal comma in what is typed, stored and shown. Qt carries
-# its own locale data, so the system needs no Spanish locale installed.
+# Spain's regional settings: the decimal comma in what is stored and shown. Qt carries its own
+# locale data, so the system needs no Spanish locale installed.
 regional=es_ES.UTF-8
 paso 0      ''                                              ''                     nuevo X 12,5
-paso 1      ''                                              "$precio_malo"         nuevo Y 12.5
+paso 0      ''                                              ''                     nuevo Y 12.5
 clave X "Precio Hora" 12,5
+clave Y "Precio Hora" 12,5
 paso 0      $'Programa: X\nPrecio Hora: 12,5\nMinutos: 0\nImporte: 0'  ''          informe X
 paso 0      ''                                              ''                     precio X 0,75
 paso 0      $'Programa: X\nPrecio Hora: 0,75\nMinutos: 0\nImporte: 0'  ''          informe X
 paso 0      ''                                              ''                     iniciar X
 paso 0      "~X \(en marcha desde $hora\)"$'\n'"Y"        ''                     lista
 # Deleting a running program stops it first, counts its time and says so (status 0).
-paso 0      ''                                              '~Se ha parado el contador de «X» y se han sumado [0-9]+ s antes de eliminarlo\.'  eliminar X
+paso 0      ''                                              '~velora: Se ha parado el contador de «X» y se han sumado [0-9]+ s antes de eliminarlo\.'  eliminar X
 clave X Activo ""
 grep -q '^Fin temporizador=' <(awk '/^\[X\]/{d=1;next} /^\[/{d=0} d' "$ini") || falla "the delete did not stop X"
 
+# Each verb under each regional settings, its output in each form parsed back. The settings file
+# holds a stopped program, a running one whose name needs quoting in every form, and a deleted
+# one; the running one started at 2025-12-15 12:00:00 UTC, 13:00 in the time zone given (UTC+1).
+raro=$'Ana, "la" del\tcafé'
+fijo() {
+  printf '[Web de Ana]\nActivo=N\nPrecio Hora=35.5\nMinutos=90\n'
+  printf '[%s]\nActivo=S\nFecha inicio=12/15/25\nHora inicio=1:00:00 pm\nInicio temporizador=5000\n' "$raro"
+  printf 'Inicio sistema=otro-arranque 5000 1765800000000\nPrecio Hora=2,5\nMinutos=6\n'
+  printf '[Borrado]\nActivo=\nPrecio Hora=1\n'
+}
+lista_esperada=$(python3 -c 'import json, sys; print(json.dumps([
+  {"nombre": "Web de Ana", "estado": "parado", "inicio": None},
+  {"nombre": sys.argv[1], "estado": "en marcha", "inicio": "2025-12-15T13:00:00+01:00"},
+  {"nombre": "Borrado", "estado": "eliminado", "inicio": None}]))' "$raro")
+comprobar="$(dirname "$0")/comprobar_salida.py"
+for regional in C.UTF-8 es_ES.UTF-8 de_DE.UTF-8; do
+  case $regional in C.*) d=. ;; *) d=, ;; esac
+  for forma in texto tsv csv json; do
+    fijo >"$ini"
+    declare -A esperado=(
+      [lista]="$lista_esperada"
+      [informe]='[{"programa": "Web de Ana", "precio_hora": 35.5, "minutos": 90, "importe": 53.25}]'
+    )
+    if [[ $forma == texto ]]; then
+      esperado[lista]=$(python3 -c 'import json, re, sys; print(json.dumps(["Web de Ana",
+        re.escape(sys.argv[1]) + r" \(en marcha desde el [^)]+\)", r"Borrado \(eliminado\)"]))' "$raro")
+      esperado[informe]="[\"Programa: Web de Ana\", \"Precio Hora: 35\\\\${d}5\", \"Horas: 1\\\\${d}5\", \"Importe: 53\\\\${d}25\"]"
+    fi
+    for orden in lista informe; do
+      argumentos=("$orden")
+      [[ $orden == informe ]] && argumentos+=("Web de Ana")
+      pasos=$((pasos + 1))
+      salida=$(TZ=CET-1 LC_ALL=$regional "$carpeta/velora" "${argumentos[@]}" --formato "$forma" 2>"$carpeta/errores"; echo "|$?")
+      [[ "${salida##*|}" == 0 && ! -s "$carpeta/errores" ]] || falla "$regional $orden $forma: status ${salida##*|}, stderr $(cat "$carpeta/errores")"
+      python3 "$comprobar" "$forma" "${esperado[$orden]}" <<<"${salida%|*}" || falla "$regional $orden --formato $forma"
+    done
+  done
+  # The price typed reads the same under every regional settings; a price that is not one
+  # refuses the verb and leaves the record as it was.
+  for precio in 7.25 7,25 +7.25; do
+    fijo >"$ini"
+    pasos=$((pasos + 1))
+    LC_ALL=$regional "$carpeta/velora" nuevo Nuevo "$precio" && LC_ALL=$regional "$carpeta/velora" precio "Web de Ana" "$precio" ||
+      falla "$regional: price $precio refused"
+    for nombre in Nuevo "Web de Ana"; do
+      python3 "$comprobar" json "[{\"programa\": \"$nombre\", \"precio_hora\": 7.25}]" \
+        <<<"$(LC_ALL=$regional "$carpeta/velora" informe "$nombre" --formato json)" || falla "$regional: $nombre at $precio"
+    done
+  done
+  for precio in "" abc 1.000,5 1,000.5 7,2,5 "7 25" 7.25e1 0x10 . - 1e999; do
+    fijo >"$ini"
+    cp "$ini" "$carpeta/antes"
+    pasos=$((pasos + 1))
+    LC_ALL=$regional "$carpeta/velora" nuevo Nuevo "$precio" 2>/dev/null; e1=$?
+    LC_ALL=$regional "$carpeta/velora" precio "Web de Ana" "$precio" 2>/dev/null; e2=$?
+    [[ $e1 == 1 && $e2 == 1 ]] || falla "$regional: price [$precio] gave status $e1 and $e2, expected 1"
+    cmp -s "$ini" "$carpeta/antes" || falla "$regional: price [$precio] changed the settings file"
+  done
+  # A start, a stop and a delete under these settings, seen in the list for scripts.
+  fijo >"$ini"
+  pasos=$((pasos + 1))
+  LC_ALL=$regional "$carpeta/velora" iniciar "Web de Ana" && LC_ALL=$regional "$carpeta/velora" parar "$raro" 2>/dev/null &&
+    LC_ALL=$regional "$carpeta/velora" eliminar "Web de Ana" 2>/dev/null || falla "$regional: start, stop or delete failed"
+  python3 "$comprobar" json "[{\"nombre\": \"Web de Ana\", \"estado\": \"eliminado\"}, {\"estado\": \"parado\", \"inicio\": null},
+    {\"nombre\": \"Borrado\", \"estado\": \"eliminado\"}]" <<<"$(LC_ALL=$regional "$carpeta/velora" lista --formato json)" ||
+    falla "$regional: the list after a start, a stop and a delete"
+done
 
 # The history: a stop at a given time records its session; the sessions of a period in each
 # form, parsed back; the report of a period. UTC, so that the instants are fixed.
@@ -201,14 +287,14 @@ Activo=N
 Minutos=15
 Sesion 1794906000000=2026-11-17T09:40:00.000+00:00 2026-11-17T09:55:00.000+00:00 15 30
 INI
-paso 2      ''                                              "~velora: --a-las espera .*"$'\n'"$uso"  parar Web --a-las 25:00
-paso 1      ''                                              "~La hora de parada .* es anterior al inicio del contador .*"  parar Web --a-las "2026-12-14 07:59"
+paso 2      ''                                              "~velora: --a-las espera .*"  parar Web --a-las 25:00
+paso 1      ''                                              "~velora: La hora de parada .* es anterior al inicio del contador .*"  parar Web --a-las "2026-12-14 07:59"
 paso 0      ''                                              ''                     parar Web --a-las "2026-12-14 09:30"
 clave Web Minutos 190
 clave Web Activo N
 paso 0      $'Programa: Web\nPrecio Hora: varios\nHoras: 3\nImporte: 90'  ''  informe Web --desde 2026-12-01
 paso 0      $'Programa: Web\nPrecio Hora: 20\nHoras: 1.5\nImporte: 30'  ''  informe Web --desde 2026-12-14 --hasta 2026-12-14
-paso 2      ''                                              "velora: la orden lista no admite --desde"$'\n'"$uso"  lista --desde 2026-12-01
+paso 2      ''                                              "~velora: la orden «lista» no admite --desde ni --hasta\..*"  lista --desde 2026-12-01
 LC_ALL=C.UTF-8 "$carpeta/velora" sesiones --formato csv > "$carpeta/s.csv" || falla "sesiones --formato csv failed"
 LC_ALL=C.UTF-8 "$carpeta/velora" sesiones --desde 2026-12-01 --formato json > "$carpeta/s.json" || falla "sesiones --formato json failed"
 python3 - "$carpeta/s.csv" "$carpeta/s.json" <<'PY' || falla "the sessions read back wrong"
@@ -226,6 +312,12 @@ assert [d['programa'] for d in datos] == ['Web', 'Web'], datos
 assert datos[1] == {'programa': 'Web', 'inicio': '2026-12-14T08:00:00+00:00', 'fin': '2026-12-14T09:30:00+00:00',
                     'minutos': 90, 'precio_hora': 20, 'importe': 30.0}, datos[1]
 PY
+LC_ALL=C.UTF-8 "$carpeta/velora" sesiones --formato tsv | python3 -c '
+import sys
+filas = [l.rstrip("\n").split("\t") for l in sys.stdin]
+assert filas[0] == ["programa", "inicio", "fin", "minutos", "precio_hora", "importe"], filas
+assert filas[2] == ["Web", "2026-12-14T08:00:00+00:00", "2026-12-14T09:30:00+00:00", "90", "20", "30.00"], filas
+' || falla "sesiones --formato tsv reads back wrong"
 
 echo "$pasos steps; $fallos failed"
 [[ $fallos -eq 0 ]] || exit 1

@@ -29,6 +29,8 @@ cp "$velora" "$carpeta/velora"
 # A desktop font a little under the 8 points that the layout is drawn for, so that the window
 # keeps the layout's own sizes (at 8 points or more it grows with the font).
 "$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config" 7.5
+# The window's module, which the program loads from beside itself.
+cp "$(dirname "$velora")/velora_ventana.so" "$carpeta/"
 
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail
@@ -47,9 +49,15 @@ buscar() {  # the id of the visible window titled exactly $1
   timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
 }
 ventana=$(buscar 'Velora 1\.0\.2')
+# The frame's outer corner at 232,239: the client's corner less the frame's left and top. The
+# window manager writes the frame's extents a moment after the window shows, later under load.
+for _ in $(seq 50); do
+  extremos=$(xprop -id "$ventana" _NET_FRAME_EXTENTS)
+  [[ "$extremos" == *=* ]] && break
+  sleep 0.1
+done
+read -r izquierda _ arriba _ < <(sed 's/.*= //; s/,//g' <<<"$extremos")
 geometria=$(xwininfo -id "$ventana")
-# The frame's outer corner at 232,239: the client's corner less the frame's left and top.
-read -r izquierda _ arriba _ < <(xprop -id "$ventana" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
 x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometria")
 y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometria")
 [[ "$((x - izquierda)),$((y - arriba))" == "232,239" ]] || { echo "wrong place: $geometria" >&2; exit 1; }

@@ -136,7 +136,7 @@ while read -r caso estado mensaje; do
   set +e; salida=$(como ana nuevo Web 30 2>&1); obtenido=$?; set -e
   [[ $obtenido == "$estado" ]] || falla "$que: status $obtenido, not $estado: $salida"
   if [[ $mensaje == - ]]; then [[ -z $salida ]] || falla "$que: a message: $salida"
-  else [[ $salida == "${mensaje//_/ }"* ]] || falla "$que: the message is: $salida"; fi
+  else [[ $salida == "velora: ${mensaje//_/ }"* ]] || falla "$que: the message is: $salida"; fi
   [[ $(cat "$notas") == "mis notas" ]] || falla "$que: ana's notes were written"
   case "$caso" in
     enlace_pegajoso) grep -qx "Precio Hora=30" "$(por_usuario ana)" || falla "$que: the record is not in ana's file" ;;
@@ -145,7 +145,7 @@ while read -r caso estado mensaje; do
       grep -qx "Precio Hora=30" "$raiz/compartido/velora.INI" || falla "$que: the record is not in the shared file" ;;
     carpeta_ajena | carpeta_abierta)
       [[ -z $(ls -A "$carpeta") ]] || falla "$que: something was written in the folder"
-      como ana --help | grep -qF "$salida" || falla "$que: --help does not give the reason" ;;
+      como ana --help | grep -qF "${salida#velora: }" || falla "$que: --help does not give the reason" ;;
     archivo_abierto) [[ $(cat "$carpeta/velora.INI") == "[Web]" ]] || falla "$que: the file was written" ;;
   esac
   casos=$((casos + 1))

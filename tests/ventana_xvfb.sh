@@ -31,6 +31,8 @@ done
 carpeta=$(mktemp -d)
 trap 'rm -rf "$carpeta"' EXIT
 cp "$velora" "$carpeta/velora"
+# The window's module, which the program loads from beside itself.
+cp "$(dirname "$velora")/velora_ventana.so" "$carpeta/"
 cp "$(dirname "$0")/anfitrion_sni.py" "$carpeta/"
 "$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config" 7.5
 "$(dirname "$0")/../scripts/escritorio_qt6ct.sh" "$carpeta/config16" 16
@@ -74,12 +76,16 @@ falla() { echo "FAIL: $*" >&2; exit 1; }
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 & bus=$!
-openbox >/dev/null 2>&1 & wm=$!
-trap 'kill "$wm" "$bus" 2>/dev/null || true' EXIT
-# A loaded machine may take a while to start the window manager.
-for _ in $(seq 200); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+trap 'kill "${wm:-}" "$bus" 2>/dev/null || true' EXIT
+# A loaded machine may take a while to start the window manager; one that has not come up
+# within ten seconds (seen once in a run of every test at once) is started again.
+for intento in 1 2; do
+  openbox >/dev/null 2>&1 & wm=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break 2
+    sleep 0.1
+  done
+  kill "$wm" 2>/dev/null || true
 done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || falla "openbox did not start"
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The command line's output for scripts: a table of named columns, written as TSV, CSV or JSON,
+// the same in every locale ("." decimals, ISO 8601 instants, UTF-8). A verb builds its rows
+// once and each form writes them; the text form, for people, is the verb's own.
+
+enum class FormatoSalida { texto, tsv, csv, json };
+
+// "texto", "tsv", "csv" or "json"; std::nullopt for any other name.
+std::optional<FormatoSalida> formatoDeNombre(std::string_view nombre);
+
+// One cell: a text, a number, or nothing (an empty field; null in JSON).
+class Celda {
+public:
+    Celda() = default;
+    Celda(std::string texto) : texto_(std::move(texto)), hay_(true) {}
+    Celda(const char* texto) : Celda(std::string(texto)) {}
+    // A number that is not finite is written as nothing.
+    Celda(double numero);
+
+    bool vacia() const { return !hay_; }
+    bool numerica() const { return numero_; }
+    // The text, or the number in its shortest form that reads back as the same value.
+    const std::string& texto() const { return texto_; }
+
+private:
+    std::string texto_;
+    bool hay_ = false;
+    bool numero_ = false;
+};
+
+struct Tabla {
+    std::vector<std::string> columnas;
+    std::vector<std::vector<Celda>> filas;  // each as long as `columnas`
+};
+
+// The table in one of the forms for scripts (not `texto`), each line ended:
+//   tsv   a header line of the column names, then a line a row, fields separated by a tab; a
+//         backslash, tab, line feed or carriage return in a field is written \\, \t, \n, \r;
+//   csv   as RFC 4180: a header line, fields separated by commas, a field holding a comma,
+//         a double quote or a line break quoted (its quotes doubled), lines ended by CRLF;
+//   json  an array with one object a row, keys in column order, numbers as JSON numbers and
+//         empty cells as null.
+std::string tablaEnFormato(const Tabla& tabla, FormatoSalida formato);
+
+// An instant (ms since 1970 UTC) as an ISO 8601 local time with the UTC offset in force then,
+// to the second: "2026-12-15T09:05:00+01:00". std::nullopt when the system cannot convert it.
+std::optional<std::string> instanteIso8601(std::int64_t instante);
