@@ -329,6 +329,12 @@ std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respues
             {kActivo, "N"}};
 }
 
+// What tells one start of a meter from another: a question asked about one start answers for
+// that start alone.
+std::string identidadDelInicio(const RegistroPrograma& registro) {
+    return registro.texto(kActivo) + '\n' + registro.texto(kInicioTemporizador) + '\n' + registro.texto(kInicioSistema);
+}
+
 // The question asked before a running program is deleted.
 std::string preguntaEliminarEnMarcha(const RegistroPrograma& registro) {
     const ProgramaEnMarcha inicio = inicioMostrado(registro);
@@ -346,21 +352,25 @@ std::string preguntaEliminarEnMarcha(const RegistroPrograma& registro) {
 
 Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
-    // The question is asked with no lock held; the record is then changed only if it is still
-    // the one asked about (another copy may start, stop or delete it meanwhile), else asked anew.
+    // A running program's delete is asked about with no lock held, then tried again, and goes
+    // ahead only on the start that was asked about (another copy may start, stop or delete it
+    // meanwhile). A stopped program's delete is the one access.
+    std::optional<std::string> confirmado;
     for (;;) {
-        const RegistroPrograma visto = RegistroPrograma::leer(nombre);
-        if (visto.ausente()) return mensaje(kNoExisteOEliminado);
-        const bool enMarcha = visto.texto(kActivo) != "N";
-        if (enMarcha && !confirmar(preguntaEliminarEnMarcha(visto))) return {};
         Respuesta r;
-        bool cambiado = false;
+        std::optional<std::pair<std::string, std::string>> pregunta;  // the start, and the question
         modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
             r = {};
-            cambiado = registro.texto(kActivo) != visto.texto(kActivo) ||
-                       (enMarcha && registro.texto(kInicioTemporizador) != visto.texto(kInicioTemporizador));
-            if (cambiado) return {};
-            if (!enMarcha) return {{kActivo, ""}};
+            pregunta.reset();
+            if (registro.ausente()) {
+                r = mensaje(kNoExisteOEliminado);
+                return {};
+            }
+            if (registro.texto(kActivo) == "N") return {{kActivo, ""}};
+            if (confirmado != identidadDelInicio(registro)) {
+                pregunta = {identidadDelInicio(registro), preguntaEliminarEnMarcha(registro)};
+                return {};
+            }
             std::vector<CambioIni> cambios = cambiosDeParada(registro, r);
             if (cambios.empty()) return {};
             cambios.back().valor = "";  // "Activo", written last: stopped, then deleted
@@ -369,7 +379,9 @@ Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confir
             r.nota = r.nota.empty() ? sumado : r.nota + " " + sumado;
             return cambios;
         });
-        if (!cambiado) return r;
+        if (!pregunta) return r;
+        if (!confirmar(pregunta->second)) return {};
+        confirmado = pregunta->first;
     }
 }
 
@@ -411,42 +423,38 @@ Respuesta iniciarPrograma(const std::string& nombre) {
 
 Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
-    // A span of more than 12 hours is asked about first, with no lock held; the stop then goes
-    // ahead only on the start that was asked about (another copy may stop or restart it
-    // meanwhile), else it is asked anew.
-    std::optional<std::string> inicioPreguntado;
-    if (preguntar) {
-        const RegistroPrograma visto = RegistroPrograma::leer(nombre);
-        if (!visto.ausente() && visto.texto(kActivo) != "N") {
-            Respuesta ignorada;
-            const std::optional<CuentaParada> cuenta = contarParada(visto, std::nullopt, ignorada);
-            if (cuenta && cuenta->parada.segundos > kParadaLarga) {
-                const ProgramaEnMarcha desde = inicioMostrado(visto);
-                const std::string fecha = desde.fecha.empty() ? fechaATexto(std::trunc(ahoraFechaHora())) : desde.fecha;
-                switch (preguntar("El contador de «" + nombre + "» lleva " + duracionEnTexto(cuenta->parada.segundos) +
-                                  " en marcha (desde el " + fecha + " a las " + desde.desde +
-                                  "). ¿Sumar todo ese tiempo?")) {
-                case ParadaLarga::cancelar: return {};
-                case ParadaLarga::otraHora: {
-                    Respuesta r;
-                    r.pedirHoraParada = true;
-                    return r;
-                }
-                case ParadaLarga::sumarTodo: inicioPreguntado = visto.texto(kInicioTemporizador); break;
-                }
-            }
+    // A span of more than 12 hours is asked about with no lock held, then the stop is tried
+    // again, and goes ahead only on the start that was asked about (another copy may stop or
+    // restart it meanwhile). Any other stop is the one access.
+    std::optional<std::string> confirmado;
+    for (;;) {
+        Respuesta r;
+        std::optional<std::pair<std::string, std::string>> pregunta;  // the start, and the question
+        modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+            r = {};
+            pregunta.reset();
+            std::vector<CambioIni> cambios = cambiosDeParada(registro, r);
+            if (cambios.empty() || !preguntar || !r.minutosSumados || *r.minutosSumados * 60 <= kParadaLarga ||
+                confirmado == identidadDelInicio(registro))
+                return cambios;
+            const ProgramaEnMarcha desde = inicioMostrado(registro);
+            const std::string fecha = desde.fecha.empty() ? fechaATexto(std::trunc(ahoraFechaHora())) : desde.fecha;
+            pregunta = {identidadDelInicio(registro),
+                        "El contador de «" + nombre + "» lleva " + duracionEnTexto(*r.minutosSumados * 60) +
+                            " en marcha (desde el " + fecha + " a las " + desde.desde + "). ¿Sumar todo ese tiempo?"};
+            return {};
+        });
+        if (!pregunta) return r;
+        switch (preguntar(pregunta->second)) {
+        case ParadaLarga::cancelar: return {};
+        case ParadaLarga::otraHora: {
+            Respuesta otra;
+            otra.pedirHoraParada = true;
+            return otra;
+        }
+        case ParadaLarga::sumarTodo: confirmado = pregunta->first; break;
         }
     }
-    Respuesta r;
-    bool otroInicio = false;
-    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
-        r = {};
-        otroInicio = inicioPreguntado && registro.texto(kInicioTemporizador) != *inicioPreguntado;
-        if (otroInicio) return {};
-        return cambiosDeParada(registro, r);
-    });
-    if (otroInicio) return pararPrograma(nombre, preguntar);
-    return r;
 }
 
 Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante) {
