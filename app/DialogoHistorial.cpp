@@ -39,13 +39,13 @@ QDate aQDate(double dia) { return QDate(1899, 12, 30).addDays(static_cast<qint64
 double deQDate(const QDate& d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(d)); }
 
 // A table cell that sorts by `clave` rather than by its text.
-class Celda : public QTableWidgetItem {
+class CeldaOrdenable : public QTableWidgetItem {
 public:
-    Celda(const QString& texto, double clave) : QTableWidgetItem(texto), clave_(clave) {
+    CeldaOrdenable(const QString& texto, double clave) : QTableWidgetItem(texto), clave_(clave) {
         setFlags(flags() & ~Qt::ItemIsEditable);
     }
     bool operator<(const QTableWidgetItem& otra) const override {
-        if (const auto* c = dynamic_cast<const Celda*>(&otra); c && c->clave_ != clave_) return clave_ < c->clave_;
+        if (const auto* c = dynamic_cast<const CeldaOrdenable*>(&otra); c && c->clave_ != clave_) return clave_ < c->clave_;
         return text().localeAwareCompare(otra.text()) < 0;
     }
 
@@ -238,7 +238,7 @@ void DialogoHistorial::leer() {
         const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
         const double fin = fechaHoraDeSesion(s.fin, s.desfaseFin);
         const auto celda = [&](int columna, const std::string& texto, double clave) {
-            auto* c = new Celda(QString::fromStdString(texto), clave);
+            auto* c = new CeldaOrdenable(QString::fromStdString(texto), clave);
             if (columna >= 4) c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (columna == 0) c->setData(Qt::UserRole, static_cast<qulonglong>(f));
             tabla_->setItem(static_cast<int>(f), columna, c);
@@ -318,6 +318,6 @@ void DialogoHistorial::quitarSesionClick() {
 void DialogoHistorial::exportarClick() {
     const std::optional<QString> ruta = dialogos_.guardar(this, *dlgExportar_);
     if (!ruta) return;
-    const std::string csv = sesionesEnCsv(sesionesMostradas());
+    const std::string csv = sesionesEnFormato(sesionesMostradas(), FormatoSalida::csv);
     guardarArchivoInforme(*ruta, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }

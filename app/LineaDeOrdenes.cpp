@@ -112,34 +112,15 @@ Resultado parar(const Argumentos& a, FormatoSalida, const Opciones& o) {
     return conLineas(std::move(r));
 }
 
-// The sessions: the aligned table in text, CSV and JSON as the history exports them, TSV with
-// the same columns.
+// The sessions: an aligned table with totals in text; for scripts, the columns that the
+// history's export writes too.
 Resultado sesiones(const Argumentos& a, FormatoSalida formato, const Opciones& o) {
-    const std::optional<std::string> nombre = a.empty() ? std::nullopt : std::optional(a[0]);
-    const Periodo periodo = periodoDeOpciones(o.desde, o.hasta);
-    if (formato != FormatoSalida::tsv) {
-        const char* nombreFormato = formato == FormatoSalida::csv ? "csv" : formato == FormatoSalida::json ? "json" : "texto";
-        return conLineas(listarSesiones(nombre, periodo, nombreFormato));
-    }
-    Resultado r;
-    Tabla tabla{{"programa", "inicio", "fin", "minutos", "precio_hora", "importe"}, {}};
-    bool encontrado = !nombre;
-    for (const HistorialPrograma& h : leerHistorial()) {
-        if (nombre && !mismoNombreIni(h.programa, *nombre)) continue;
-        encontrado = true;
-        std::vector<Sesion> propias;
-        for (const Sesion& s : h.sesiones)
-            if (periodo.contiene(s)) propias.push_back(s);
-        std::stable_sort(propias.begin(), propias.end(), [](const Sesion& x, const Sesion& y) { return x.inicio < y.inicio; });
-        for (const Sesion& s : propias)
-            tabla.filas.push_back({s.programa, instanteIso(s.inicio, s.desfaseInicio), instanteIso(s.fin, s.desfaseFin),
-                                   s.minutos, s.precioHora, importeSinRegion(s.importe())});
-    }
-    if (!encontrado) {
-        r.respuesta.mensaje = "El programa no existe o ha sido eliminado.";
-        return r;
-    }
-    r.salida = tablaEnFormato(tabla, formato);
+    std::vector<Sesion> lista;
+    Resultado r{sesionesDelPeriodo(a.empty() ? std::nullopt : std::optional(a[0]), periodoDeOpciones(o.desde, o.hasta),
+                                   lista),
+                {}};
+    if (!r.respuesta.mensaje.empty()) return r;
+    r.salida = formato == FormatoSalida::texto ? sesionesEnTexto(lista) : sesionesEnFormato(lista, formato);
     return r;
 }
 

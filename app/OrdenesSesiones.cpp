@@ -33,8 +33,8 @@ Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::op
     return p;
 }
 
-Respuesta listarSesiones(const std::optional<std::string>& nombre, const Periodo& periodo, const std::string& formato) {
-    std::vector<Sesion> sesiones;
+Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Periodo& periodo,
+                             std::vector<Sesion>& sesiones) {
     bool encontrado = !nombre;
     for (const HistorialPrograma& h : leerHistorial()) {
         if (nombre && !mismoNombreIni(h.programa, *nombre)) continue;
@@ -48,20 +48,7 @@ Respuesta listarSesiones(const std::optional<std::string>& nombre, const Periodo
                          [](const Sesion& a, const Sesion& b) { return a.inicio < b.inicio; });
     }
     Respuesta r;
-    if (!encontrado) {
-        r.mensaje = "El programa no existe o ha sido eliminado.";
-        return r;
-    }
-    const std::string texto = formato == "csv"    ? sesionesEnCsv(sesiones)
-                              : formato == "json" ? sesionesEnJson(sesiones)
-                                                  : sesionesEnTexto(sesiones);
-    // One line of the answer each, without their ends: the command line ends each with "\n",
-    // and CSV keeps its CR.
-    for (std::size_t desde = 0; desde < texto.size();) {
-        const std::size_t fin = texto.find('\n', desde);
-        r.informe.push_back(texto.substr(desde, fin - desde));
-        desde = fin == std::string::npos ? texto.size() : fin + 1;
-    }
+    if (!encontrado) r.mensaje = "El programa no existe o ha sido eliminado.";
     return r;
 }
 

@@ -18,9 +18,11 @@ public:
 // "AAAA-MM-DD" as a period's first or last day; std::nullopt when not given.
 Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::optional<std::string>& hasta);
 
-// `velora sesiones [NOMBRE]`: every program's sessions in `periodo` (or the named program's),
-// in the file's order, as "texto", "csv" or "json".
-Respuesta listarSesiones(const std::optional<std::string>& nombre, const Periodo& periodo, const std::string& formato);
+// `velora sesiones [NOMBRE]`: every program's sessions that start in `periodo` (or the named
+// program's), programs in the file's order and each one's sessions by their start, put in
+// `sesiones`. A name with no record is answered, with no sessions.
+Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Periodo& periodo,
+                             std::vector<Sesion>& sesiones);
 
 // `velora parar NOMBRE --a-las HH:MM[:SS]` (today) or "AAAA-MM-DD HH:MM[:SS]", local time.
 Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas);

@@ -374,7 +374,7 @@ void BM_SesionesCsv(benchmark::State& state) {
             std::vector<Sesion> todas;
             for (HistorialPrograma& h : leerHistorial())
                 todas.insert(todas.end(), h.sesiones.begin(), h.sesiones.end());
-            const std::string csv = sesionesEnCsv(todas);
+            const std::string csv = sesionesEnFormato(todas, FormatoSalida::csv);
             filas = todas.size();
             benchmark::DoNotOptimize(csv.data());
         },

@@ -9,38 +9,6 @@
 
 namespace {
 
-std::string campoCsv(const std::string& texto) {
-    if (texto.find_first_of(",\"\r\n") == std::string::npos) return texto;
-    std::string r = "\"";
-    for (const char c : texto) {
-        if (c == '"') r += '"';
-        r += c;
-    }
-    return r + "\"";
-}
-
-std::string cadenaJson(const std::string& texto) {
-    std::string r = "\"";
-    for (const char c : texto) {
-        switch (c) {
-        case '"': r += "\\\""; break;
-        case '\\': r += "\\\\"; break;
-        case '\n': r += "\\n"; break;
-        case '\r': r += "\\r"; break;
-        case '\t': r += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char u[8];
-                std::snprintf(u, sizeof u, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                r += u;
-            } else {
-                r += c;
-            }
-        }
-    }
-    return r + "\"";
-}
-
 std::string conMarca(double importe, const std::string& marca) {
     const long long c = centimos(importe);
     const long long a = std::llabs(c);
@@ -75,44 +43,24 @@ double fechaHoraDeSesion(std::int64_t instante, int desfase) {
     return static_cast<double>(instante + desfase * 1000LL) / 86400000.0 + 25569;
 }
 
-std::string sesionesEnCsv(const std::vector<Sesion>& sesiones) {
-    std::string r = "programa,inicio,fin,minutos,precio_hora,importe\r\n";
-    r.reserve(r.size() + sesiones.size() * 100);
-    // The program's name and the price repeat from one session to the next: each is written
-    // once per change rather than once per session.
+std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato) {
+    EscritorTabla escritor(formato, {"programa", "inicio", "fin", "minutos", "precio_hora", "importe"});
+    escritor.reservar(sesiones.size() * 100);
+    std::vector<Celda> fila(6);
+    // The program and the price repeat from one session to the next: their cells are written
+    // again only when they change.
     const std::string* programa = nullptr;
-    std::string nombre;
     double precio = std::nan("");
-    std::string textoPrecio;
     for (const Sesion& s : sesiones) {
-        if (!programa || *programa != s.programa) {
-            programa = &s.programa;
-            nombre = campoCsv(s.programa);
-        }
-        if (!(s.precioHora == precio)) {
-            precio = s.precioHora;
-            textoPrecio = numeroSinRegion(precio);
-        }
-        r.append(nombre).push_back(',');
-        r.append(instanteIso(s.inicio, s.desfaseInicio)).push_back(',');
-        r.append(instanteIso(s.fin, s.desfaseFin)).push_back(',');
-        r.append(numeroSinRegion(s.minutos)).push_back(',');
-        r.append(textoPrecio).push_back(',');
-        r.append(importeSinRegion(s.importe())).append("\r\n");
+        if (!programa || *programa != s.programa) fila[0] = *(programa = &s.programa);
+        fila[1] = instanteIso(s.inicio, s.desfaseInicio);
+        fila[2] = instanteIso(s.fin, s.desfaseFin);
+        fila[3] = s.minutos;
+        if (!(s.precioHora == precio)) fila[4] = precio = s.precioHora;
+        fila[5] = Celda::numeroEscrito(importeSinRegion(s.importe()));
+        escritor.fila(fila);
     }
-    return r;
-}
-
-std::string sesionesEnJson(const std::vector<Sesion>& sesiones) {
-    std::string r = "[";
-    for (std::size_t i = 0; i < sesiones.size(); ++i) {
-        const Sesion& s = sesiones[i];
-        r += std::string(i ? ",\n " : "\n ") + "{\"programa\": " + cadenaJson(s.programa) + ", \"inicio\": \"" +
-             instanteIso(s.inicio, s.desfaseInicio) + "\", \"fin\": \"" + instanteIso(s.fin, s.desfaseFin) +
-             "\", \"minutos\": " + numeroSinRegion(s.minutos) + ", \"precio_hora\": " + numeroSinRegion(s.precioHora) +
-             ", \"importe\": " + importeSinRegion(s.importe()) + "}";
-    }
-    return r + (sesiones.empty() ? "]\n" : "\n]\n");
+    return escritor.terminar();
 }
 
 std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FormatoSalida.h"
 #include "Sesiones.h"
 
 // The forms in which the history is shown and exported. The columns are the same in all of
@@ -18,13 +19,10 @@ std::string importeRegional(double importe);
 // A span of minutes as hours and minutes, "1:30" (rounded to the minute).
 std::string duracionHorasMinutos(double minutos);
 
-// RFC 4180 CSV, UTF-8, CRLF line ends, with a header row: "inicio" and "fin" in ISO 8601 local
-// time with the offset, numbers with "." whatever the regional settings, the amount to the
-// cent.
-std::string sesionesEnCsv(const std::vector<Sesion>& sesiones);
-
-// A JSON array of objects with the same keys, numbers as JSON numbers.
-std::string sesionesEnJson(const std::vector<Sesion>& sesiones);
+// The sessions in one of the forms for scripts (FormatoSalida.h), with the columns programa,
+// inicio and fin (ISO 8601 local time with the offset in force at each), minutos, precio_hora
+// and importe (to the cent).
+std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato);
 
 // An aligned text table in the regional forms (date, times, amounts): Programa, Fecha, Inicio,
 // Fin, Duración, Precio hora, Importe; then the total of each program and the overall total.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// The command line's output for scripts: a table of named columns, written as TSV, CSV or JSON,
+// The output for scripts (the command line's, and the history's CSV export): a table of named columns, written as TSV, CSV or JSON,
 // the same in every locale ("." decimals, ISO 8601 instants, UTF-8). A verb builds its rows
 // once and each form writes them; the text form, for people, is the verb's own.
 
@@ -23,6 +23,8 @@ public:
     Celda(const char* texto) : Celda(std::string(texto)) {}
     // A number that is not finite is written as nothing.
     Celda(double numero);
+    // A number already written in the form for scripts ("60.00" for an amount to the cent).
+    static Celda numeroEscrito(std::string texto);
 
     bool vacia() const { return !hay_; }
     bool numerica() const { return numero_; }
@@ -48,6 +50,29 @@ struct Tabla {
 //   json  an array with one object a row, keys in column order, numbers as JSON numbers and
 //         empty cells as null.
 std::string tablaEnFormato(const Tabla& tabla, FormatoSalida formato);
+
+// The same, a row at a time, for a table too long to be held whole first (every session of the
+// history).
+class EscritorTabla {
+public:
+    EscritorTabla(FormatoSalida formato, std::vector<std::string> columnas);
+    // Room for about `bytes` of text, when the caller can tell.
+    void reservar(std::size_t bytes) { texto_.reserve(bytes); }
+    // One row, as long as the columns.
+    void fila(const std::vector<Celda>& celdas);
+    // The whole text; the writer is spent.
+    std::string terminar();
+
+private:
+    char separador() const;
+    const char* finDeLinea() const;
+    void campo(const std::string& texto);
+
+    FormatoSalida formato_;
+    std::vector<std::string> columnas_;
+    std::string texto_;
+    std::size_t filas_ = 0;
+};
 
 // An instant (ms since 1970 UTC) as an ISO 8601 local time with the UTC offset in force then,
 // to the second: "2026-12-15T09:05:00+01:00". std::nullopt when the system cannot convert it.
