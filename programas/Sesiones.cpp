@@ -3,36 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <unordered_set>
+
+#include "Calendario.h"
 
 namespace {
 
 constexpr std::int64_t kMsPorDia = 86'400'000;
 constexpr std::int64_t kDiasHasta1970 = 25569;
-
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
-std::int64_t diasDesdeCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilDesdeDias(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
 
 std::int64_t divSuelo(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -76,8 +54,7 @@ bool leerIso(std::string_view t, std::int64_t& instante, int& desfase) {
         return false;
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || dm > 59) return false;
     desfase = (t[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
-    const std::int64_t local = diasDesdeCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * kMsPorDia +
-                               ((h * 60LL + mi) * 60 + s) * 1000 + ms;
+    const std::int64_t local = (diasDeFecha(y, mo, d) - kDiasHasta1970) * kMsPorDia + ((h * 60LL + mi) * 60 + s) * 1000 + ms;
     instante = local - desfase * 1000LL;
     return true;
 }
@@ -110,9 +87,8 @@ std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos) {
     const std::int64_t local = instante + desfase * 1000LL;
     const std::int64_t dias = divSuelo(local, kMsPorDia);
     const std::int64_t msDia = local - dias * kMsPorDia;
-    std::int64_t y;
-    unsigned m, d;
-    civilDesdeDias(dias, y, m, d);
+    const Fecha f = fechaDeDias(dias + kDiasHasta1970);
+    const int y = f.anio, m = f.mes, d = f.dia;
     // Written digit by digit: a listing of every session writes two of these per session.
     char texto[40];
     char* p = texto;
@@ -217,29 +193,23 @@ bool Periodo::contiene(const Sesion& sesion) const {
 }
 
 Periodo periodoNombrado(PeriodoNombrado periodo, double hoy) {
-    const auto dia = static_cast<std::int64_t>(std::floor(hoy)) - kDiasHasta1970;  // days since 1970
-    const auto valor = [](std::int64_t d) { return static_cast<double>(d + kDiasHasta1970); };
-    std::int64_t y;
-    unsigned m, d;
-    civilDesdeDias(dia, y, m, d);
-    // 1 January 1970 was a Thursday: Monday is 0.
-    const std::int64_t lunes = dia - ((dia % 7 + 7 + 3) % 7);
+    const auto dia = static_cast<std::int64_t>(std::floor(hoy));
+    const auto valor = [](std::int64_t d) { return static_cast<double>(d); };
+    const Fecha f = fechaDeDias(dia);
+    const std::int64_t lunes = dia - (f.diaSemana + 6) % 7;
+    const std::int64_t primeroDelMes = diasDeFecha(f.anio, f.mes, 1);
     switch (periodo) {
     case PeriodoNombrado::hoy: return {valor(dia), valor(dia)};
     case PeriodoNombrado::ayer: return {valor(dia - 1), valor(dia - 1)};
     case PeriodoNombrado::estaSemana: return {valor(lunes), valor(lunes + 6)};
     case PeriodoNombrado::semanaPasada: return {valor(lunes - 7), valor(lunes - 1)};
-    case PeriodoNombrado::esteMes: {
-        const std::int64_t primero = diasDesdeCivil(y, m, 1);
-        const std::int64_t siguiente = m == 12 ? diasDesdeCivil(y + 1, 1, 1) : diasDesdeCivil(y, m + 1, 1);
-        return {valor(primero), valor(siguiente - 1)};
-    }
+    case PeriodoNombrado::esteMes:
+        return {valor(primeroDelMes), valor(primeroDelMes + diasDelMes(f.anio, f.mes) - 1)};
     case PeriodoNombrado::mesPasado: {
-        const std::int64_t primero = diasDesdeCivil(y, m, 1);
-        const std::int64_t anterior = m == 1 ? diasDesdeCivil(y - 1, 12, 1) : diasDesdeCivil(y, m - 1, 1);
-        return {valor(anterior), valor(primero - 1)};
+        const Fecha anterior = fechaDeDias(primeroDelMes - 1);
+        return {valor(diasDeFecha(anterior.anio, anterior.mes, 1)), valor(primeroDelMes - 1)};
     }
-    case PeriodoNombrado::esteAnio: return {valor(diasDesdeCivil(y, 1, 1)), valor(diasDesdeCivil(y + 1, 1, 1) - 1)};
+    case PeriodoNombrado::esteAnio: return {valor(diasDeFecha(f.anio, 1, 1)), valor(diasDeFecha(f.anio, 12, 31))};
     case PeriodoNombrado::todo: return {};
     }
     return {};
@@ -248,12 +218,7 @@ Periodo periodoNombrado(PeriodoNombrado periodo, double hoy) {
 std::optional<double> fechaIso(std::string_view t) {
     if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
     const auto y = entero<int>(t.substr(0, 4));
-    const auto m = entero<unsigned>(t.substr(5, 2)), d = entero<unsigned>(t.substr(8, 2));
-    if (!y || !m || !d || *y < 1 || *m < 1 || *m > 12 || *d < 1) return std::nullopt;
-    const std::int64_t dias = diasDesdeCivil(*y, *m, *d);
-    std::int64_t y2;
-    unsigned m2, d2;
-    civilDesdeDias(dias, y2, m2, d2);
-    if (y2 != *y || m2 != *m || d2 != *d) return std::nullopt;  // 31 April and the like
-    return static_cast<double>(dias + kDiasHasta1970);
+    const auto m = entero<int>(t.substr(5, 2)), d = entero<int>(t.substr(8, 2));
+    if (!y || !m || !d || *y < 1 || *m < 1 || *m > 12 || *d < 1 || *d > diasDelMes(*y, *m)) return std::nullopt;
+    return static_cast<double>(diasDeFecha(*y, *m, *d));
 }
