@@ -155,17 +155,17 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     connect(periodo_, &QComboBox::currentIndexChanged, this, [this](int i) {
         desde_->setEnabled(i == kDesdeHasta);
         hasta_->setEnabled(i == kDesdeHasta);
-        protegido([this] { leer(); });
+        protegido([this] { mostrar(); });
     });
-    for (QDateEdit* e : {desde_, hasta_})
-        connect(e, &QDateEdit::dateChanged, this, [this] { protegido([this] { leer(); }); });
-    connect(programa_, &QComboBox::currentIndexChanged, this, [this] { protegido([this] { leer(); }); });
+    // A choice of period or program shows what was read; only a change of the file reads again.
+    const auto alElegir = [this] { protegido([this] { mostrar(); }); };
+    for (QDateEdit* e : {desde_, hasta_}) connect(e, &QDateEdit::dateChanged, this, alElegir);
+    connect(programa_, &QComboBox::currentIndexChanged, this, alElegir);
     connect(anadir, &QPushButton::clicked, this, [this] { protegido([this] { anadirSesionClick(); }); });
     connect(quitar_, &QPushButton::clicked, this, [this] { protegido([this] { quitarSesionClick(); }); });
     connect(exportar, &QPushButton::clicked, this, [this] { protegido([this] { exportarClick(); }); });
     connect(cerrar, &QPushButton::clicked, this, &QDialog::accept);
 
-    programa_->addItem(QString::fromUtf8(kTodos));
     protegido([this] { leer(); });
     const int i = programa_->findText(QString::fromStdString(programa), Qt::MatchFixedString);
     if (i > 0) programa_->setCurrentIndex(i);
@@ -200,6 +200,10 @@ void DialogoHistorial::leer() {
         const int i = programa_->findText(elegido);
         programa_->setCurrentIndex(std::max(i, 0));
     }
+    mostrar();
+}
+
+void DialogoHistorial::mostrar() {
     const int programa = programa_->currentIndex() - 1;  // -1: all
     const Periodo p = periodo();
     filas_.clear();

@@ -25,8 +25,10 @@ public:
     // `dialogos` asks and answers on the dialog's behalf (queued answers in tests).
     DialogoHistorial(Dialogos& dialogos, const std::string& programa, QWidget* padre = nullptr);
 
-    // Reads the file and fills the table and the totals for the period and program chosen.
+    // Reads the file, then shows what it holds (mostrar).
     void leer();
+    // Fills the table and the totals for the period and program chosen, from the last read.
+    void mostrar();
 
     void anadirSesionClick();
     void quitarSesionClick();
