@@ -285,14 +285,13 @@ void BM_Escribir(benchmark::State& state) {
 // A stop of the meter on the last program (one read of its record and one replace of the file
 // with its four changes) against the floor of a write; the program is started again, untimed,
 // after each turn.
-void BM_Parar(benchmark::State& state) {
-    const int programas = static_cast<int>(state.range(0));
-    const std::string seccion = seccionFinal(programas);
+// Stops of the program `seccion` of the file `texto` against a bare durable replace of its bytes;
+// the program is started again, untimed, after each turn.
+void pararContraSuelo(benchmark::State& state, const std::string& texto, const std::string& seccion) {
     EntornoSimulado entorno;
-    const std::string carpeta = carpetas.nueva(programas);
+    const std::string carpeta = carpetas.nueva(texto);
     entorno.rutaEjecutable = carpeta + "/velora";
-    const std::string carpetaDesnuda = carpetas.nueva(programas);
-    const std::string texto = textoDeProgramas(programas);
+    const std::string carpetaDesnuda = carpetas.nueva(texto);
     const int sistemaDeArchivos = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Cronos cronos(1, [&] {
         iniciarPrograma(seccion);
@@ -307,9 +306,15 @@ void BM_Parar(benchmark::State& state) {
     };
     for (auto _ : state) cronos.turno(acciones);
     ::close(sistemaDeArchivos);
+    state.counters["bytes"] = static_cast<double>(texto.size());
     state.counters["parar_us"] = cronos.media(0);
     state.counters["suelo_us"] = cronos.media(1);
     state.counters["parar/suelo"] = cronos.media(0) / cronos.media(1);
+}
+
+void BM_Parar(benchmark::State& state) {
+    const int programas = static_cast<int>(state.range(0));
+    pararContraSuelo(state, textoDeProgramas(programas), seccionFinal(programas));
 }
 
 // A file of `programas` programs with `sesiones` sessions each, as stops leave them.
@@ -332,32 +337,7 @@ std::string textoConSesiones(int programas, int sesiones) {
 // A stop on a file of 100 programs with 500 sessions each (50,000 sessions): one read, one
 // replace with five keys changed (the session among them), against the floor of a bare durable
 // replace of the same bytes. Goal: at most 1.2.
-void BM_PararConSesiones(benchmark::State& state) {
-    EntornoSimulado entorno;
-    const std::string texto = textoConSesiones(100, 500);
-    const std::string carpeta = carpetas.nueva(texto);
-    entorno.rutaEjecutable = carpeta + "/velora";
-    const std::string carpetaDesnuda = carpetas.nueva(texto);
-    const std::string seccion = "Programa 99";
-    const int sistemaDeArchivos = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Cronos cronos(1, [&] {
-        iniciarPrograma(seccion);
-        ::syncfs(sistemaDeArchivos);
-    });
-    iniciarPrograma(seccion);
-    const std::vector<std::function<void()>> acciones{
-        [&] {
-            if (!pararPrograma(seccion).minutosSumados) state.SkipWithError("not stopped");
-        },
-        [&] { reemplazarDesnudo(state, carpetaDesnuda, texto); },
-    };
-    for (auto _ : state) cronos.turno(acciones);
-    ::close(sistemaDeArchivos);
-    state.counters["bytes"] = static_cast<double>(texto.size());
-    state.counters["parar_us"] = cronos.media(0);
-    state.counters["suelo_us"] = cronos.media(1);
-    state.counters["parar/suelo"] = cronos.media(0) / cronos.media(1);
-}
+void BM_PararConSesiones(benchmark::State& state) { pararContraSuelo(state, textoConSesiones(100, 500), "Programa 99"); }
 
 // Every one of those 50,000 sessions listed as CSV in the process (the history read from the
 // file, then its CSV), against the floor of a bare read of the file under a shared lock and its
