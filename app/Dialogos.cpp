@@ -89,6 +89,32 @@ QLabel* etiquetaDeMensaje(QDialog& caja, QWidget* padre, const QString& texto) {
     return etiqueta;
 }
 
+// The message box and the question box: the text, and a centred row of `botones` of which
+// `predeterminado` is the one Enter presses. The index of the button pressed, or -1 after Esc
+// or the close box.
+int cajaConBotones(QWidget* padre, const QString& nombre, const QString& texto, const QStringList& botones,
+                   int predeterminado) {
+    QDialog caja(padre);
+    caja.setObjectName(nombre);
+    caja.setWindowTitle(Dialogos::kTituloAplicacion);
+    QLabel* etiqueta = etiquetaDeMensaje(caja, padre, texto);
+    auto* fila = new QDialogButtonBox(Qt::Horizontal, &caja);
+    fila->setCenterButtons(true);
+    for (qsizetype i = 0; i < botones.size(); ++i) {
+        // Each button in its own role keeps the given order whatever the style's button layout.
+        QPushButton* boton = fila->addButton(botones[i], QDialogButtonBox::ActionRole);
+        boton->setObjectName(QStringLiteral("boton%1").arg(i));
+        boton->setDefault(i == predeterminado);
+        QObject::connect(boton, &QPushButton::clicked, &caja, [&caja, i] { caja.done(static_cast<int>(i) + 1); });
+    }
+    auto* disposicion = new QVBoxLayout(&caja);
+    disposicion->addWidget(etiqueta);
+    disposicion->addWidget(fila);
+    disposicion->setSizeConstraint(QLayout::SetFixedSize);
+    // Esc and the close box reject: 0, which is -1 once the buttons' + 1 is taken off.
+    return ejecutarCentrado(caja, padre) - 1;
+}
+
 // "Aceptar" (the default) and "Cancelar" for `caja`, accepting and rejecting it.
 QDialogButtonBox* botonesAceptarCancelar(QDialog& caja) {
     auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
@@ -106,23 +132,7 @@ void Dialogos::mensaje(QWidget* padre, const QString& texto) {
     mostrados_.push_back({Clase::Mensaje, kTituloAplicacion, texto, {}});
     QString respuesta;
     if (siguienteRespuesta(respuesta) != Turno::Abrir) return;
-
-    QDialog caja(padre);
-    caja.setObjectName(QStringLiteral("cajaMensaje"));
-    caja.setWindowTitle(kTituloAplicacion);
-    QLabel* etiqueta = etiquetaDeMensaje(caja, padre, texto);
-
-    auto* botones = new QDialogButtonBox(Qt::Horizontal, &caja);
-    botones->setCenterButtons(true);
-    QPushButton* aceptar = botones->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-    aceptar->setDefault(true);
-    QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
-
-    auto* disposicion = new QVBoxLayout(&caja);
-    disposicion->addWidget(etiqueta);
-    disposicion->addWidget(botones);
-    disposicion->setSizeConstraint(QLayout::SetFixedSize);
-    ejecutarCentrado(caja, padre);
+    cajaConBotones(padre, QStringLiteral("cajaMensaje"), texto, {QStringLiteral("Aceptar")}, 0);
 }
 
 int Dialogos::pregunta(QWidget* padre, const QString& texto, const QStringList& botones, int predeterminado) {
@@ -133,26 +143,7 @@ int Dialogos::pregunta(QWidget* padre, const QString& texto, const QStringList& 
     case Turno::Cancelada: return -1;
     case Turno::Abrir: break;
     }
-
-    QDialog caja(padre);
-    caja.setObjectName(QStringLiteral("cajaPregunta"));
-    caja.setWindowTitle(kTituloAplicacion);
-    QLabel* etiqueta = etiquetaDeMensaje(caja, padre, texto);
-    auto* fila = new QDialogButtonBox(Qt::Horizontal, &caja);
-    fila->setCenterButtons(true);
-    for (qsizetype i = 0; i < botones.size(); ++i) {
-        // Each button in its own role keeps the given order whatever the style's button layout.
-        QPushButton* boton = fila->addButton(botones[i], QDialogButtonBox::ActionRole);
-        boton->setObjectName(QStringLiteral("boton%1").arg(i));
-        boton->setDefault(i == predeterminado);
-        QObject::connect(boton, &QPushButton::clicked, &caja, [&caja, i] { caja.done(static_cast<int>(i) + 1); });
-    }
-    auto* disposicion = new QVBoxLayout(&caja);
-    disposicion->addWidget(etiqueta);
-    disposicion->addWidget(fila);
-    disposicion->setSizeConstraint(QLayout::SetFixedSize);
-    // Esc and the close box reject: 0, which is -1 once the buttons' + 1 is taken off.
-    return ejecutarCentrado(caja, padre) - 1;
+    return cajaConBotones(padre, QStringLiteral("cajaPregunta"), texto, botones, predeterminado);
 }
 
 std::optional<std::pair<QString, QString>> Dialogos::fechaHora(QWidget* padre, const QString& titulo,
