@@ -22,6 +22,7 @@
 #include "OperacionesPrograma.h"
 #include "RegistroPrograma.h"
 #include "ini_utiles.h"
+#include "zona_horaria.h"
 
 using namespace ini_utiles;
 
@@ -30,27 +31,6 @@ namespace {
 constexpr std::uint64_t k2a32 = 4294967296ULL;
 constexpr std::int64_t kUtcInicio = 1'700'000'000'000;  // 14 November 2023, 22:13:20 UTC
 constexpr double kLocalInicio = 45244.5;                // a local date-time value: noon that day
-
-// Sets the time zone for one test and puts the previous one back.
-class ZonaHoraria {
-public:
-    explicit ZonaHoraria(const char* zona) {
-        if (const char* previa = std::getenv("TZ")) previa_ = previa;
-        cambiar(zona);
-    }
-    ~ZonaHoraria() {
-        if (previa_) setenv("TZ", previa_->c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    static void cambiar(const char* zona) {
-        setenv("TZ", zona, 1);
-        tzset();
-    }
-
-private:
-    std::optional<std::string> previa_;
-};
 
 class Programas : public testing::Test {
 protected:
