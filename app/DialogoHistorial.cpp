@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -130,7 +132,6 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     disposicion->addWidget(tabla_, 1);
     disposicion->addWidget(totales_);
     disposicion->addLayout(botones);
-    resize(720, 420);
 
     // Names and descriptions for screen readers.
     periodo_->setAccessibleName(QStringLiteral("Periodo"));
@@ -169,6 +170,16 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     protegido([this] { leer(); });
     const int i = programa_->findText(QString::fromStdString(programa), Qt::MatchFixedString);
     if (i > 0) programa_->setCurrentIndex(i);
+
+    // Wide enough for every column at the desktop's font (the amounts are the last column), and
+    // about twenty rows high, within the screen.
+    const QFontMetrics medida = fontMetrics();
+    const int marco = 2 * tabla_->frameWidth() + tabla_->verticalScrollBar()->sizeHint().width();
+    const int columnas = std::max(tabla_->horizontalHeader()->length(), medida.averageCharWidth() * 80);
+    QSize tamano(columnas + marco + layout()->contentsMargins().left() + layout()->contentsMargins().right(),
+                 medida.height() * 24);
+    if (const QScreen* pantalla = screen()) tamano = tamano.boundedTo(pantalla->availableGeometry().size() * 9 / 10);
+    resize(tamano.expandedTo(sizeHint()));
 }
 
 template <typename F>
