@@ -10,7 +10,10 @@ RegistroPrograma::RegistroPrograma(std::string nombre, std::optional<std::vector
     : nombre_(std::move(nombre)), claves_(std::move(claves)) {}
 
 RegistroPrograma RegistroPrograma::leer(const std::string& nombre) {
-    return RegistroPrograma(nombre, leerSeccionArchivoIni(rutaArchivoIni(), nombre));
+    std::string ruta;
+    auto claves = leerArchivoAbierto(abrirArchivoIniEnUso(ruta),
+                                     [&](std::string_view texto) { return leerSeccionIni(texto, nombre); });
+    return RegistroPrograma(nombre, claves ? *std::move(claves) : std::nullopt);
 }
 
 const std::vector<ClaveIni>& RegistroPrograma::claves() const {

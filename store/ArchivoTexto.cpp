@@ -133,30 +133,68 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta,
         // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a
         // file. flock takes a file opened for reading, exclusive locks included. A link is
         // followed by destinoDeEnlaces, after its owner is checked, never here.
-        ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW), ruta);
+        ArchivoBloqueado archivo(abrirDescriptor(ruta, kAbrirParaLeer), ruta);
         if (archivo.fd_ < 0) {
             if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
             throw EInOutError(mensajeErrorES(errno));
         }
-        if (const int error = bloquearConEspera(archivo.fd_, bloqueo == Bloqueo::exclusivo ? LOCK_EX : LOCK_SH)) {
+        if (bloqueo == Bloqueo::compartido) {
+            struct stat estado {};
+            if (::fstat(archivo.fd_, &estado) != 0) throw EInOutError(mensajeErrorES(errno));
+            return compartir(std::exchange(archivo.fd_, -1), ruta, estado);
+        }
+        if (const int error = bloquearConEspera(archivo.fd_, LOCK_EX)) {
             if (error == EWOULDBLOCK) throw EArchivoBloqueado();
-            // A file system without flock: a reader needs no lock, since writers replace the file
-            // by a rename and never change the one open here; a writer does.
-            if (bloqueo == Bloqueo::exclusivo) throw EInOutError(mensajeErrorES(error));
+            throw EInOutError(mensajeErrorES(error));
         }
         if (::fstat(archivo.fd_, &archivo.estado_) != 0) throw EInOutError(mensajeErrorES(errno));
         if (S_ISDIR(archivo.estado_.st_mode)) return std::nullopt;  // a folder of that name holds no settings
         if (S_ISREG(archivo.estado_.st_mode) && static_cast<std::size_t>(archivo.estado_.st_size) > kTamanoMaximoIni)
             rechazarPorTamano(ruta, true);
-        // A reader reads a whole file either way: writers replace it by a rename and never
-        // change the one open here. Only a writer must hold the file that the path names.
-        if (bloqueo == Bloqueo::compartido) return archivo;
+        // A writer must hold the file that the path names: another writer may have renamed a
+        // new one over it while this one waited for the lock.
         struct stat enRuta {};
         if (::stat(ruta.c_str(), &enRuta) == 0 && enRuta.st_dev == archivo.estado_.st_dev &&
             enRuta.st_ino == archivo.estado_.st_ino)
             return archivo;
         if (intento == 1000) throw EInOutError(mensajeErrorES(EBUSY));
     }
+}
+
+std::optional<ArchivoBloqueado> ArchivoBloqueado::compartir(int fd, const std::string& ruta, const struct stat& estado) {
+    ArchivoBloqueado archivo(fd, ruta);
+    archivo.estado_ = estado;
+    if (const int error = bloquearConEspera(fd, LOCK_SH)) {
+        if (error == EWOULDBLOCK) throw EArchivoBloqueado();
+        // A file system without flock: a reader needs no lock, since writers replace the file
+        // by a rename and never change the one open here.
+    }
+    if (S_ISDIR(estado.st_mode)) return std::nullopt;  // a folder of that name holds no settings
+    // The size as it was at the open; a file written in place meanwhile is still read whole,
+    // and refused by leer if it has grown past the limit.
+    if (S_ISREG(estado.st_mode) && static_cast<std::size_t>(estado.st_size) > kTamanoMaximoIni)
+        rechazarPorTamano(ruta, true);
+    // A reader reads a whole file either way: writers replace it by a rename and never change
+    // the one open here, so the path may name a newer file by now.
+    return archivo;
+}
+
+std::optional<ArchivoBloqueado> ArchivoBloqueado::abrirParaLeer(const std::string& ruta) {
+    const int fd = abrirDescriptor(ruta, kAbrirParaLeer);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        if (errno != ELOOP) throw EInOutError(mensajeErrorES(errno));
+        const std::optional<std::string> destino = destinoDeEnlaces(ruta);
+        if (!destino) throw EInOutError(mensajeErrorES(ELOOP));
+        return abrir(*destino, Bloqueo::compartido);
+    }
+    struct stat estado {};
+    if (::fstat(fd, &estado) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw EInOutError(mensajeErrorES(error));
+    }
+    return compartir(fd, ruta, estado);
 }
 
 std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta, mode_t modo) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -64,6 +65,20 @@ public:
     // EArchivoRechazado for a file larger than kTamanoMaximoIni.
     static std::optional<ArchivoBloqueado> abrir(const std::string& ruta, Bloqueo bloqueo);
 
+    // A reader's open: as abrir with a shared lock, the links at `ruta` followed as
+    // destinoDeEnlaces allows. The path is opened as the file itself first; only a link there
+    // costs the walk along its chain. Throws as destinoDeEnlaces and abrir.
+    static std::optional<ArchivoBloqueado> abrirParaLeer(const std::string& ruta);
+
+    // The flags of a reader's open of the file itself: a FIFO does not hang it and a link
+    // there is not followed (the open fails with ELOOP).
+    static constexpr int kAbrirParaLeer = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+
+    // Takes the shared lock of `fd`, which the caller opened at `ruta` with kAbrirParaLeer and
+    // whose status `estado` it took since, and makes the checks of abrir. The descriptor is
+    // this object's from the call on, closed when it throws or answers std::nullopt.
+    static std::optional<ArchivoBloqueado> compartir(int fd, const std::string& ruta, const struct stat& estado);
+
     // Creates the missing file `ruta` empty (mode `modo` less the umask) and takes its
     // exclusive lock. std::nullopt when a file of that name came into being first. Throws as
     // abrir.
@@ -101,18 +116,15 @@ private:
 // file (bench_ini shows it).
 std::string& bufferDeLectura();
 
-// What `leer` makes of the text of the file at `ruta` (links followed as destinoDeEnlaces
-// allows), read under a shared lock, or std::nullopt when there is no file. The text lies in
-// bufferDeLectura() while `leer` runs. Throws as destinoDeEnlaces, ArchivoBloqueado::abrir and
-// leer; on a failed read (not a refused file), `alFallar` (when given) first gets the text read
-// before the failure.
+// What `leer` makes of the text of `archivo`, open and locked for reading, or std::nullopt
+// when there is no file (`archivo` is std::nullopt). The file is read whole into
+// bufferDeLectura() and closed before `leer` runs. Throws as ArchivoBloqueado::leer and
+// `leer`; on a failed read (not a refused file), `alFallar` (when given) first gets the text
+// read before the failure.
 template <typename F>
-auto leerArchivoTexto(const std::string& ruta, F&& leer,
-                      const std::function<void(std::string_view)>& alFallar = {})
+auto leerArchivoAbierto(std::optional<ArchivoBloqueado> archivo, F&& leer,
+                        const std::function<void(std::string_view)>& alFallar = {})
     -> std::optional<decltype(leer(std::string_view()))> {
-    const std::optional<std::string> destino = destinoDeEnlaces(ruta);
-    if (!destino) throw EInOutError(mensajeErrorES(ELOOP));
-    std::optional<ArchivoBloqueado> archivo = ArchivoBloqueado::abrir(*destino, ArchivoBloqueado::Bloqueo::compartido);
     if (!archivo) return std::nullopt;
     std::string& buffer = bufferDeLectura();
     std::size_t leidos = 0;
@@ -127,4 +139,13 @@ auto leerArchivoTexto(const std::string& ruta, F&& leer,
     }
     archivo->cerrar();
     return leer(texto);
+}
+
+// The same for the file at `ruta` (links followed as destinoDeEnlaces allows), opened by
+// ArchivoBloqueado::abrirParaLeer. Throws as that too.
+template <typename F>
+auto leerArchivoTexto(const std::string& ruta, F&& leer,
+                      const std::function<void(std::string_view)>& alFallar = {})
+    -> std::optional<decltype(leer(std::string_view()))> {
+    return leerArchivoAbierto(ArchivoBloqueado::abrirParaLeer(ruta), std::forward<F>(leer), alFallar);
 }

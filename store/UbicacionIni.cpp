@@ -64,11 +64,12 @@ bool sePuedeReemplazar(const std::string& ruta, const struct stat& st, uid_t yo)
            ::stat(enCarpeta.c_str(), &carpeta) == 0 && permiteEscribir(enCarpeta, carpeta, yo);
 }
 
-bool juntoAlProgramaCuenta(const std::string& junto) {
-    struct stat enlace {}, carpeta {};
+// Whether the file beside the program counts, `enlace` being its status as lstat gives it.
+bool juntoAlProgramaCuenta(const std::string& junto, const struct stat& enlace) {
+    struct stat carpeta {};
     const uid_t yo = ::geteuid();
     const std::string carpetaJunto = carpetaDe(junto);
-    if (::lstat(junto.c_str(), &enlace) != 0 || ::stat(carpetaJunto.c_str(), &carpeta) != 0) return false;
+    if (::stat(carpetaJunto.c_str(), &carpeta) != 0) return false;
     // A folder such as /tmp: anyone may have put the file there.
     const bool carpetaDeTodos = (carpeta.st_mode & S_ISVTX) && (carpeta.st_mode & S_IWOTH);
     if (carpetaDeTodos && enlace.st_uid != yo) return false;
@@ -93,6 +94,11 @@ bool juntoAlProgramaCuenta(const std::string& junto) {
            permiteEscribir(enCarpeta, carpetaDestino, yo);
 }
 
+bool juntoAlProgramaCuenta(const std::string& junto) {
+    struct stat enlace {};
+    return ::lstat(junto.c_str(), &enlace) == 0 && juntoAlProgramaCuenta(junto, enlace);
+}
+
 // A path in single quotes, as a shell reads it back.
 std::string entreComillas(const std::string& ruta) {
     std::string citada = "'";
@@ -113,29 +119,36 @@ UbicacionIni ubicacionArchivoIni() {
     return {rutaIniPorUsuario(), UbicacionIni::Motivo::archivoDelUsuario};
 }
 
+namespace {
+
+// Why the per-user folder or file (`que`, at `ruta`, whose status is `st`) is refused; `arreglo`
+// is the command that mends its mode.
+std::optional<std::string> rechazoDe(const std::string& ruta, const char* que, const char* arreglo,
+                                     const struct stat& st, uid_t yo) {
+    const std::string nombre = std::string(que) + " «" + ruta + "»";
+    if (st.st_uid != yo)
+        return nombre + " es de otro usuario (uid " + std::to_string(st.st_uid) + "); no se usa. Se arregla con: sudo chown -R " +
+               nombreDeUsuario() + ": " + entreComillas(ruta) + " && " + arreglo + entreComillas(ruta);
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return nombre + " admite escrituras de otros usuarios; no se usa. Se arregla con: " + arreglo + entreComillas(ruta);
+    return std::nullopt;
+}
+
+constexpr char kCarpetaDelUsuario[] = "La carpeta del archivo de configuración";
+constexpr char kArchivoDelUsuario[] = "El archivo de configuración";
+
+}  // namespace
+
 std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta) {
     // The folder, then the file: each must be this user's, and no one else's to write, as ssh
     // asks of ~/.ssh.
+    const uid_t yo = ::geteuid();
+    struct stat st {};
     const std::string carpeta = carpetaDe(ruta);
-    const struct {
-        const std::string& ruta;
-        const char* que;
-        const char* arreglo;
-    } partes[] = {{carpeta, "La carpeta del archivo de configuración", "chmod 700 "},
-                  {ruta, "El archivo de configuración", "chmod 600 "}};
-    for (const auto& parte : partes) {
-        struct stat st {};
-        if (::stat(parte.ruta.c_str(), &st) != 0) return std::nullopt;
-        const std::string nombre = std::string(parte.que) + " «" + parte.ruta + "»";
-        if (st.st_uid != ::geteuid())
-            return nombre + " es de otro usuario (uid " + std::to_string(st.st_uid) +
-                   "); no se usa. Se arregla con: sudo chown -R " + nombreDeUsuario() + ": " +
-                   entreComillas(parte.ruta) + " && " + parte.arreglo + entreComillas(parte.ruta);
-        if (st.st_mode & (S_IWGRP | S_IWOTH))
-            return nombre + " admite escrituras de otros usuarios; no se usa. Se arregla con: " + parte.arreglo +
-                   entreComillas(parte.ruta);
-    }
-    return std::nullopt;
+    if (::stat(carpeta.c_str(), &st) != 0) return std::nullopt;
+    if (auto rechazo = rechazoDe(carpeta, kCarpetaDelUsuario, "chmod 700 ", st, yo)) return rechazo;
+    if (::stat(ruta.c_str(), &st) != 0) return std::nullopt;
+    return rechazoDe(ruta, kArchivoDelUsuario, "chmod 600 ", st, yo);
 }
 
 std::string rutaArchivoIni() {
@@ -143,4 +156,60 @@ std::string rutaArchivoIni() {
     if (ubicacion.motivo == UbicacionIni::Motivo::archivoDelUsuario)
         if (const auto rechazo = rechazoArchivoDelUsuario(ubicacion.ruta)) throw EArchivoRechazado(*rechazo);
     return std::move(ubicacion.ruta);
+}
+
+std::optional<ArchivoBloqueado> abrirArchivoIniEnUso(std::string& ruta) {
+    // The checks of ubicacionArchivoIni and rutaArchivoIni, made on the open file wherever they
+    // can: each system call costs as much as the read of a small file. Anything out of the
+    // ordinary (a link, a refused open) takes the long way, which decides as those do.
+    const auto porElCaminoLargo = [&] {
+        ruta = rutaArchivoIni();
+        return ArchivoBloqueado::abrirParaLeer(ruta);
+    };
+    const auto abrirYExaminar = [](const std::string& cual, struct stat& st) {
+        const int fd = ::open(cual.c_str(), ArchivoBloqueado::kAbrirParaLeer);
+        if (fd >= 0 && ::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return -2;
+        }
+        return fd;
+    };
+    std::string junto = rutaIniDeEjecutable(rutaEjecutable());
+    struct stat st {};
+    int fd = abrirYExaminar(junto, st);
+    if (fd >= 0) {
+        // Opened without following a link, so its status is what lstat would give.
+        if (juntoAlProgramaCuenta(junto, st)) {
+            ruta = std::move(junto);
+            return ArchivoBloqueado::compartir(fd, ruta, st);
+        }
+        ::close(fd);
+    } else if (fd == -2 || (errno != ENOENT && errno != ENOTDIR)) {
+        return porElCaminoLargo();
+    }
+
+    std::string delUsuario = rutaIniPorUsuario();
+    const std::string carpeta = carpetaDe(delUsuario);
+    const uid_t yo = ::geteuid();
+    struct stat enCarpeta {};
+    if (::stat(carpeta.c_str(), &enCarpeta) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return porElCaminoLargo();
+        ruta = std::move(delUsuario);
+        return std::nullopt;  // nothing written yet
+    }
+    if (auto rechazo = rechazoDe(carpeta, kCarpetaDelUsuario, "chmod 700 ", enCarpeta, yo)) throw EArchivoRechazado(*rechazo);
+    fd = abrirYExaminar(delUsuario, st);
+    if (fd < 0) {
+        if (fd == -1 && (errno == ENOENT || errno == ENOTDIR)) {
+            ruta = std::move(delUsuario);
+            return std::nullopt;
+        }
+        return porElCaminoLargo();
+    }
+    if (auto rechazo = rechazoDe(delUsuario, kArchivoDelUsuario, "chmod 600 ", st, yo)) {
+        ::close(fd);
+        throw EArchivoRechazado(*rechazo);
+    }
+    ruta = std::move(delUsuario);
+    return ArchivoBloqueado::compartir(fd, ruta, st);
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "ArchivoTexto.h"
+
 // Where the settings file lies, and whether this user may use it.
 
 // The settings file's path for an executable path: cut at the last "." when no "/" follows
@@ -47,3 +49,10 @@ std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta);
 // The path of ubicacionArchivoIni(). Throws EArchivoRechazado when it is the per-user file and
 // rechazoArchivoDelUsuario refuses it, and as rutaEjecutable().
 std::string rutaArchivoIni();
+
+// The settings file in use, as rutaArchivoIni names it, opened for reading and under its shared
+// lock (ArchivoBloqueado::abrirParaLeer); std::nullopt when there is no file yet. `ruta` gets
+// its path. The checks are those of rutaArchivoIni, made on the open file where they can be,
+// so that a read costs few more system calls than the open, lock, read and close that it
+// needs. Throws as rutaArchivoIni and ArchivoBloqueado::abrirParaLeer.
+std::optional<ArchivoBloqueado> abrirArchivoIniEnUso(std::string& ruta);

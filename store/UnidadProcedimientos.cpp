@@ -4,10 +4,14 @@
 #include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
+#include "IniTexto.h"
 #include "UbicacionIni.h"
 
 std::string leerCadenaIni(const std::string& seccion, const std::string& clave, const std::string& porDefecto) {
-    if (auto valor = leerValorArchivoIni(rutaArchivoIni(), seccion, clave)) return *std::move(valor);
+    std::string ruta;
+    auto valor = leerArchivoAbierto(abrirArchivoIniEnUso(ruta),
+                                    [&](std::string_view texto) { return leerValorIni(texto, seccion, clave); });
+    if (valor && *valor) return **std::move(valor);
     std::string defecto = porDefecto;
     defecto.erase(defecto.find_last_not_of(' ') + 1);
     return defecto;

@@ -102,6 +102,119 @@ TEST(RutaIni, ProgramasCopiadosConNombresReales) {
     }
 }
 
+// A read finds the settings file by a shorter way than a write (its checks made on the open
+// file), which must come to the same file, value and refusal as the rule itself in every
+// case of the rule, for root and for another user.
+TEST(RutaIni, LaLecturaLlegaAlMismoArchivoQueLaRegla) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the cases of other owners need root";
+    using Preparar = std::function<void(const fs::path& base, uid_t quien)>;
+    const auto archivo = [](const fs::path& ruta, const std::string& valor, uid_t dueno, mode_t modo) {
+        escribirArchivo(ruta.string(), "[Web]\nA=" + valor + "\n");
+        ASSERT_EQ(::chown(ruta.c_str(), dueno, dueno), 0);
+        ASSERT_EQ(::chmod(ruta.c_str(), modo), 0);
+    };
+    const auto carpeta = [](const fs::path& ruta, uid_t dueno, mode_t modo) {
+        fs::create_directories(ruta);
+        ASSERT_EQ(::chown(ruta.c_str(), dueno, dueno), 0);
+        ASSERT_EQ(::chmod(ruta.c_str(), modo), 0);
+    };
+    const auto delUsuario = [&](const fs::path& base, uid_t quien, mode_t modoCarpeta, uid_t dueno, mode_t modo) {
+        carpeta(base / "datos", quien, 0755);
+        carpeta(base / "datos/velora", quien, modoCarpeta);
+        archivo(base / "datos/velora/velora.INI", "usuario", dueno, modo);
+    };
+    const uid_t otro = 12345;
+    const struct {
+        const char* caso;
+        Preparar preparar;
+        const char* empieza;  // how the rule's answer starts: the file used, or the refusal
+    } casos[] = {
+        {"own file beside", [&](const fs::path& b, uid_t q) { archivo(b / "bin/velora.INI", "junto", q, 0644); }, "junto|junto"},
+        {"read-only file beside",
+         [&](const fs::path& b, uid_t q) {
+             archivo(b / "bin/velora.INI", "junto", q, 0444);
+             delUsuario(b, q, 0700, q, 0600);
+         },
+         "usuario|usuario"},
+        {"nothing anywhere", [](const fs::path&, uid_t) {}, "usuario|-"},
+        {"the user's file", [&](const fs::path& b, uid_t q) { delUsuario(b, q, 0700, q, 0600); }, "usuario|usuario"},
+        {"user's folder open to all", [&](const fs::path& b, uid_t q) { delUsuario(b, q, 0777, q, 0600); }, "rechazo|La carpeta"},
+        {"user's file open to all", [&](const fs::path& b, uid_t q) { delUsuario(b, q, 0700, q, 0666); }, "rechazo|El archivo"},
+        {"user's file of another", [&](const fs::path& b, uid_t q) { delUsuario(b, q, 0700, otro, 0600); }, "rechazo|El archivo"},
+        {"user's file a link",
+         [&](const fs::path& b, uid_t q) {
+             delUsuario(b, q, 0700, q, 0600);
+             fs::rename(b / "datos/velora/velora.INI", b / "datos/velora/real.INI");
+             fs::create_symlink("real.INI", b / "datos/velora/velora.INI");
+             ASSERT_EQ(::lchown((b / "datos/velora/velora.INI").c_str(), q, q), 0);
+         },
+         "usuario|usuario"},
+        {"own link beside",
+         [&](const fs::path& b, uid_t q) {
+             carpeta(b / "otra", q, 0755);
+             archivo(b / "otra/real.INI", "enlazado", q, 0644);
+             fs::create_symlink(b / "otra/real.INI", b / "bin/velora.INI");
+             ASSERT_EQ(::lchown((b / "bin/velora.INI").c_str(), q, q), 0);
+         },
+         "junto|enlazado"},
+        {"another's link beside",
+         [&](const fs::path& b, uid_t q) {
+             archivo(b / "bin/real.INI", "enlazado", q, 0644);
+             fs::create_symlink("real.INI", b / "bin/velora.INI");
+             ASSERT_EQ(::lchown((b / "bin/velora.INI").c_str(), otro, otro), 0);
+         },
+         "rechazo|El enlace"},
+        {"a folder beside", [&](const fs::path& b, uid_t q) { carpeta(b / "bin/velora.INI", q, 0755); }, "junto|-"},
+        {"another's file in a sticky folder",
+         [&](const fs::path& b, uid_t q) {
+             ASSERT_EQ(::chmod((b / "bin").c_str(), 01777), 0);
+             archivo(b / "bin/velora.INI", "junto", otro, 0666);
+             delUsuario(b, q, 0700, q, 0600);
+         },
+         "usuario|usuario"},
+    };
+    for (const auto& c : casos) {
+        for (const uid_t quien : {uid_t{0}, uid_t{65534}}) {
+            SCOPED_TRACE(std::string(c.caso) + (quien == 0 ? " (root)" : " (another user)"));
+            CarpetaTemporal temporal;
+            const fs::path base = temporal.ruta();
+            ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+            carpeta(base / "bin", quien, 0755);
+            c.preparar(base, quien);
+            EntornoSimulado entorno;
+            entorno.rutaEjecutable = (base / "bin/velora").string();
+            entorno.carpetaDatos = (base / "datos").string();
+            const std::string junto = (base / "bin/velora.INI").string();
+            const auto cual = [&](const std::string& ruta) { return ruta == junto ? "junto|" : "usuario|"; };
+            const auto respuestas = [&] {
+                std::string porLaRegla, alLeer;
+                try {
+                    const std::string ruta = rutaArchivoIni();
+                    porLaRegla = cual(ruta) + leerValorArchivoIni(ruta, "Web", "A").value_or("-");
+                } catch (const EInOutError& e) {
+                    porLaRegla = "rechazo|"s + e.what();
+                }
+                try {
+                    std::string ruta;
+                    const auto valor = leerArchivoAbierto(abrirArchivoIniEnUso(ruta),
+                                                          [](std::string_view t) { return leerValorIni(t, "Web", "A"); });
+                    alLeer = cual(ruta) + (valor && *valor ? **valor : "-");
+                    if (leerCadenaIni("Web", "A", "-") != (valor && *valor ? **valor : "-")) alLeer += " (another value)";
+                } catch (const EInOutError& e) {
+                    alLeer = "rechazo|"s + e.what();
+                }
+                return porLaRegla + "\n" + alLeer;
+            };
+            const auto resultado = quien == 0 ? std::optional<std::string>(respuestas()) : sinPrivilegios(respuestas);
+            if (!resultado) GTEST_SKIP() << "cannot give up root privileges here";
+            const std::size_t salto = resultado->find('\n');
+            const std::string porLaRegla = resultado->substr(0, salto), alLeer = resultado->substr(salto + 1);
+            EXPECT_EQ(alLeer, porLaRegla);
+            EXPECT_TRUE(porLaRegla.starts_with(c.empieza)) << porLaRegla;
+        }
+    }
+}
+
 TEST_F(ArchivoIniTest, SinArchivoLaLecturaDaElDefectoSinBlancosFinalesYNoCreaNada) {
     fs::remove(ini);
     const std::pair<const char*, const char*> casos[] = {
