@@ -211,6 +211,34 @@ void BM_Leer(benchmark::State& state) {
     informar(state, cronos);
 }
 
+// The same read where no file lies beside the program and the per-user file is used, as in a
+// package install: its folder's checks and the look for a file beside the program come on top.
+void BM_LeerArchivoDelUsuario(benchmark::State& state) {
+    const int programas = static_cast<int>(state.range(0));
+    const std::string seccion = seccionFinal(programas);
+    const std::string datos = carpetas.nueva(programas);
+    fs::create_directory(datos + "/velora");
+    fs::rename(datos + "/velora.INI", datos + "/velora/velora.INI");
+    fs::permissions(datos + "/velora", fs::perms(0700));
+    fs::permissions(datos + "/velora/velora.INI", fs::perms(0600));
+    EntornoSimulado entorno;
+    entorno.rutaEjecutable = carpetas.nueva(std::string()) + "/sin-archivo/velora";
+    entorno.carpetaDatos = datos;
+    const std::string desnuda = carpetas.nueva(programas) + "/velora.INI";
+    const std::string cabecera = "\n[" + seccion + "]";
+    if (leerCadenaIni(seccion, "Minutos", "") != std::to_string(999 + programas)) state.SkipWithError("wrong value");
+    Cronos cronos(50);
+    std::vector<char> buffer;
+    const std::vector<std::function<void()>> acciones{
+        [&] { benchmark::DoNotOptimize(leerCadenaIni(seccion, "Minutos", "")); },
+        [&] { leerDesnudo(state, desnuda, buffer, cabecera); },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    state.counters["ini_us"] = cronos.media(0);
+    state.counters["suelo_us"] = cronos.media(1);
+    state.counters["ini/suelo"] = cronos.media(0) / cronos.media(1);
+}
+
 // A value of the last program, named "Diseño <n>", read in turn by leerCadenaIni, by the floor,
 // and (an ASCII read of the same file, which needs no look at the encoding) the value of the
 // program before it. The second argument is 1 for a Windows-1252 file.
@@ -430,12 +458,17 @@ void BM_LeerFinDeLinea(benchmark::State& state) {
 // Each fast path of the store (ViasRapidas.h) turned on and off in turn, on a read of the last
 // program, against the floor: con/sin below 1 is what the fast path saves. The first argument
 // picks the path: 0 the headers turned down by their bytes, 1 the read buffer kept between
-// accesses.
+// accesses, 2 the effective user id kept in memory.
 void BM_ViaRapida(benchmark::State& state) {
     const int via = static_cast<int>(state.range(0));
     const int programas = static_cast<int>(state.range(1));
-    bool ViasRapidas::*const interruptor = via == 0 ? &ViasRapidas::descartarCabeceras : &ViasRapidas::bufferPorHilo;
-    state.SetLabel(via == 0 ? "descartarCabeceras" : "bufferPorHilo");
+    const std::pair<bool ViasRapidas::*, const char*> caminos[] = {
+        {&ViasRapidas::descartarCabeceras, "descartarCabeceras"},
+        {&ViasRapidas::bufferPorHilo, "bufferPorHilo"},
+        {&ViasRapidas::usuarioEnMemoria, "usuarioEnMemoria"},
+    };
+    bool ViasRapidas::*const interruptor = caminos[via].first;
+    state.SetLabel(caminos[via].second);
     const std::string seccion = seccionFinal(programas);
     EntornoSimulado entorno;
     entorno.rutaEjecutable = carpetas.nueva(programas) + "/velora";
@@ -479,6 +512,7 @@ void BM_RutaArchivoIni(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Leer)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeerArchivoDelUsuario)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeerNoAscii)->ArgsProduct({{10, 1000, 10000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 // Fixed counts keep QSettings' slow writes of large files to a few seconds.
 BENCHMARK(BM_Escribir)->Arg(10)->Iterations(400)->Unit(benchmark::kMicrosecond);
@@ -486,7 +520,7 @@ BENCHMARK(BM_Escribir)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_Escribir)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Parar)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeerFinDeLinea)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1, 2}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PararConSesiones)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SesionesCsv)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);

@@ -55,7 +55,7 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
     // given back (a group's shared file written by another member), the group still can, so
     // that the other members keep their access; where neither can, the new file is the
     // writer's, as with any editor's save.
-    if ((original.st_uid != ::geteuid() || original.st_gid != ::getegid()) &&
+    if ((original.st_uid != usuarioEfectivo() || original.st_gid != ::getegid()) &&
         ::fchown(fd, original.st_uid, original.st_gid) != 0 && original.st_gid != ::getegid()) {
         const int grupo = ::fchown(fd, static_cast<uid_t>(-1), original.st_gid);
         static_cast<void>(grupo);

@@ -1,6 +1,7 @@
 #include "ArchivoTexto.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <locale.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -104,7 +106,7 @@ std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
     for (int saltos = 0; saltos < 40; ++saltos) {
         struct stat st {};
         if (::lstat(actual.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return actual;  // the file, or nothing yet
-        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        if (st.st_uid != usuarioEfectivo() && st.st_uid != 0)
             throw EArchivoRechazado("El enlace simbólico «" + actual + "» es de otro usuario (uid " +
                                     std::to_string(st.st_uid) + "); no se sigue");
         std::string enlace(std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 64), '\0');
@@ -267,6 +269,23 @@ ArchivoBloqueado::~ArchivoBloqueado() {
 
 void ArchivoBloqueado::cerrar() {
     if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) throw EInOutError(mensajeErrorES(errno));
+}
+
+namespace {
+// -1 until the id is first asked for; a forked child starts again from -1.
+std::atomic<long long> usuarioEnMemoria{-1};
+}  // namespace
+
+uid_t usuarioEfectivo() {
+    if (!viasRapidas().usuarioEnMemoria) return ::geteuid();
+    static const int alBifurcar = ::pthread_atfork(nullptr, nullptr, [] { usuarioEnMemoria.store(-1); });
+    static_cast<void>(alBifurcar);
+    long long uid = usuarioEnMemoria.load(std::memory_order_relaxed);
+    if (uid < 0) {
+        uid = ::geteuid();
+        usuarioEnMemoria.store(uid, std::memory_order_relaxed);
+    }
+    return static_cast<uid_t>(uid);
 }
 
 std::string& bufferDeLectura() {

@@ -110,6 +110,11 @@ private:
     struct stat estado_ {};
 };
 
+// The process's effective user id, which the access rules compare with owners. Asked of the
+// system once, and again in a child process after a fork (which may give up its privileges
+// before it reaches the store): the program never changes its ids otherwise.
+uid_t usuarioEfectivo();
+
 // The buffer into which this thread reads the settings file. It is kept from one access to the
 // next: a file of a thousand programs is larger than what the allocator hands out from its
 // heap, and getting and giving back such a block at every access costs more than reading the

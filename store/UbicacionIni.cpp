@@ -67,7 +67,7 @@ bool sePuedeReemplazar(const std::string& ruta, const struct stat& st, uid_t yo)
 // Whether the file beside the program counts, `enlace` being its status as lstat gives it.
 bool juntoAlProgramaCuenta(const std::string& junto, const struct stat& enlace) {
     struct stat carpeta {};
-    const uid_t yo = ::geteuid();
+    const uid_t yo = usuarioEfectivo();
     const std::string carpetaJunto = carpetaDe(junto);
     if (::stat(carpetaJunto.c_str(), &carpeta) != 0) return false;
     // A folder such as /tmp: anyone may have put the file there.
@@ -107,8 +107,8 @@ std::string entreComillas(const std::string& ruta) {
 }
 
 std::string nombreDeUsuario() {
-    if (const passwd* usuario = ::getpwuid(::geteuid())) return usuario->pw_name;
-    return std::to_string(::geteuid());
+    if (const passwd* usuario = ::getpwuid(usuarioEfectivo())) return usuario->pw_name;
+    return std::to_string(usuarioEfectivo());
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ constexpr char kArchivoDelUsuario[] = "El archivo de configuración";
 std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta) {
     // The folder, then the file: each must be this user's, and no one else's to write, as ssh
     // asks of ~/.ssh.
-    const uid_t yo = ::geteuid();
+    const uid_t yo = usuarioEfectivo();
     struct stat st {};
     const std::string carpeta = carpetaDe(ruta);
     if (::stat(carpeta.c_str(), &st) != 0) return std::nullopt;
@@ -190,7 +190,7 @@ std::optional<ArchivoBloqueado> abrirArchivoIniEnUso(std::string& ruta) {
 
     std::string delUsuario = rutaIniPorUsuario();
     const std::string carpeta = carpetaDe(delUsuario);
-    const uid_t yo = ::geteuid();
+    const uid_t yo = usuarioEfectivo();
     struct stat enCarpeta {};
     if (::stat(carpeta.c_str(), &enCarpeta) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) return porElCaminoLargo();

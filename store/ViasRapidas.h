@@ -10,6 +10,9 @@ struct ViasRapidas {
     // The read buffer kept from one access to the next on each thread (bufferDeLectura);
     // off, each access gets its memory from the allocator and gives it back.
     bool bufferPorHilo = true;
+    // The effective user id asked of the system once per process rather than at every access
+    // (usuarioEfectivo); off, each access asks.
+    bool usuarioEnMemoria = true;
 };
 
 // The switches in force for the whole process.
