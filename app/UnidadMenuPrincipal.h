@@ -189,6 +189,9 @@ private:
     void colorearEtiquetas();
     // The drop-down list's marks and the notification-area icon's tip for `enMarcha`.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
+    // The notification-area icon's tip for the list's running marks, where the icon has been
+    // made.
+    void ponerPista();
     void conectarManejadores();
     // The list's names in the combo's order (alphabetical without regard to case, equal names
     // all kept).
@@ -222,11 +225,12 @@ private:
     // Asks for a price per hour in the input box (for the operations of add and reprice).
     std::string preguntarPrecio(const std::string& indicacion, const std::string& predeterminado);
     // Makes the notification-area icon (object name "bandeja"), hidden, and connects its
-    // mouse actions.
+    // mouse actions. Run when the window first goes into the notification area: the icon
+    // talks to the session bus, which a window that never hides has no need of.
     void crearIconoBandeja();
-    // NIM_ADD shows the icon, with the application's icon and `tip` as its tooltip; adding
-    // while it is shown leaves the one icon. NIM_DELETE removes it; with no icon shown it
-    // does nothing. Reports nothing.
+    // NIM_ADD shows the icon, made on first use, with the application's icon and `tip` as its
+    // tooltip; adding while it is shown leaves the one icon. NIM_DELETE removes it; with no
+    // icon shown it does nothing. Reports nothing.
     void iconoBandeja(std::uint16_t accion, const QString& tip);
 
     Dialogos dialogos_;
@@ -236,6 +240,6 @@ private:
     bool esperaALaVista_ = false;
     int alturaCliente_ = kAlturaDisenada;  // of the layout, before escala_
     ModeloProgramas* listaProgramas_ = nullptr;  // the entries of txtProgramas
-    QSystemTrayIcon* bandeja_ = nullptr;  // shown only while the window is hidden in it
+    QSystemTrayIcon* bandeja_ = nullptr;  // made at the first hide, shown only while hidden
     QPointer<QWidget> focoAlOcultar_;     // where the focus was when the window went into the tray
 };

@@ -44,6 +44,10 @@ void TformMenuPrincipal::crearIconoBandeja() {
         Qt::QueuedConnection);
 }
 
+void TformMenuPrincipal::ponerPista() {
+    if (bandeja_) bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
+}
+
 QString TformMenuPrincipal::textoPista(const std::vector<ProgramaEnMarcha>& enMarcha) {
     QString tip = kPistaBandeja;
     for (const ProgramaEnMarcha& p : enMarcha)
@@ -67,11 +71,12 @@ void TformMenuPrincipal::TPistaTimer() {
 
 void TformMenuPrincipal::iconoBandeja(std::uint16_t accion, const QString& tip) {
     if (accion == NIM_ADD) {
+        if (!bandeja_) crearIconoBandeja();
         // The window's icon is the application's unless the window was given its own.
         bandeja_->setIcon(windowIcon());
         bandeja_->setToolTip(tip);
         bandeja_->show();
-    } else if (accion == NIM_DELETE) {
+    } else if (accion == NIM_DELETE && bandeja_) {
         bandeja_->hide();
     }
 }
@@ -112,7 +117,8 @@ void TformMenuPrincipal::mnuOcultarClick() {
     mnuPonerEncima->setVisible(false);
     // The items that act on the window's program name wait for the window.
     for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(false);
-    iconoBandeja(NIM_ADD, kPistaBandeja);
+    // The tip as the list last read it; the read right after brings it up to date.
+    iconoBandeja(NIM_ADD, textoPista(listaProgramas_->enMarcha()));
     TPistaTimer();
     TPista->start();
 }

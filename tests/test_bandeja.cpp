@@ -73,12 +73,14 @@ protected:
     }
 };
 
+// A window that has never gone into the notification area has made no icon.
+const std::string kInicial = "ventana=1 reloj=1 encima=1 ocultar=1 mostrar=0 iconos=0/0";
 const std::string kMostrada = "ventana=1 reloj=1 encima=1 ocultar=1 mostrar=0 iconos=0/1";
 const std::string kEnBandeja = "ventana=0 reloj=0 encima=0 ocultar=0 mostrar=1 iconos=1/1";
 
 TEST_F(BandejaTest, OcultarYMostrarCambianItemsRelojEIcono) {
     TformMenuPrincipal& v = ventanaMostrada();
-    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_EQ(estado(v), kInicial);
 
     const struct {
         const char* que;
@@ -202,35 +204,41 @@ TEST_F(BandejaTest, LaVentanaVuelveConElFocoDondeEstaba) {
     }
 }
 
-// The icon's tip names the running programs with their starts, read when the window goes into
-// the notification area, after each start and stop, and every minute while it is there.
+// The icon's tip names the running programs with their starts: made at the first hide with
+// what the list shows, read again then, after each start and stop, and every minute while the
+// window is hidden.
 TEST_F(BandejaTest, LaPistaNombraLosProgramasEnMarcha) {
     escribirIni("[Alfa]\nActivo=N\n[Beta]\nActivo=S\nHora inicio=6:13:00\n[Gamma]\nActivo=N\n");
     TformMenuPrincipal& v = ventanaMostrada();
-    QSystemTrayIcon* i = icono(v);
-    ASSERT_NE(i, nullptr);
     QTimer* minuto = componente<QTimer>(v, "TPista");
     EXPECT_EQ(minuto->interval(), 60 * 1000);
     EXPECT_FALSE(minuto->isActive());
     const std::string primera = "Velora (por Quirvant)";
     const std::string beta = "\nBeta: desde las " + horaATexto(6.0 / 24 + 13.0 / 1440);
     const std::string gamma = "\nGamma: desde las " + horaATexto(kAhora);
+    const auto hacerIlegible = [this] {
+        QFile::remove(rutaIni());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni()));
+    };
 
     txtProgramas(v)->setEditText(QStringLiteral("Gamma"));
     boton(v, "BIniciar")->click();
-    EXPECT_EQ(i->toolTip().toStdString(), primera + beta + gamma) << "after a start";
+    // The file cannot be read as the window hides: the new icon's tip is the list's.
+    hacerIlegible();
     accion(v, "mnuOcultar")->trigger();
+    QSystemTrayIcon* i = icono(v);
+    ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->toolTip().toStdString(), primera + beta + gamma);
     EXPECT_TRUE(minuto->isActive());
 
     // Another copy stops Beta: the minute's tick reads it.
+    QFile::remove(rutaIni());
     escribirIni("[Beta]\nActivo=N\n[Gamma]\nActivo=S\nHora inicio=12:00:00\n");
     ASSERT_TRUE(QMetaObject::invokeMethod(minuto, "timeout"));
     EXPECT_EQ(i->toolTip().toStdString(), primera + gamma);
 
     // An unreadable file leaves the tip as it was, with no error box.
-    QFile::remove(rutaIni());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni()));
+    hacerIlegible();
     ASSERT_TRUE(QMetaObject::invokeMethod(minuto, "timeout"));
     EXPECT_EQ(i->toolTip().toStdString(), primera + gamma);
     EXPECT_TRUE(v.dialogos().mostrados().empty());
@@ -246,10 +254,13 @@ TEST_F(BandejaTest, LaPistaNombraLosProgramasEnMarcha) {
             marcadas << txtProgramas(v)->itemText(fila);
     EXPECT_EQ(marcadas.join(u',').toStdString(), "Alfa,Gamma");
 
+    // A stop while the window is in view changes the tip of the hidden icon too.
     txtProgramas(v)->setEditText(QStringLiteral("Gamma"));
     boton(v, "BParar")->click();
+    const std::string alfa = "\nAlfa: desde las " + horaATexto(8.0 / 24);
+    EXPECT_EQ(i->toolTip().toStdString(), primera + alfa) << "after a stop";
     accion(v, "mnuOcultar")->trigger();
-    EXPECT_EQ(i->toolTip().toStdString(), primera + "\nAlfa: desde las " + horaATexto(8.0 / 24));
+    EXPECT_EQ(i->toolTip().toStdString(), primera + alfa);
 }
 
 TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
@@ -295,7 +306,7 @@ TEST_F(BandejaTest, SinBandejaSeMinimiza) {
     TformMenuPrincipal& v = ventanaMostrada();
     accion(v, "mnuOcultar")->trigger();
     EXPECT_TRUE(v.isMinimized());
-    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_EQ(estado(v), kInicial);
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
 
@@ -303,7 +314,7 @@ TEST_F(BandejaTest, FormDestroyQuitaElIcono) {
     TformMenuPrincipal& v = ventanaMostrada();
     // Never hidden: nothing to remove, nothing reported.
     v.FormDestroy();
-    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_EQ(estado(v), kInicial);
 
     accion(v, "mnuOcultar")->trigger();
     v.FormDestroy();

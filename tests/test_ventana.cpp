@@ -777,13 +777,18 @@ std::string marcadas(const QComboBox* combo) {
 // the tip follow, and the name being typed stays as it is.
 TEST_F(VentanaTest, LaVentanaSigueAlArchivo) {
     escribirIni("[Alfa]\nActivo=N\n");
+    entorno.bandejaDisponible = true;
+    entorno.anfitrionStatusNotifier = false;
     TformMenuPrincipal& v = crearVentana();
     v.show();
+    // The notification-area icon is made the first time the window hides into it.
+    accion(v, "mnuOcultar")->trigger();
+    accion(v, "mnuMostrar")->trigger();
+    const auto* icono = v.findChild<QSystemTrayIcon*>(QStringLiteral("bandeja"));
+    ASSERT_NE(icono, nullptr);
     QComboBox* combo = txtProgramas(v);
     ASSERT_EQ(entradas(combo).join(u',').toStdString(), "Alfa");
     combo->lineEdit()->setText(QStringLiteral("Ga"));
-    const auto* icono = v.findChild<QSystemTrayIcon*>(QStringLiteral("bandeja"));
-    ASSERT_NE(icono, nullptr);
 
     // A replace by rename (a new file where the watched one was), then writes in place.
     const auto reemplazar = [this](const std::string& texto) {
