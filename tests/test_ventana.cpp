@@ -498,6 +498,13 @@ TEST(Contraste, LuminanciaRelativaYRazonDeContraste) {
         EXPECT_NEAR(contraste(c.a, c.b), c.razon, 0.01);
         EXPECT_NEAR(contraste(c.b, c.a), c.razon, 0.01);
     }
+    // Every grey level's luminance against the sRGB definition with std::pow.
+    for (int nivel = 0; nivel <= 255; ++nivel) {
+        SCOPED_TRACE(nivel);
+        const double c = QColor(nivel, nivel, nivel).redF();  // a float, as the function reads it
+        const double esperada = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        EXPECT_NEAR(luminanciaRelativa(QColor(nivel, nivel, nivel)), esperada, 1e-14);
+    }
 }
 
 TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
