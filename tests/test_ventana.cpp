@@ -791,7 +791,7 @@ TEST_F(VentanaTest, LaVentanaSigueAlArchivo) {
     // The notification-area icon is made the first time the window hides into it.
     accion(v, "mnuOcultar")->trigger();
     accion(v, "mnuMostrar")->trigger();
-    const auto* icono = v.findChild<QSystemTrayIcon*>(QStringLiteral("bandeja"));
+    const auto* icono = v.findChild<QSystemTrayIcon*>();
     ASSERT_NE(icono, nullptr);
     QComboBox* combo = txtProgramas(v);
     ASSERT_EQ(entradas(combo).join(u',').toStdString(), "Alfa");
