@@ -167,7 +167,6 @@ TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
     nombrarParaAccesibilidad();
     conectarManejadores();
     crearVigilancia();
-    crearIconoBandeja();
     move(232, 239);
     fijarAlturaCliente(kAlturaDisenada);
     txtProgramas->setFocus();
@@ -498,7 +497,7 @@ QStringList TformMenuPrincipal::enOrden(const QStringList& nombres) {
 
 void TformMenuPrincipal::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {
     listaProgramas_->marcarEnMarcha(enMarcha);
-    bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
+    ponerPista();
 }
 
 bool TformMenuPrincipal::eliminado(const std::string& nombre) const { return programaEliminado(nombre); }
@@ -663,7 +662,7 @@ void TformMenuPrincipal::BEliminarClick() {
     });
     if (respuesta.minutosSumados) {  // its meter was stopped
         listaProgramas_->marcarUno({nombre, {}, {}}, false);
-        bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
+        ponerPista();
     }
     mostrar(respuesta);
 }

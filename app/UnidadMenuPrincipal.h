@@ -20,9 +20,9 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QShortcut;
-class QSystemTrayIcon;
 class QTimer;
 class DialogoGuardar;
+class IconoBandeja;
 class ModeloProgramas;
 
 // The main window. Its components carry their layout names as object names; the handlers read
@@ -104,9 +104,8 @@ public:
     void FormDestroy();
 
     // The notification-area icon's mouse actions: a right click opens PopupMenu1 at the
-    // cursor; a double-click does what mnuMostrarClick does, and so does a single click where
-    // the notification area is a StatusNotifier host (which reports no double-click). Other
-    // actions are ignored.
+    // cursor; a double-click does what mnuMostrarClick does, and so does a StatusNotifier
+    // host's activation (its click, as it reports no double-click). Other actions are ignored.
     void RButtonUp();
     void LButtonDblClk();
     // Reads the running programs once and puts them in the notification-area icon's tip and
@@ -189,6 +188,9 @@ private:
     void colorearEtiquetas();
     // The drop-down list's marks and the notification-area icon's tip for `enMarcha`.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
+    // The notification-area icon's tip for the list's running marks, where the icon has been
+    // made.
+    void ponerPista();
     void conectarManejadores();
     // The list's names in the combo's order (alphabetical without regard to case, equal names
     // all kept).
@@ -221,12 +223,15 @@ private:
     void trasParada(const std::string& nombre, const Respuesta& respuesta);
     // Asks for a price per hour in the input box (for the operations of add and reprice).
     std::string preguntarPrecio(const std::string& indicacion, const std::string& predeterminado);
-    // Makes the notification-area icon (object name "bandeja"), hidden, and connects its
-    // mouse actions.
-    void crearIconoBandeja();
-    // NIM_ADD shows the icon, with the application's icon and `tip` as its tooltip; adding
-    // while it is shown leaves the one icon. NIM_DELETE removes it; with no icon shown it
-    // does nothing. Reports nothing.
+    // Makes the notification-area icon (object name "bandeja", IconoBandeja.h), hidden, of
+    // the StatusNotifier kind or the docked one, and connects its mouse actions. Run when the
+    // window goes into the notification area: the icon talks to the session bus, which a
+    // window that never hides has no need of.
+    void crearIconoBandeja(bool statusNotifier);
+    // NIM_ADD shows the icon, with the application's icon and `tip` as its tooltip; it is made
+    // on first use, and made anew where the kind of notification area has changed. Adding
+    // while it is shown leaves the one icon. NIM_DELETE removes it; with no icon shown it does
+    // nothing. Reports nothing.
     void iconoBandeja(std::uint16_t accion, const QString& tip);
 
     Dialogos dialogos_;
@@ -236,6 +241,6 @@ private:
     bool esperaALaVista_ = false;
     int alturaCliente_ = kAlturaDisenada;  // of the layout, before escala_
     ModeloProgramas* listaProgramas_ = nullptr;  // the entries of txtProgramas
-    QSystemTrayIcon* bandeja_ = nullptr;  // shown only while the window is hidden in it
+    IconoBandeja* bandeja_ = nullptr;  // made at the first hide, shown only while hidden
     QPointer<QWidget> focoAlOcultar_;     // where the focus was when the window went into the tray
 };

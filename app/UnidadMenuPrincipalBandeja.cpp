@@ -5,12 +5,13 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
 #include <exception>
 
 #include "BandejaSistema.h"
+#include "ElementoNotificador.h"
+#include "IconoBandeja.h"
 #include "ModeloProgramas.h"
 #include "UnidadMenuPrincipal.h"
 #include "VentanaX11.h"
@@ -21,27 +22,23 @@ const QString kPistaBandeja = QStringLiteral("Velora (por Quirvant)");
 
 TformMenuPrincipal::~TformMenuPrincipal() { FormDestroy(); }
 
-void TformMenuPrincipal::crearIconoBandeja() {
-    bandeja_ = new QSystemTrayIcon(this);
-    bandeja_->setObjectName(QStringLiteral("bandeja"));
+void TformMenuPrincipal::crearIconoBandeja(bool statusNotifier) {
     // The window's popup menu is the icon's menu too: a StatusNotifier host that draws only the
-    // menus exported over D-Bus (Qt exports a tray icon's context menu) shows it on its own.
-    bandeja_->setContextMenu(PopupMenu1);
-    // Qt reports a right click on the icon as Context and a double-click as DoubleClick (its
-    // first press has come before as Trigger). A single click, the middle button and moves
-    // do nothing, except that a StatusNotifier host reports every click as Trigger and never
-    // a double-click: there a single click shows the window. Queued, because showing the
-    // window deletes the icon's own widget, which is still inside its mouse handler when it
-    // reports the double-click.
+    // menus that items export over D-Bus shows it on its own.
+    bandeja_ = ::crearIconoBandeja(statusNotifier, PopupMenu1, this);
+    // Queued: showing the window hides the icon, whose docked widget is still inside its mouse
+    // handler as it reports the double-click, and whose D-Bus object is still answering the
+    // host's call.
     connect(
-        bandeja_, &QSystemTrayIcon::activated, this,
-        [this](QSystemTrayIcon::ActivationReason motivo) {
-            if (motivo == QSystemTrayIcon::Context) guarded(&TformMenuPrincipal::RButtonUp);
-            else if (motivo == QSystemTrayIcon::DoubleClick) guarded(&TformMenuPrincipal::LButtonDblClk);
-            else if (motivo == QSystemTrayIcon::Trigger && anfitrionStatusNotifier())
-                guarded(&TformMenuPrincipal::LButtonDblClk);
-        },
+        bandeja_, &IconoBandeja::ventanaPedida, this, [this] { guarded(&TformMenuPrincipal::LButtonDblClk); },
         Qt::QueuedConnection);
+    connect(
+        bandeja_, &IconoBandeja::menuPedido, this, [this] { guarded(&TformMenuPrincipal::RButtonUp); },
+        Qt::QueuedConnection);
+}
+
+void TformMenuPrincipal::ponerPista() {
+    if (bandeja_) bandeja_->ponerPista(textoPista(listaProgramas_->enMarcha()));
 }
 
 QString TformMenuPrincipal::textoPista(const std::vector<ProgramaEnMarcha>& enMarcha) {
@@ -67,12 +64,19 @@ void TformMenuPrincipal::TPistaTimer() {
 
 void TformMenuPrincipal::iconoBandeja(std::uint16_t accion, const QString& tip) {
     if (accion == NIM_ADD) {
+        // The kind of notification area is asked each time, as the panel may have changed
+        // since the last hide.
+        const bool statusNotifier = anfitrionStatusNotifier();
+        if (bandeja_ && (qobject_cast<ElementoNotificador*>(bandeja_) != nullptr) != statusNotifier) {
+            delete bandeja_;
+            bandeja_ = nullptr;
+        }
+        if (!bandeja_) crearIconoBandeja(statusNotifier);
+        bandeja_->ponerPista(tip);
         // The window's icon is the application's unless the window was given its own.
-        bandeja_->setIcon(windowIcon());
-        bandeja_->setToolTip(tip);
-        bandeja_->show();
-    } else if (accion == NIM_DELETE) {
-        bandeja_->hide();
+        bandeja_->mostrar(windowIcon());
+    } else if (accion == NIM_DELETE && bandeja_) {
+        bandeja_->ocultar();
     }
 }
 
@@ -112,7 +116,8 @@ void TformMenuPrincipal::mnuOcultarClick() {
     mnuPonerEncima->setVisible(false);
     // The items that act on the window's program name wait for the window.
     for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(false);
-    iconoBandeja(NIM_ADD, kPistaBandeja);
+    // The tip as the list last read it; the read right after brings it up to date.
+    iconoBandeja(NIM_ADD, textoPista(listaProgramas_->enMarcha()));
     TPistaTimer();
     TPista->start();
 }

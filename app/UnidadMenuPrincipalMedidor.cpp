@@ -20,7 +20,7 @@ void TformMenuPrincipal::BIniciarClick() {
     const Respuesta respuesta = sinBloquear([&] { return iniciarPrograma(nombre); });
     if (respuesta.iniciado) {
         listaProgramas_->marcarUno(*respuesta.iniciado, true);
-        bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
+        ponerPista();
     }
     mostrar(respuesta);
 }
@@ -92,7 +92,7 @@ void TformMenuPrincipal::mnuPararAClick() {
 void TformMenuPrincipal::trasParada(const std::string& nombre, const Respuesta& respuesta) {
     if (respuesta.minutosSumados) {
         listaProgramas_->marcarUno({nombre, {}, {}}, false);
-        bandeja_->setToolTip(textoPista(listaProgramas_->enMarcha()));
+        ponerPista();
     }
     mostrar(respuesta);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,14 +71,17 @@ bool hayPantalla() {
 }
 
 // Loads the window's module and runs the window: the module beside the program in the build
-// folder, or in the install's module folder (VELORA_BIN_A_MODULO from its bin).
+// folder, or in the install's module folder (VELORA_BIN_A_MODULO from its bin). The paths are
+// joined as text: std::filesystem would bring its share of the C++ library into the window's
+// memory for two names.
 int abrirVentana(int& argc, char** argv) {
     std::string error = "no se encuentra el módulo de la ventana";
     try {
-        const std::filesystem::path carpeta = std::filesystem::path(rutaEjecutable()).parent_path();
-        for (const std::filesystem::path& modulo :
-             {carpeta / "velora_ventana.so", carpeta / VELORA_BIN_A_MODULO / "velora_ventana.so"}) {
-            if (!std::filesystem::exists(modulo)) continue;
+        const std::string ejecutable = rutaEjecutable();
+        const std::string carpeta = ejecutable.substr(0, ejecutable.rfind('/') + 1);
+        for (const std::string& modulo :
+             {carpeta + "velora_ventana.so", carpeta + VELORA_BIN_A_MODULO "/velora_ventana.so"}) {
+            if (::access(modulo.c_str(), F_OK) != 0) continue;
             void* biblioteca = dlopen(modulo.c_str(), RTLD_LAZY | RTLD_LOCAL);
             if (!biblioteca) {
                 error = dlerror();

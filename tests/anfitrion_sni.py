@@ -6,6 +6,7 @@
     anfitrion_sni.py menu SERVICE   the item's exported menu: its visible items' labels, one a line
     anfitrion_sni.py pista SERVICE  the item's ToolTip: title, then text, one a line
     anfitrion_sni.py pulsar SERVICE LABEL   clicks the visible menu item of that label
+    anfitrion_sni.py activar SERVICE        activates the item, as a host does on a click
 """
 import sys
 
@@ -96,6 +97,9 @@ def main():
                               None, Gio.DBusCallFlags.NONE, 5000, None)
                 return
         sys.exit('no visible item ' + sys.argv[3])
+    elif orden == 'activar':
+        bus.call_sync(servicio, '/StatusNotifierItem', 'org.kde.StatusNotifierItem', 'Activate',
+                      GLib.Variant('(ii)', (0, 0)), None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
 main()

@@ -1,12 +1,14 @@
 // The popup menu's window modes on the offscreen platform: hiding into the notification area
 // and showing again (the items, the clock, the icon, the focus), the icon's mouse actions and
-// tip, stay-on-top, and the fallback where the desktop has no notification area.
+// tip, docked or as a StatusNotifier item with its menu exported, stay-on-top, and the
+// fallback where the desktop has no notification area.
 
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSystemTrayIcon>
@@ -14,7 +16,9 @@
 #include <string>
 
 #include "BandejaSistema.h"
+#include "ElementoNotificador.h"
 #include "FormatoFechaHora.h"
+#include "MenuExportado.h"
 #include "ModeloProgramas.h"
 #include "test_ventana_apoyo.h"
 
@@ -47,16 +51,15 @@ protected:
         return v;
     }
 
-    static QSystemTrayIcon* icono(TformMenuPrincipal& v) {
-        return v.findChild<QSystemTrayIcon*>(QStringLiteral("bandeja"));
-    }
+    // The docked icon, once the window has hidden.
+    static QSystemTrayIcon* icono(TformMenuPrincipal& v) { return v.findChild<QSystemTrayIcon*>(); }
 
     // What the modes change, in one line: the window shown, the clock running, the three
     // items' visibility, and the icons shown / made.
     static std::string estado(TformMenuPrincipal& v) {
         int mostrados = 0;
-        const QList<QSystemTrayIcon*> iconos = v.findChildren<QSystemTrayIcon*>();
-        for (const QSystemTrayIcon* i : iconos) mostrados += i->isVisible() ? 1 : 0;
+        const QList<IconoBandeja*> iconos = v.findChildren<IconoBandeja*>(QStringLiteral("bandeja"));
+        for (const IconoBandeja* i : iconos) mostrados += i->visible() ? 1 : 0;
         return "ventana=" + std::to_string(v.isVisible()) + " reloj=" + std::to_string(THora(v)->isActive())
                + " encima=" + std::to_string(accion(v, "mnuPonerEncima")->isVisible())
                + " ocultar=" + std::to_string(accion(v, "mnuOcultar")->isVisible())
@@ -73,12 +76,14 @@ protected:
     }
 };
 
+// A window that has never gone into the notification area has made no icon.
+const std::string kInicial = "ventana=1 reloj=1 encima=1 ocultar=1 mostrar=0 iconos=0/0";
 const std::string kMostrada = "ventana=1 reloj=1 encima=1 ocultar=1 mostrar=0 iconos=0/1";
 const std::string kEnBandeja = "ventana=0 reloj=0 encima=0 ocultar=0 mostrar=1 iconos=1/1";
 
 TEST_F(BandejaTest, OcultarYMostrarCambianItemsRelojEIcono) {
     TformMenuPrincipal& v = ventanaMostrada();
-    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_EQ(estado(v), kInicial);
 
     const struct {
         const char* que;
@@ -149,20 +154,108 @@ TEST_F(BandejaTest, RatonSobreElIcono) {
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
 
-// A StatusNotifier host reports a click but never a double-click: there a single click brings
-// the window back; on a docking panel it still does nothing.
-TEST_F(BandejaTest, UnClicSoloMuestraLaVentanaEnUnAnfitrionStatusNotifier) {
-    for (const bool anfitrion : {false, true}) {
-        SCOPED_TRACE(anfitrion ? "StatusNotifier" : "XEmbed");
-        entorno.anfitrionStatusNotifier = anfitrion;
-        TformMenuPrincipal& v = ventanaMostrada();
-        accion(v, "mnuOcultar")->trigger();
-        ASSERT_EQ(estado(v), kEnBandeja);
-        emit icono(v)->activated(QSystemTrayIcon::Trigger);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(estado(v), anfitrion ? kMostrada : kEnBandeja);
-        EXPECT_FALSE(PopupMenu1(v)->isVisible());
+// On a StatusNotifier host the icon is an item of our own, made anew where the panel was a
+// docking one at the last hide: its tooltip's title is the application's and its text names
+// the running programs (as text, where markup is allowed), its images are the application's
+// icon; the host's activation and its context-menu request do what a double-click and a right
+// click do, its middle click and wheel nothing.
+TEST_F(BandejaTest, ElementoStatusNotifier) {
+    escribirIni("[Beta]\nActivo=S\nHora inicio=6:13:00\n[Gamma & <Delta>]\nActivo=S\nHora inicio=12:00:00\n");
+    TformMenuPrincipal& v = ventanaMostrada();
+    accion(v, "mnuOcultar")->trigger();
+    ASSERT_NE(icono(v), nullptr);
+    accion(v, "mnuMostrar")->trigger();
+    entorno.anfitrionStatusNotifier = true;
+    accion(v, "mnuOcultar")->trigger();
+    ASSERT_EQ(estado(v), kEnBandeja);
+    EXPECT_EQ(icono(v), nullptr) << "the docked icon is gone";
+    auto* elemento = v.findChild<ElementoNotificador*>(QStringLiteral("bandeja"));
+    ASSERT_NE(elemento, nullptr);
+
+    const PistaSni pista = elemento->pistaSni();
+    EXPECT_EQ(pista.titulo.toStdString(), "Velora (por Quirvant)");
+    EXPECT_EQ(pista.texto.toStdString(), "Beta: desde las " + horaATexto(6.0 / 24 + 13.0 / 1440) +
+                                             "\nGamma &amp; &lt;Delta&gt;: desde las " + horaATexto(0.5));
+    ASSERT_FALSE(elemento->imagenes().isEmpty());
+    for (const ImagenSni& imagen : elemento->imagenes()) {
+        SCOPED_TRACE(imagen.ancho);
+        ASSERT_EQ(imagen.pixeles.size(), imagen.ancho * imagen.alto * 4);
+        const QByteArray argb = imagen.pixeles.left(4);
+        EXPECT_EQ(argb, QByteArray::fromHex("ff123456")) << "ARGB in network byte order";
     }
+
+    QMenu* menu = PopupMenu1(v);
+    elemento->SecondaryActivate(10, 10);
+    elemento->Scroll(120, QStringLiteral("vertical"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(estado(v), kEnBandeja);
+    EXPECT_FALSE(menu->isVisible());
+    QCursor::setPos(QPoint(300, 200));
+    elemento->ContextMenu(300, 200);
+    QTRY_VERIFY(menu->isVisible());
+    EXPECT_EQ(menu->pos(), QPoint(300, 200));
+    EXPECT_EQ(itemsVisibles(menu), "Mostrar");
+    menu->hide();
+    elemento->Activate(10, 10);
+    QTRY_COMPARE(estado(v), kMostrada);
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+// The window's menu as a host reads it over D-Bus: each item with its label (the access
+// letter in the interface's form), enabled, visible, its check mark or the separator type; a
+// click on an enabled item triggers it; the changes of one moment are announced once.
+TEST_F(BandejaTest, MenuExportado) {
+    QMenu menu;
+    QAction* abrir = menu.addAction(QStringLiteral("&Abrir"));
+    menu.addAction(QStringLiteral("Guión_bajo && más"))->setEnabled(false);
+    menu.addSeparator();
+    QAction* marca = menu.addAction(QStringLiteral("Marca"));
+    marca->setCheckable(true);
+    marca->setChecked(true);
+    QAction* oculta = menu.addAction(QStringLiteral("Oculta"));
+    oculta->setVisible(false);
+    MenuExportado exportado(&menu, nullptr);
+
+    const auto texto = [](const ElementoMenuDBus& e) {
+        QStringList partes{QString::number(e.id)};
+        for (auto p = e.propiedades.cbegin(); p != e.propiedades.cend(); ++p)
+            partes << p.key() + u'=' + p.value().toString();
+        return partes.join(u' ').toStdString();
+    };
+    ElementoMenuDBus raiz;
+    exportado.GetLayout(0, -1, {}, raiz);
+    std::vector<std::string> items;
+    for (const QDBusVariant& hijo : raiz.hijos) items.push_back(texto(qvariant_cast<ElementoMenuDBus>(hijo.variant())));
+    const std::vector<std::string> esperados = {
+        "1 enabled=true label=_Abrir visible=true",
+        "2 enabled=false label=Guión__bajo & más visible=true",
+        "3 type=separator visible=true",
+        "4 enabled=true label=Marca toggle-state=1 toggle-type=checkmark visible=true",
+        "5 enabled=false label=Oculta visible=false",  // Qt disables a hidden action
+    };
+    EXPECT_EQ(items, esperados);
+    EXPECT_EQ(exportado.GetProperty(4, QStringLiteral("toggle-state")).variant().toInt(), 1);
+
+    QSignalSpy disparos(abrir, &QAction::triggered);
+    QSignalSpy disparosMarca(marca, &QAction::triggered);
+    exportado.Event(1, QStringLiteral("hovered"), QDBusVariant(QString()), 0);
+    exportado.Event(2, QStringLiteral("clicked"), QDBusVariant(QString()), 0);
+    exportado.Event(1, QStringLiteral("clicked"), QDBusVariant(QString()), 0);
+    QTRY_COMPARE(disparos.size(), 1);
+    EXPECT_EQ(disparosMarca.size(), 0);
+
+    QSignalSpy disenos(&exportado, &MenuExportado::LayoutUpdated);
+    QSignalSpy propiedades(&exportado, &MenuExportado::ItemsPropertiesUpdated);
+    oculta->setVisible(true);
+    marca->setChecked(false);
+    QTRY_COMPARE(disenos.size(), 1);
+    ASSERT_EQ(propiedades.size(), 1);
+    std::vector<std::string> cambiadas;
+    for (const PropiedadesMenuDBus& p : qvariant_cast<QList<PropiedadesMenuDBus>>(propiedades[0][0]))
+        cambiadas.push_back(texto({p.id, p.propiedades, {}}));
+    std::sort(cambiadas.begin(), cambiadas.end());
+    EXPECT_EQ(cambiadas, (std::vector<std::string>{"4 enabled=true label=Marca toggle-state=0 toggle-type=checkmark visible=true",
+                                                   "5 enabled=true label=Oculta visible=true"}));
 }
 
 // Qt may activate the hidden window (a window manager's late focus, for one), and then moves
@@ -202,35 +295,41 @@ TEST_F(BandejaTest, LaVentanaVuelveConElFocoDondeEstaba) {
     }
 }
 
-// The icon's tip names the running programs with their starts, read when the window goes into
-// the notification area, after each start and stop, and every minute while it is there.
+// The icon's tip names the running programs with their starts: made at the first hide with
+// what the list shows, read again then, after each start and stop, and every minute while the
+// window is hidden.
 TEST_F(BandejaTest, LaPistaNombraLosProgramasEnMarcha) {
     escribirIni("[Alfa]\nActivo=N\n[Beta]\nActivo=S\nHora inicio=6:13:00\n[Gamma]\nActivo=N\n");
     TformMenuPrincipal& v = ventanaMostrada();
-    QSystemTrayIcon* i = icono(v);
-    ASSERT_NE(i, nullptr);
     QTimer* minuto = componente<QTimer>(v, "TPista");
     EXPECT_EQ(minuto->interval(), 60 * 1000);
     EXPECT_FALSE(minuto->isActive());
     const std::string primera = "Velora (por Quirvant)";
     const std::string beta = "\nBeta: desde las " + horaATexto(6.0 / 24 + 13.0 / 1440);
     const std::string gamma = "\nGamma: desde las " + horaATexto(kAhora);
+    const auto hacerIlegible = [this] {
+        QFile::remove(rutaIni());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni()));
+    };
 
     txtProgramas(v)->setEditText(QStringLiteral("Gamma"));
     boton(v, "BIniciar")->click();
-    EXPECT_EQ(i->toolTip().toStdString(), primera + beta + gamma) << "after a start";
+    // The file cannot be read as the window hides: the new icon's tip is the list's.
+    hacerIlegible();
     accion(v, "mnuOcultar")->trigger();
+    QSystemTrayIcon* i = icono(v);
+    ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->toolTip().toStdString(), primera + beta + gamma);
     EXPECT_TRUE(minuto->isActive());
 
     // Another copy stops Beta: the minute's tick reads it.
+    QFile::remove(rutaIni());
     escribirIni("[Beta]\nActivo=N\n[Gamma]\nActivo=S\nHora inicio=12:00:00\n");
     ASSERT_TRUE(QMetaObject::invokeMethod(minuto, "timeout"));
     EXPECT_EQ(i->toolTip().toStdString(), primera + gamma);
 
     // An unreadable file leaves the tip as it was, with no error box.
-    QFile::remove(rutaIni());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), rutaIni()));
+    hacerIlegible();
     ASSERT_TRUE(QMetaObject::invokeMethod(minuto, "timeout"));
     EXPECT_EQ(i->toolTip().toStdString(), primera + gamma);
     EXPECT_TRUE(v.dialogos().mostrados().empty());
@@ -246,10 +345,13 @@ TEST_F(BandejaTest, LaPistaNombraLosProgramasEnMarcha) {
             marcadas << txtProgramas(v)->itemText(fila);
     EXPECT_EQ(marcadas.join(u',').toStdString(), "Alfa,Gamma");
 
+    // A stop while the window is in view changes the tip of the hidden icon too.
     txtProgramas(v)->setEditText(QStringLiteral("Gamma"));
     boton(v, "BParar")->click();
+    const std::string alfa = "\nAlfa: desde las " + horaATexto(8.0 / 24);
+    EXPECT_EQ(i->toolTip().toStdString(), primera + alfa) << "after a stop";
     accion(v, "mnuOcultar")->trigger();
-    EXPECT_EQ(i->toolTip().toStdString(), primera + "\nAlfa: desde las " + horaATexto(8.0 / 24));
+    EXPECT_EQ(i->toolTip().toStdString(), primera + alfa);
 }
 
 TEST_F(BandejaTest, PonerPorEncimaMarcaYBanderaAlaPar) {
@@ -295,7 +397,7 @@ TEST_F(BandejaTest, SinBandejaSeMinimiza) {
     TformMenuPrincipal& v = ventanaMostrada();
     accion(v, "mnuOcultar")->trigger();
     EXPECT_TRUE(v.isMinimized());
-    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_EQ(estado(v), kInicial);
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
 
@@ -303,7 +405,7 @@ TEST_F(BandejaTest, FormDestroyQuitaElIcono) {
     TformMenuPrincipal& v = ventanaMostrada();
     // Never hidden: nothing to remove, nothing reported.
     v.FormDestroy();
-    EXPECT_EQ(estado(v), kMostrada);
+    EXPECT_EQ(estado(v), kInicial);
 
     accion(v, "mnuOcultar")->trigger();
     v.FormDestroy();

@@ -498,6 +498,13 @@ TEST(Contraste, LuminanciaRelativaYRazonDeContraste) {
         EXPECT_NEAR(contraste(c.a, c.b), c.razon, 0.01);
         EXPECT_NEAR(contraste(c.b, c.a), c.razon, 0.01);
     }
+    // Every grey level's luminance against the sRGB definition with std::pow.
+    for (int nivel = 0; nivel <= 255; ++nivel) {
+        SCOPED_TRACE(nivel);
+        const double c = QColor(nivel, nivel, nivel).redF();  // a float, as the function reads it
+        const double esperada = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        EXPECT_NEAR(luminanciaRelativa(QColor(nivel, nivel, nivel)), esperada, 1e-14);
+    }
 }
 
 TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
@@ -777,13 +784,18 @@ std::string marcadas(const QComboBox* combo) {
 // the tip follow, and the name being typed stays as it is.
 TEST_F(VentanaTest, LaVentanaSigueAlArchivo) {
     escribirIni("[Alfa]\nActivo=N\n");
+    entorno.bandejaDisponible = true;
+    entorno.anfitrionStatusNotifier = false;
     TformMenuPrincipal& v = crearVentana();
     v.show();
+    // The notification-area icon is made the first time the window hides into it.
+    accion(v, "mnuOcultar")->trigger();
+    accion(v, "mnuMostrar")->trigger();
+    const auto* icono = v.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icono, nullptr);
     QComboBox* combo = txtProgramas(v);
     ASSERT_EQ(entradas(combo).join(u',').toStdString(), "Alfa");
     combo->lineEdit()->setText(QStringLiteral("Ga"));
-    const auto* icono = v.findChild<QSystemTrayIcon*>(QStringLiteral("bandeja"));
-    ASSERT_NE(icono, nullptr);
 
     // A replace by rename (a new file where the watched one was), then writes in place.
     const auto reemplazar = [this](const std::string& texto) {

@@ -11,7 +11,8 @@
 #   - a 16 point desktop font (through qt6ct) gives a window at least 1.3 times as wide and high;
 #   - beside a StatusNotifier host that draws only what items export over D-Bus
 #     (anfitrion_sni.py), the window hidden into it offers "Mostrar" alone in the exported menu,
-#     whose click brings the window back, and the icon's tip is titled "Velora (por Quirvant)".
+#     whose click brings the window back, as the host's activation does; the icon's tip is
+#     titled "Velora (por Quirvant)" and its text names the running program.
 # Usage: ventana_xvfb.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -190,10 +191,19 @@ no_visible() { ! xdotool search --onlyvisible --name '^Velora 1\.0\.2$' >/dev/nu
 esperar 50 no_visible || falla "the window did not go into the notification area"
 menu_sni=$(sni menu "$elemento")
 [[ "$menu_sni" == "Mostrar" ]] || falla "the exported menu shows: $menu_sni"
-[[ $(sni pista "$elemento" | head -n 1) == "Velora (por Quirvant)" ]] || falla "the tip's title: $(sni pista "$elemento")"
+pista=$(sni pista "$elemento")
+[[ $(head -n 1 <<<"$pista") == "Velora (por Quirvant)" ]] || falla "the tip's title: $pista"
+[[ $(tail -n +2 <<<"$pista") == "Beta: desde "* ]] || falla "the tip's text does not name Beta: $pista"
 sni pulsar "$elemento" Mostrar
 visible() { ! no_visible; }
 esperar 50 visible || falla "Mostrar from the exported menu did not bring the window back"
+ventana=$(xdotool search --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1)
+xdotool mousemove --window "$ventana" 50 50 click 3
+sleep 0.5
+xdotool key Down Down Return
+esperar 50 no_visible || falla "the window did not go into the notification area again"
+sni activar "$elemento"
+esperar 50 visible || falla "the host's activation did not bring the window back"
 cerrar
 echo "ventana_xvfb: all checks passed"
 GUION

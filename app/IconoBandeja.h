@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+class QIcon;
+class QMenu;
+
+// The window's icon in the desktop's notification area, whichever kind of area that is: a
+// panel that docks the icon's own window (XEmbed, through QSystemTrayIcon), or a
+// StatusNotifier host that draws what an item describes over D-Bus (ElementoNotificador.h).
+// Made hidden; nothing of it throws.
+class IconoBandeja : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Puts the icon in the notification area with `imagen`, or changes its image where it is
+    // there already: one icon either way.
+    virtual void mostrar(const QIcon& imagen) = 0;
+    // Takes it out of the notification area; nothing when it is not there.
+    virtual void ocultar() = 0;
+    // Whether it is in the notification area (as far as the window asked).
+    virtual bool visible() const = 0;
+    // The tip: its first line is the title, the lines after it the text below.
+    virtual void ponerPista(const QString& pista) = 0;
+
+signals:
+    // The user asks for the window: a double-click on a docked icon, the host's activation
+    // (a click) of a StatusNotifier item.
+    void ventanaPedida();
+    // The user asks for the menu: a right click on a docked icon, the host's request for the
+    // item's context menu.
+    void menuPedido();
+};
+
+// A hidden icon for the notification area as it is now: a StatusNotifier item where
+// `statusNotifier`, a docked QSystemTrayIcon otherwise. `menu` is the icon's menu, which a
+// StatusNotifier host may draw itself. Named "bandeja", a child of `padre`.
+IconoBandeja* crearIconoBandeja(bool statusNotifier, QMenu* menu, QObject* padre);
