@@ -89,7 +89,9 @@ std::string prepararVelora(const fs::path& carpeta, int programas) {
     // The window's module, which the program loads from beside itself.
     fs::copy_file(fs::path(VELORA_EXE).parent_path() / "velora_ventana.so", carpeta / "velora_ventana.so",
                   fs::copy_options::overwrite_existing);
-    if (programas > 0) {
+    // An empty file beside the program is the one in use, not the per-user file of whoever runs
+    // the benchmark.
+    {
         std::ofstream ini(carpeta / "velora.INI", std::ios::binary);
         for (int i = 0; i < programas; ++i)
             ini << "[Programa " << (i * 7919) % programas << "]\nActivo=N\nFecha inicio=3/15/23\n"

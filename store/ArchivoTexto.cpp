@@ -225,8 +225,10 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta,
 std::string_view ArchivoBloqueado::leer(std::string& buffer, std::size_t* leidosAlFallar) const {
     // Room for the whole file and one byte more, so that its end shows without a second read.
     const bool regular = S_ISREG(estado_.st_mode);
-    const std::size_t previsto = regular && estado_.st_size > 0 ? static_cast<std::size_t>(estado_.st_size) + 1 : 0;
-    if (buffer.size() < std::max<std::size_t>(previsto, 64 * 1024)) buffer.resize(std::max<std::size_t>(previsto, 64 * 1024));
+    // A file of unknown size (a FIFO, say) starts with a larger buffer, grown as it reads.
+    const std::size_t previsto = regular ? static_cast<std::size_t>(std::max<off_t>(estado_.st_size, 0)) + 1 : 0;
+    const std::size_t tamano = std::max<std::size_t>(previsto, regular ? 4 * 1024 : 64 * 1024);
+    if (buffer.size() < tamano) buffer.resize(tamano);
     const auto rechazar = [&] {
         std::string().swap(buffer);
         rechazarPorTamano(ruta_, regular);
