@@ -89,8 +89,8 @@ Respuesta mensaje(std::string texto, bool enfocar = false) {
 // One read-decide-write of the program's record under the settings file's lock: `decidir` gets
 // the record as it stands and answers the changes (none: nothing is written).
 void modificar(const std::string& nombre, const std::function<std::vector<CambioIni>(const RegistroPrograma&)>& decidir) {
-    modificarSeccionArchivoIni(rutaArchivoIni(), nombre, [&](const std::optional<std::vector<ClaveIni>>& claves) {
-        return decidir(RegistroPrograma(nombre, claves));
+    modificarSeccionArchivoIni(rutaArchivoIni(), nombre, [&](std::optional<std::vector<ClaveIni>> claves) {
+        return decidir(RegistroPrograma(nombre, std::move(claves)));
     });
 }
 

@@ -241,10 +241,22 @@ std::optional<std::string> leerValorIni(std::string_view texto, std::string_view
 }
 
 std::optional<std::vector<ClaveIni>> leerSeccionIni(std::string_view texto, std::string_view seccion) {
+    return SeccionBuscadaIni(texto, seccion).claves();
+}
+
+SeccionBuscadaIni::SeccionBuscadaIni(std::string_view texto, std::string_view seccion) : texto_(texto), seccion_(seccion) {
     const auto cabecera = buscarSeccion(texto, NombreBuscado(sinBlancos(seccion)));
-    if (!cabecera) return std::nullopt;
+    if (!cabecera) return;
+    hallada_ = true;
+    cabecera_ = cabecera->inicio;
+    finCabecera_ = cabecera->fin;
+    trasCabecera_ = cabecera->siguiente;
+}
+
+std::optional<std::vector<ClaveIni>> SeccionBuscadaIni::claves() const {
+    if (!hallada_) return std::nullopt;
     std::vector<ClaveIni> claves;
-    recorrerClaves(texto, cabecera->siguiente, [&](const LineaClave& l) {
+    recorrerClaves(texto_, trasCabecera_, [&](const LineaClave& l) {
         claves.push_back({comoUtf8(l.clave, l.texto), valorLeido(l)});
         return false;
     });
@@ -285,6 +297,12 @@ std::optional<std::string> valorDeClave(const std::vector<ClaveIni>& claves, std
 
 std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std::string_view seccion,
                                                     const std::vector<CambioIni>& cambios) {
+    return SeccionBuscadaIni(texto, seccion).ediciones(cambios);
+}
+
+std::vector<EdicionIni> SeccionBuscadaIni::ediciones(const std::vector<CambioIni>& cambios) const {
+    const std::string_view texto = texto_;
+    std::string_view seccion = seccion_;
     for (const CambioIni& c : cambios)
         if (auto motivo = motivoRechazoIni(seccion, c.clave, c.valor)) throw std::invalid_argument(*motivo);
     for (std::size_t i = 0; i < cambios.size(); ++i)
@@ -317,8 +335,7 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
         return nuevas;
     };
 
-    const auto cabecera = buscarSeccion(texto, NombreBuscado(seccion));
-    if (!cabecera) {
+    if (!hallada_) {
         bool algoQueEscribir = false;
         for (const CambioIni& c : cambios) algoQueEscribir = algoQueEscribir || !c.quitar;
         if (!algoQueEscribir) return {};
@@ -334,8 +351,8 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
     for (const CambioIni& c : cambios) claves.emplace_back(sinBlancos(c.clave));
     std::vector<EdicionIni> ediciones;
     std::size_t pendientes = cambios.size();
-    Linea ultima = *cabecera;
-    recorrerClaves(texto, cabecera->siguiente, [&](const LineaClave& l) {
+    Linea ultima{cabecera_, finCabecera_, trasCabecera_};
+    recorrerClaves(texto, trasCabecera_, [&](const LineaClave& l) {
         ultima = l.linea;
         for (std::size_t i = 0; i < cambios.size(); ++i) {
             if (hecho[i] || !coincide(l.clave, l.texto, claves[i])) continue;

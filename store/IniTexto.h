@@ -104,6 +104,30 @@ struct CambioIni {
 std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std::string_view seccion,
                                                     const std::vector<CambioIni>& cambios);
 
+// The first section named `seccion` in a text (blanks around the name dropped), looked for once:
+// a read-decide-write of one section reads its keys and then works out its changes without a
+// second search of the text, which in a file of many sessions costs more than the section.
+// The text must outlive the object, unchanged.
+class SeccionBuscadaIni {
+public:
+    SeccionBuscadaIni(std::string_view texto, std::string_view seccion);
+
+    // Its key lines, as leerSeccionIni gives them; std::nullopt when the section is missing.
+    std::optional<std::vector<ClaveIni>> claves() const;
+
+    // The changes that store `cambios` in it, as edicionesEscribirValoresIni gives them, and
+    // throwing as it does.
+    std::vector<EdicionIni> ediciones(const std::vector<CambioIni>& cambios) const;
+
+private:
+    std::string_view texto_;
+    std::string seccion_;
+    bool hallada_ = false;
+    std::size_t cabecera_ = 0;      // where its header line begins
+    std::size_t finCabecera_ = 0;   // where the header line's text ends
+    std::size_t trasCabecera_ = 0;  // where the line after it begins
+};
+
 // The change that stores one value: edicionesEscribirValoresIni with one change.
 EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view seccion, std::string_view clave,
                                    std::string_view valor);
