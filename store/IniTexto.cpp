@@ -186,19 +186,25 @@ void recorrerClaves(std::string_view t, std::size_t desde, F&& visitar) {
 }
 
 // A value as a read returns it: without blanks around it, then without one pair of enclosing
-// quotes, then its first 2,047 characters, in UTF-8.
-std::string valorLeido(const LineaClave& l) {
-    std::string_view valor = sinBlancos(l.resto);
+// quotes, then its first 2,047 characters, in UTF-8. The text's own bytes, unless the line is in
+// Windows-1252: then `buffer` holds it.
+std::string_view valorLeido(std::string_view resto, std::string_view linea, std::string& buffer) {
+    std::string_view valor = sinBlancos(resto);
     // One pair of quotes goes, and only when both ends hold the same mark:
     //   Nota = 'a b'       reads  a b
     //   Nota = 'a b"       reads  'a b"
     //   Nota = "a" y "b"   reads  a" y "b
     if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front())
         valor = valor.substr(1, valor.size() - 2);
-    if (esTextoAscii(valor)) return std::string(valor.substr(0, kMaxCaracteresValorIni));
-    if (codificacionDeLinea(l.texto) == CodificacionIni::windows1252)
-        return windows1252AUtf8(valor.substr(0, std::min(valor.size(), kMaxCaracteresValorIni)));
-    return std::string(primerosCaracteres(valor, kMaxCaracteresValorIni));
+    if (esTextoAscii(valor)) return valor.substr(0, kMaxCaracteresValorIni);
+    if (codificacionDeLinea(linea) == CodificacionIni::windows1252)
+        return buffer = windows1252AUtf8(valor.substr(0, std::min(valor.size(), kMaxCaracteresValorIni)));
+    return primerosCaracteres(valor, kMaxCaracteresValorIni);
+}
+
+std::string valorLeido(const LineaClave& l) {
+    std::string buffer;
+    return std::string(valorLeido(l.resto, l.texto, buffer));
 }
 
 std::string_view finDeLineaDelTexto(std::string_view t) {
@@ -263,28 +269,48 @@ std::optional<std::vector<ClaveIni>> SeccionBuscadaIni::claves() const {
     return claves;
 }
 
-std::vector<SeccionIni> leerSeccionesIni(std::string_view texto, const std::vector<std::string_view>& soloClaves) {
-    std::vector<NombreBuscado> buscadas;
-    for (const std::string_view clave : soloClaves) buscadas.emplace_back(sinBlancos(clave));
-    const auto buscada = [&](const LineaClave& c) {
-        if (buscadas.empty()) return true;
-        for (const NombreBuscado& b : buscadas)
-            if (coincide(c.clave, c.texto, b)) return true;
-        return false;
-    };
-    std::vector<SeccionIni> secciones;
+std::string_view ClaveVistaIni::clave() const {
+    if (esTextoAscii(clave_)) return clave_;
+    return bufferClave_ = comoUtf8(clave_, linea_);
+}
+
+std::string_view ClaveVistaIni::valor() const { return valorLeido(resto_, linea_, bufferValor_); }
+
+void recorrerSeccionesIni(std::string_view texto, const std::function<bool(const std::string&)>& seccion,
+                          const std::function<void(const ClaveVistaIni&)>& clave) {
+    std::string bufferClave, bufferValor;
     for (std::size_t pos = largoMarcaUtf8(texto); pos < texto.size();) {
         const Linea l = lineaDesde(texto, pos);
         pos = l.siguiente;
         const std::string_view linea = contenido(texto, l);
-        if (primerCaracter(linea) != '[') continue;
-        SeccionIni& seccion = secciones.emplace_back(SeccionIni{comoUtf8(nombreCabecera(linea), linea), {}});
+        if (primerCaracter(linea) != '[' || !seccion(comoUtf8(nombreCabecera(linea), linea))) continue;
         recorrerClaves(texto, pos, [&](const LineaClave& c) {
-            if (buscada(c)) seccion.claves.push_back({comoUtf8(c.clave, c.texto), valorLeido(c)});
+            clave(ClaveVistaIni(c.texto, c.clave, c.resto, bufferClave, bufferValor));
             pos = c.linea.siguiente;
             return false;
         });
     }
+}
+
+std::vector<SeccionIni> leerSeccionesIni(std::string_view texto, const std::vector<std::string_view>& soloClaves) {
+    std::vector<std::string_view> buscadas;
+    for (const std::string_view clave : soloClaves) buscadas.push_back(sinBlancos(clave));
+    const auto buscada = [&](std::string_view clave) {
+        if (buscadas.empty()) return true;
+        for (const std::string_view b : buscadas)
+            if (mismoNombreIni(clave, b)) return true;
+        return false;
+    };
+    std::vector<SeccionIni> secciones;
+    recorrerSeccionesIni(
+        texto,
+        [&](const std::string& nombre) {
+            secciones.push_back(SeccionIni{nombre, {}});
+            return true;
+        },
+        [&](const ClaveVistaIni& c) {
+            if (buscada(c.clave())) secciones.back().claves.push_back({std::string(c.clave()), std::string(c.valor())});
+        });
     return secciones;
 }
 
