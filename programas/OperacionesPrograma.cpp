@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ArchivoIni.h"
+#include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
 #include "ListaProgramas.h"
@@ -537,6 +538,8 @@ std::vector<HistorialPrograma> leerHistorial() {
                 h.minutos = registro.realEstricto(kMinutos, 0);
                 h.precioHora = registro.realEstricto(kPrecioHora, 0);
             } catch (const EValorGuardado&) {
+                h.legible = false;
+            } catch (const EOverflow&) {  // a number beyond a double's range reads as none
                 h.legible = false;
             }
             h.sinDesglose = h.minutos - suma;
