@@ -113,14 +113,18 @@ Resultado parar(const Argumentos& a, FormatoSalida, const Opciones& o) {
 }
 
 // The sessions: an aligned table with totals in text; for scripts, the columns that the
-// history's export writes too.
+// history's export writes too, written straight from the file.
 Resultado sesiones(const Argumentos& a, FormatoSalida formato, const Opciones& o) {
+    const std::optional<std::string> nombre = a.empty() ? std::nullopt : std::optional(a[0]);
+    const Periodo periodo = periodoDeOpciones(o.desde, o.hasta);
+    Resultado r;
+    if (formato != FormatoSalida::texto) {
+        r.respuesta = sesionesDelPeriodoEnFormato(nombre, periodo, formato, r.salida);
+        return r;
+    }
     std::vector<Sesion> lista;
-    Resultado r{sesionesDelPeriodo(a.empty() ? std::nullopt : std::optional(a[0]), periodoDeOpciones(o.desde, o.hasta),
-                                   lista),
-                {}};
-    if (!r.respuesta.mensaje.empty()) return r;
-    r.salida = formato == FormatoSalida::texto ? sesionesEnTexto(lista) : sesionesEnFormato(lista, formato);
+    r.respuesta = sesionesDelPeriodo(nombre, periodo, lista);
+    if (r.respuesta.mensaje.empty()) r.salida = sesionesEnTexto(lista);
     return r;
 }
 

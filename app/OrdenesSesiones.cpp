@@ -1,12 +1,9 @@
 #include "OrdenesSesiones.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 
-#include "FormasSesiones.h"
-#include "IniTexto.h"
 #include "Reloj.h"
 
 namespace {
@@ -31,25 +28,6 @@ Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::op
     p.desde = leer(desde, "desde");
     p.hasta = leer(hasta, "hasta");
     return p;
-}
-
-Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Periodo& periodo,
-                             std::vector<Sesion>& sesiones) {
-    bool encontrado = !nombre;
-    for (const HistorialPrograma& h : leerHistorial()) {
-        if (nombre && !mismoNombreIni(h.programa, *nombre)) continue;
-        encontrado = true;
-        const std::size_t primera = sesiones.size();
-        for (const Sesion& s : h.sesiones)
-            if (periodo.contiene(s)) sesiones.push_back(s);
-        // Each program's sessions by their start (the file keeps them in the order they were
-        // recorded, and one added by hand may be older).
-        std::stable_sort(sesiones.begin() + static_cast<std::ptrdiff_t>(primera), sesiones.end(),
-                         [](const Sesion& a, const Sesion& b) { return a.inicio < b.inicio; });
-    }
-    Respuesta r;
-    if (!encontrado) r.mensaje = "El programa no existe o ha sido eliminado.";
-    return r;
 }
 
 Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas) {

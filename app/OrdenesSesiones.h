@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "ListadoSesiones.h"
 #include "OperacionesPrograma.h"
 
-// The command line's verbs on the history: the sessions of a period, a stop at a given time,
-// the report of a period. Each answers as the operations do; an option's value that cannot be
-// read throws EUsoOrden with the usage error's text.
+// The command line's verbs on the history: the sessions of a period (`velora sesiones`, from
+// ListadoSesiones.h), a stop at a given time, the report of a period. Each answers as the
+// operations do; an option's value that cannot be read throws EUsoOrden with the usage error's
+// text.
 
 class EUsoOrden : public std::invalid_argument {
 public:
@@ -17,12 +19,6 @@ public:
 
 // "AAAA-MM-DD" as a period's first or last day; std::nullopt when not given.
 Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::optional<std::string>& hasta);
-
-// `velora sesiones [NOMBRE]`: every program's sessions that start in `periodo` (or the named
-// program's), programs in the file's order and each one's sessions by their start, put in
-// `sesiones`. A name with no record is answered, with no sessions.
-Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Periodo& periodo,
-                             std::vector<Sesion>& sesiones);
 
 // `velora parar NOMBRE --a-las HH:MM[:SS]` (today) or "AAAA-MM-DD HH:MM[:SS]", local time.
 Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas);

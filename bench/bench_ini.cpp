@@ -31,7 +31,7 @@
 
 #include "ArchivoIni.h"
 #include "Entorno.h"
-#include "FormasSesiones.h"
+#include "ListadoSesiones.h"
 #include "OperacionesPrograma.h"
 #include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
@@ -367,25 +367,26 @@ std::string textoConSesiones(int programas, int sesiones) {
 // replace of the same bytes. Goal: at most 1.2.
 void BM_PararConSesiones(benchmark::State& state) { pararContraSuelo(state, textoConSesiones(100, 500), "Programa 99"); }
 
-// Every one of those 50,000 sessions listed as CSV in the process (the history read from the
-// file, then its CSV), against the floor of a bare read of the file under a shared lock and its
-// split into lines. Goal: at most 3.
+// Every one of those 50,000 sessions listed as CSV in the process, by the routine that `velora
+// sesiones --formato csv` calls, against the floor of a bare read of the file under a shared lock
+// and its split into lines. Goal: at most 3.
 void BM_SesionesCsv(benchmark::State& state) {
     EntornoSimulado entorno;
     const std::string carpeta = carpetas.nueva(textoConSesiones(100, 500));
     entorno.rutaEjecutable = carpeta + "/velora";
     const std::string ruta = carpeta + "/velora.INI";
-    std::size_t filas = 0, lineas = 0;
+    const auto listar = [&] {
+        std::string csv;
+        if (!sesionesDelPeriodoEnFormato(std::nullopt, Periodo{}, FormatoSalida::csv, csv).mensaje.empty())
+            state.SkipWithError("not listed");
+        return csv;
+    };
+    const std::string csv = listar();
+    const auto filas = std::count(csv.begin(), csv.end(), '\n') - 1;
+    std::size_t lineas = 0;
     Cronos cronos(1);
     const std::vector<std::function<void()>> acciones{
-        [&] {
-            std::vector<Sesion> todas;
-            for (HistorialPrograma& h : leerHistorial())
-                todas.insert(todas.end(), h.sesiones.begin(), h.sesiones.end());
-            const std::string csv = sesionesEnFormato(todas, FormatoSalida::csv);
-            filas = todas.size();
-            benchmark::DoNotOptimize(csv.data());
-        },
+        [&] { benchmark::DoNotOptimize(listar().data()); },
         [&] {
             const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
             std::string texto;
@@ -411,6 +412,33 @@ void BM_SesionesCsv(benchmark::State& state) {
     state.counters["csv_us"] = cronos.media(0);
     state.counters["suelo_us"] = cronos.media(1);
     state.counters["csv/suelo"] = cronos.media(0) / cronos.media(1);
+}
+
+// That listing with its direct path on and off in turn (ViasRapidas::listadoDirecto; off, the
+// history is read whole and then written as CSV): con/sin below 1 is what the direct path saves.
+// Both give the same text, or the benchmark fails.
+void BM_ListadoDirecto(benchmark::State& state) {
+    EntornoSimulado entorno;
+    entorno.rutaEjecutable = carpetas.nueva(textoConSesiones(100, 500)) + "/velora";
+    ViasRapidas& vias = viasRapidas();
+    const auto listar = [&](bool directo) {
+        vias.listadoDirecto = directo;
+        std::string csv;
+        if (!sesionesDelPeriodoEnFormato(std::nullopt, Periodo{}, FormatoSalida::csv, csv).mensaje.empty())
+            state.SkipWithError("not listed");
+        vias.listadoDirecto = true;
+        return csv;
+    };
+    if (listar(true) != listar(false)) state.SkipWithError("the direct listing differs from the plain one");
+    Cronos cronos(1);
+    const std::vector<std::function<void()>> acciones{
+        [&] { benchmark::DoNotOptimize(listar(true).data()); },
+        [&] { benchmark::DoNotOptimize(listar(false).data()); },
+    };
+    for (auto _ : state) cronos.turno(acciones);
+    state.counters["con_us"] = cronos.media(0);
+    state.counters["sin_us"] = cronos.media(1);
+    state.counters["con/sin"] = cronos.media(0) / cronos.media(1);
 }
 
 // The same file with lone CRs for line ends (as an old Mac editor leaves it), read in turn with
@@ -458,7 +486,8 @@ void BM_LeerFinDeLinea(benchmark::State& state) {
 // Each fast path of the store (ViasRapidas.h) turned on and off in turn, on a read of the last
 // program, against the floor: con/sin below 1 is what the fast path saves. The first argument
 // picks the path: 0 the headers turned down by their bytes, 1 the read buffer kept between
-// accesses, 2 the effective user id kept in memory.
+// accesses, 2 the effective user id kept in memory. (The listing of sessions straight from the
+// file has BM_ListadoDirecto.)
 void BM_ViaRapida(benchmark::State& state) {
     const int via = static_cast<int>(state.range(0));
     const int programas = static_cast<int>(state.range(1));
@@ -523,6 +552,7 @@ BENCHMARK(BM_LeerFinDeLinea)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1, 2}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PararConSesiones)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SesionesCsv)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListadoDirecto)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

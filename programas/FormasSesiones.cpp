@@ -1,6 +1,9 @@
 #include "FormasSesiones.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "FormatoFechaHora.h"
@@ -9,12 +12,35 @@
 
 namespace {
 
-std::string conMarca(double importe, const std::string& marca) {
+// The amount to the cent, `marca` before the cents, written at `p` (room for 48 characters and
+// the mark); returns where it ends. An amount of more cents than a long long holds (a session of
+// 1e300 minutes, typed into the file by hand) has no cents to round to: it is written as its
+// shortest text; one that is not finite, as nothing.
+char* escribirImporte(char* p, double importe, std::string_view marca) {
+    if (!(std::fabs(importe * 100) < std::ldexp(1.0, 63))) {
+        char numero[kMaxNumeroEnFormato];
+        const char* const fin = escribirNumeroEnFormato(numero, importe);
+        for (const char* c = numero; fin && c != fin; ++c) {
+            if (*c == '.') p = std::copy(marca.begin(), marca.end(), p);
+            else *p++ = *c;
+        }
+        return p;
+    }
     const long long c = centimos(importe);
     const long long a = std::llabs(c);
-    std::string centavos = std::to_string(a % 100);
-    if (centavos.size() < 2) centavos.insert(0, "0");
-    return (c < 0 ? "-" : "") + std::to_string(a / 100) + marca + centavos;
+    if (c < 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, a / 100).ptr;
+    if (marca.size() == 1) *p++ = marca[0];
+    else p = std::copy(marca.begin(), marca.end(), p);
+    *p++ = static_cast<char>('0' + a % 100 / 10);
+    *p++ = static_cast<char>('0' + a % 10);
+    return p;
+}
+
+std::string conMarca(double importe, const std::string& marca) {
+    std::string texto(48 + marca.size(), '\0');
+    texto.resize(static_cast<std::size_t>(escribirImporte(texto.data(), importe, marca) - texto.data()));
+    return texto;
 }
 
 // UTF-8 characters, for aligning columns.
@@ -32,6 +58,12 @@ std::string importeSinRegion(double importe) { return conMarca(importe, "."); }
 std::string importeRegional(double importe) { return conMarca(importe, configuracionRegional().separadorDecimal); }
 
 std::string duracionHorasMinutos(double minutos) {
+    // As for an amount: minutes that a long long does not hold have no whole minute to round to.
+    if (!(std::fabs(minutos) < std::ldexp(1.0, 63))) {
+        char texto[kMaxNumeroEnFormato];
+        const char* const fin = escribirNumeroEnFormato(texto, minutos / 60);
+        return fin ? std::string(texto, static_cast<std::size_t>(fin - texto)) : std::string();
+    }
     const long long total = std::llround(minutos);
     const long long a = std::llabs(total);
     std::string mm = std::to_string(a % 60);
@@ -43,23 +75,63 @@ double fechaHoraDeSesion(std::int64_t instante, int desfase) {
     return static_cast<double>(instante + desfase * 1000LL) / 86400000.0 + 25569;
 }
 
-std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato) {
-    EscritorTabla escritor(formato, {"programa", "inicio", "fin", "minutos", "precio_hora", "importe"});
-    escritor.reservar(sesiones.size() * 100);
-    std::vector<Celda> fila(6);
-    // The program and the price repeat from one session to the next: their cells are written
-    // again only when they change.
-    const std::string* programa = nullptr;
-    double precio = std::nan("");
-    for (const Sesion& s : sesiones) {
-        if (!programa || *programa != s.programa) fila[0] = *(programa = &s.programa);
-        fila[1] = instanteIso(s.inicio, s.desfaseInicio);
-        fila[2] = instanteIso(s.fin, s.desfaseFin);
-        fila[3] = s.minutos;
-        if (!(s.precioHora == precio)) fila[4] = precio = s.precioHora;
-        fila[5] = Celda::numeroEscrito(importeSinRegion(s.importe()));
-        escritor.fila(fila);
+EscritorSesiones::EscritorSesiones(FormatoSalida formato)
+    : tabla_(formato, {"programa", "inicio", "fin", "minutos", "precio_hora", "importe"}), precio_(std::nan("")) {
+    using Tipo = VistaCelda::Tipo;
+    // An instant's digits, signs and colons need no escaping in any form.
+    const Tipo tipos[] = {Tipo::texto, Tipo::textoSimple, Tipo::textoSimple, Tipo::numero, Tipo::numero, Tipo::numero};
+    piezas_ = tabla_.piezas(tipos);
+    nada_ = tabla_.celdaEscrita({});
+}
+
+void EscritorSesiones::reservar(std::size_t bytes) { tabla_.reservar(bytes); }
+
+void EscritorSesiones::fila(std::string_view programa, const Sesion& s) {
+    char inicio[kMaxInstanteIso], fin[kMaxInstanteIso];
+    const char* const finInicio = escribirInstanteIso(inicio, s.inicio, s.desfaseInicio);
+    const char* const finFin = escribirInstanteIso(fin, s.fin, s.desfaseFin);
+    fila(programa, s, std::string_view(inicio, static_cast<std::size_t>(finInicio - inicio)),
+         std::string_view(fin, static_cast<std::size_t>(finFin - fin)));
+}
+
+void EscritorSesiones::fila(std::string_view programa, const Sesion& s, std::string_view inicio, std::string_view fin) {
+    // Most pieces are a comma, and most instants 25 characters: those are copied without a call.
+    const auto copiar = [](char* p, std::string_view texto) {
+        constexpr std::size_t kInstante = std::string_view("2026-12-15T09:00:00+01:00").size();
+        if (texto.size() == 1) *p = texto[0];
+        else if (texto.size() == kInstante) std::memcpy(p, texto.data(), kInstante);
+        else std::memcpy(p, texto.data(), texto.size());
+        return p + texto.size();
+    };
+    if (!programa_ || *programa_ != programa) {
+        programa_ = programa;
+        inicioFila_ = piezas_[0] + tabla_.celdaEscrita({programa, VistaCelda::Tipo::texto}) + piezas_[1];
     }
+    if (!(s.precioHora == precio_)) {
+        precio_ = s.precioHora;
+        char texto[kMaxNumeroEnFormato];
+        const char* const finPrecio = escribirNumeroEnFormato(texto, precio_);
+        const std::string celda = finPrecio ? std::string(texto, static_cast<std::size_t>(finPrecio - texto)) : nada_;
+        precioCelda_ = piezas_[4] + celda + piezas_[5];
+    }
+    // The row written in place: at most its pieces, the instants, a number's 32 characters and
+    // an amount's 48.
+    char* p = tabla_.abrirFila(inicioFila_.size() + inicio.size() + piezas_[2].size() + fin.size() + piezas_[3].size() +
+                               kMaxNumeroEnFormato + precioCelda_.size() + 48 + piezas_[6].size());
+    p = copiar(copiar(copiar(copiar(copiar(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
+    char* const finMinutos = escribirNumeroEnFormato(p, s.minutos);
+    p = copiar(finMinutos ? finMinutos : copiar(p, nada_), precioCelda_);
+    char* const finImporte = escribirImporte(p, s.importe(), ".");
+    p = finImporte != p ? finImporte : copiar(p, nada_);
+    tabla_.cerrarFila(copiar(p, piezas_[6]));
+}
+
+std::string EscritorSesiones::terminar() { return tabla_.terminar(); }
+
+std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato) {
+    EscritorSesiones escritor(formato);
+    escritor.reservar(sesiones.size() * 100);
+    for (const Sesion& s : sesiones) escritor.fila(s.programa, s);
     return escritor.terminar();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FormatoSalida.h"
@@ -9,20 +11,54 @@
 // The forms in which the history is shown and exported. The columns are the same in all of
 // them: programa, inicio, fin, minutos, precio_hora, importe.
 
-// The amount in whole cents, rounded half away from zero (53.255 -> 5326).
+// The amount in whole cents, rounded half away from zero (53.255 -> 5326), for an amount whose
+// cents a long long holds.
 long long centimos(double importe);
 
-// The amount to the cent with "." ("53.20"), or with the regional decimal mark ("53,20").
+// The amount to the cent with "." ("53.20"), or with the regional decimal mark ("53,20"). An
+// amount beyond the cents that a long long holds is written as its shortest text ("1e+300"), one
+// that is not finite as the empty text.
 std::string importeSinRegion(double importe);
 std::string importeRegional(double importe);
 
-// A span of minutes as hours and minutes, "1:30" (rounded to the minute).
+// A span of minutes as hours and minutes, "1:30" (rounded to the minute). Minutes beyond what a
+// long long holds are written as the hours' shortest text, and those that are not finite as the
+// empty text.
 std::string duracionHorasMinutos(double minutos);
 
 // The sessions in one of the forms for scripts (FormatoSalida.h), with the columns programa,
 // inicio and fin (ISO 8601 local time with the offset in force at each), minutos, precio_hora
 // and importe (to the cent).
 std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato);
+
+// The same text a session at a time, each row written straight into the text (no string a
+// cell): sesionesEnFormato writes through it, and so does the listing of the whole history.
+class EscritorSesiones {
+public:
+    explicit EscritorSesiones(FormatoSalida formato);
+    EscritorSesiones(const EscritorSesiones&) = delete;
+    EscritorSesiones& operator=(const EscritorSesiones&) = delete;
+    // Room for about `bytes` of text, when the caller can tell.
+    void reservar(std::size_t bytes);
+    // The row of `sesion` under the program `programa` (its own `programa` is not looked at).
+    void fila(std::string_view programa, const Sesion& sesion);
+    // The same row, with its start and end already written as instanteIso writes them.
+    void fila(std::string_view programa, const Sesion& sesion, std::string_view inicio, std::string_view fin);
+    // The whole text; the writer is spent.
+    std::string terminar();
+
+private:
+    EscritorTabla tabla_;
+    std::vector<std::string> piezas_;  // the text around the cells (EscritorTabla::piezas)
+    std::string nada_;                 // an empty cell's text
+    // The row's start (the program's cell with the text around it) for the program of the row
+    // before; and the price's cell with the text around it, for the price of the row before
+    // (as a number, so that 0 after -0 stays "-0"): most rows share both with the one before.
+    std::optional<std::string> programa_;
+    std::string inicioFila_;
+    double precio_;
+    std::string precioCelda_;
+};
 
 // An aligned text table in the regional forms (date, times, amounts): Programa, Fecha, Inicio,
 // Fin, Duración, Precio hora, Importe; then the total of each program and the overall total.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "Reloj.h"
 #include "Sesiones.h"
@@ -16,24 +16,24 @@ std::optional<FormatoSalida> formatoDeNombre(std::string_view nombre) {
     return std::nullopt;
 }
 
+char* escribirNumeroEnFormato(char* destino, double numero) {
+    if (!std::isfinite(numero)) return nullptr;
+    // Small whole numbers (minutes, prices) the quick way: their shortest text is their digits.
+    if (numero == std::trunc(numero) && std::fabs(numero) < 10000 && !std::signbit(numero))
+        return std::to_chars(destino, destino + kMaxNumeroEnFormato, static_cast<int>(numero)).ptr;
+    // The shortest text that reads back as the same value: at most 24 characters
+    // ("-2.2250738585072014e-308").
+    const auto [fin, error] = std::to_chars(destino, destino + kMaxNumeroEnFormato, numero);
+    return error == std::errc() ? fin : nullptr;
+}
+
 Celda::Celda(double numero) {
-    if (!std::isfinite(numero)) return;
+    char texto[kMaxNumeroEnFormato];
+    const char* const fin = escribirNumeroEnFormato(texto, numero);
+    if (!fin) return;
     hay_ = true;
     numero_ = true;
-    // Small whole numbers (minutes, prices) the quick way: their shortest text is their digits.
-    if (numero == std::trunc(numero) && std::fabs(numero) < 10000 && !std::signbit(numero)) {
-        texto_ = std::to_string(static_cast<int>(numero));
-        return;
-    }
-    // The shortest text that reads back as the same value, in the C locale's form whatever the
-    // process's locale: 35.5, 0.1, 1e-05.
-    char texto[64];
-    const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, numero);
-    if (error != std::errc()) {
-        hay_ = numero_ = false;
-        return;
-    }
-    texto_.assign(texto, fin);
+    texto_.assign(texto, static_cast<std::size_t>(fin - texto));
 }
 
 Celda Celda::numeroEscrito(std::string texto) {
@@ -44,103 +44,173 @@ Celda Celda::numeroEscrito(std::string texto) {
 
 namespace {
 
-// Each field written straight after the text so far: a listing of every session writes six a
-// row, fifty thousand rows.
-void campoTsv(std::string& salida, const std::string& texto) {
+// Each field written straight into the text at `p`, which has room for the most it can take
+// (largoMaximo): a listing of every session writes six a row, fifty thousand rows. Each returns
+// where its text ends.
+
+char* copiar(char* p, std::string_view texto) {
+    std::memcpy(p, texto.data(), texto.size());
+    return p + texto.size();
+}
+
+char* campoTsv(char* p, std::string_view texto) {
     for (const char c : texto) {
         switch (c) {
-        case '\\': salida += "\\\\"; break;
-        case '\t': salida += "\\t"; break;
-        case '\n': salida += "\\n"; break;
-        case '\r': salida += "\\r"; break;
-        default: salida += c;
+        case '\\': *p++ = '\\'; *p++ = '\\'; break;
+        case '\t': *p++ = '\\'; *p++ = 't'; break;
+        case '\n': *p++ = '\\'; *p++ = 'n'; break;
+        case '\r': *p++ = '\\'; *p++ = 'r'; break;
+        default: *p++ = c;
         }
     }
+    return p;
 }
 
-void campoCsv(std::string& salida, const std::string& texto) {
+char* campoCsv(char* p, std::string_view texto) {
     const bool citar = std::any_of(texto.begin(), texto.end(),
                                    [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
-    if (!citar) {
-        salida += texto;
-        return;
-    }
-    salida += '"';
+    if (!citar) return copiar(p, texto);
+    *p++ = '"';
     for (const char c : texto) {
-        if (c == '"') salida += '"';
-        salida += c;
+        if (c == '"') *p++ = '"';
+        *p++ = c;
     }
-    salida += '"';
+    *p++ = '"';
+    return p;
 }
 
-std::string cadenaJson(const std::string& texto) {
-    std::string cadena = "\"";
+char* cadenaJson(char* p, std::string_view texto) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *p++ = '"';
     for (const char c : texto) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
-            cadena += '\\';
-            cadena += c;
+            *p++ = '\\';
+            *p++ = c;
         } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            cadena += escape;
+            p = copiar(p, "\\u00");
+            *p++ = kHex[u >> 4];
+            *p++ = kHex[u & 0xF];
         } else {
-            cadena += c;
+            *p++ = c;
         }
     }
-    return cadena + '"';
+    *p++ = '"';
+    return p;
 }
 
-std::string celdaJson(const Celda& celda) {
-    if (celda.vacia()) return "null";
-    return celda.numerica() ? celda.texto() : cadenaJson(celda.texto());
+// The most characters that the cell takes in the form: a text in CSV with every character a
+// quote, doubled, and its own quotes; in TSV every character escaped; in JSON every character a
+// control written \u00XX, and the quotes.
+std::size_t largoMaximo(FormatoSalida formato, const VistaCelda& celda) {
+    const std::size_t n = celda.texto.size();
+    switch (celda.tipo) {
+    case VistaCelda::Tipo::nada: return 4;  // null
+    case VistaCelda::Tipo::numero: return n;
+    case VistaCelda::Tipo::textoSimple: return n + 2;
+    case VistaCelda::Tipo::texto: break;
+    }
+    return formato == FormatoSalida::csv ? 2 * n + 2 : formato == FormatoSalida::tsv ? 2 * n : 6 * n + 2;
+}
+
+char* celda(char* p, FormatoSalida formato, const VistaCelda& c) {
+    if (formato == FormatoSalida::json) {
+        switch (c.tipo) {
+        case VistaCelda::Tipo::nada: return copiar(p, "null");
+        case VistaCelda::Tipo::numero: return copiar(p, c.texto);
+        case VistaCelda::Tipo::textoSimple:
+            *p++ = '"';
+            p = copiar(p, c.texto);
+            *p++ = '"';
+            return p;
+        case VistaCelda::Tipo::texto: return cadenaJson(p, c.texto);
+        }
+    }
+    if (c.tipo != VistaCelda::Tipo::texto) return copiar(p, c.texto);
+    return formato == FormatoSalida::csv ? campoCsv(p, c.texto) : campoTsv(p, c.texto);
 }
 
 }  // namespace
 
 EscritorTabla::EscritorTabla(FormatoSalida formato, std::vector<std::string> columnas)
     : formato_(formato), columnas_(std::move(columnas)) {
+    // What goes before each cell of a row, and after the last.
+    const std::string separador = formato_ == FormatoSalida::csv ? "," : "\t";
+    for (std::size_t i = 0; i < columnas_.size(); ++i) {
+        if (formato_ != FormatoSalida::json) antes_.push_back(i ? separador : "");
+        else antes_.push_back((i ? ", " : "") + celdaEscrita({columnas_[i], VistaCelda::Tipo::texto}) + ": ");
+    }
+    despues_ = formato_ == FormatoSalida::json ? "}" : formato_ == FormatoSalida::csv ? "\r\n" : "\n";
     if (formato_ == FormatoSalida::json) {
-        texto_ = "[";
+        anadir("[");
         return;
     }
-    for (std::size_t i = 0; i < columnas_.size(); ++i) {
-        if (i) texto_ += separador();
-        campo(columnas_[i]);
-    }
-    texto_ += finDeLinea();
+    // The header: a row of the column names.
+    std::string cabecera;
+    for (std::size_t i = 0; i < columnas_.size(); ++i)
+        cabecera += antes_[i] + celdaEscrita({columnas_[i], VistaCelda::Tipo::texto});
+    anadir(cabecera + despues_);
 }
 
-char EscritorTabla::separador() const { return formato_ == FormatoSalida::csv ? ',' : '\t'; }
-const char* EscritorTabla::finDeLinea() const { return formato_ == FormatoSalida::csv ? "\r\n" : "\n"; }
+void EscritorTabla::reservar(std::size_t bytes) { texto_.reserve(bytes); }
 
-void EscritorTabla::campo(const std::string& texto) {
-    if (formato_ == FormatoSalida::csv) campoCsv(texto_, texto);
-    else campoTsv(texto_, texto);
+char* EscritorTabla::espacio(std::size_t largo) {
+    // The room is made 64 KiB at a time: memory reserved and never written is never touched.
+    if (texto_.size() - usado_ < largo) texto_.resize(usado_ + largo + 64 * 1024);
+    return texto_.data() + usado_;
 }
 
-void EscritorTabla::fila(const std::vector<Celda>& celdas) {
-    if (formato_ == FormatoSalida::json) {
-        texto_ += filas_ ? ",\n {" : "\n {";
-        for (std::size_t i = 0; i < columnas_.size(); ++i) {
-            if (i) texto_ += ", ";
-            texto_ += cadenaJson(columnas_[i]);
-            texto_ += ": ";
-            texto_ += celdaJson(celdas[i]);
-        }
-        texto_ += '}';
-    } else {
-        for (std::size_t i = 0; i < celdas.size(); ++i) {
-            if (i) texto_ += separador();
-            campo(celdas[i].texto());
-        }
-        texto_ += finDeLinea();
-    }
+void EscritorTabla::anadir(std::string_view texto) {
+    usado_ = static_cast<std::size_t>(copiar(espacio(texto.size()), texto) - texto_.data());
+}
+
+char* EscritorTabla::abrirFila(std::size_t largo) {
+    if (formato_ != FormatoSalida::json) return espacio(largo);
+    const std::string_view apertura = filas_ ? ",\n {" : "\n {";
+    return copiar(espacio(apertura.size() + largo), apertura);
+}
+
+void EscritorTabla::cerrarFila(const char* fin) {
+    usado_ = static_cast<std::size_t>(fin - texto_.data());
     ++filas_;
 }
 
+std::vector<std::string> EscritorTabla::piezas(std::span<const VistaCelda::Tipo> tipos) const {
+    std::vector<std::string> piezas(antes_);
+    piezas.push_back(despues_);
+    for (std::size_t i = 0; i < tipos.size() && formato_ == FormatoSalida::json; ++i)
+        if (tipos[i] == VistaCelda::Tipo::textoSimple) {
+            piezas[i] += '"';
+            piezas[i + 1].insert(0, 1, '"');
+        }
+    return piezas;
+}
+
+std::string EscritorTabla::celdaEscrita(const VistaCelda& c) const {
+    std::string texto(largoMaximo(formato_, c), '\0');
+    texto.resize(static_cast<std::size_t>(celda(texto.data(), formato_, c) - texto.data()));
+    return texto;
+}
+
+void EscritorTabla::fila(const std::vector<Celda>& celdas) {
+    vistas_.clear();
+    using Tipo = VistaCelda::Tipo;
+    for (const Celda& c : celdas)
+        vistas_.push_back({c.texto(), c.vacia() ? Tipo::nada : c.numerica() ? Tipo::numero : Tipo::texto});
+    fila(vistas_);
+}
+
+void EscritorTabla::fila(std::span<const VistaCelda> celdas) {
+    std::size_t largo = despues_.size();
+    for (std::size_t i = 0; i < celdas.size(); ++i) largo += antes_[i].size() + largoMaximo(formato_, celdas[i]);
+    char* p = abrirFila(largo);
+    for (std::size_t i = 0; i < celdas.size(); ++i) p = celda(copiar(p, antes_[i]), formato_, celdas[i]);
+    cerrarFila(copiar(p, despues_));
+}
+
 std::string EscritorTabla::terminar() {
-    if (formato_ == FormatoSalida::json) texto_ += filas_ ? "\n]\n" : "]\n";
+    if (formato_ == FormatoSalida::json) anadir(filas_ ? "\n]\n" : "]\n");
+    texto_.resize(usado_);
     return std::move(texto_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,15 @@ enum class FormatoSalida { texto, tsv, csv, json };
 
 // "texto", "tsv", "csv" or "json"; std::nullopt for any other name.
 std::optional<FormatoSalida> formatoDeNombre(std::string_view nombre);
+
+// The most characters that escribirNumeroEnFormato writes.
+inline constexpr std::size_t kMaxNumeroEnFormato = 32;
+
+// A number in the forms for scripts: its shortest text that reads back as the same value, in
+// the C locale's form whatever the process's locale (35.5, 0.1, 1e-05, -0), written at `destino`
+// (room for kMaxNumeroEnFormato characters). Returns where the text ends, or nullptr for a
+// number that is not finite, which is written as nothing.
+char* escribirNumeroEnFormato(char* destino, double numero);
 
 // One cell: a text, a number, or nothing (an empty field; null in JSON).
 class Celda {
@@ -37,6 +47,15 @@ private:
     bool numero_ = false;
 };
 
+// A cell that a row borrows rather than holds, for rows written by the thousand: a text, a
+// number already written in the form for scripts, or nothing. A text that no form escapes
+// (letters, digits and "-+:.", as an ISO 8601 instant is) may say so, and is written as it is.
+struct VistaCelda {
+    enum class Tipo { nada, texto, textoSimple, numero };
+    std::string_view texto;
+    Tipo tipo = Tipo::nada;
+};
+
 struct Tabla {
     std::vector<std::string> columnas;
     std::vector<std::vector<Celda>> filas;  // each as long as `columnas`
@@ -57,21 +76,41 @@ class EscritorTabla {
 public:
     EscritorTabla(FormatoSalida formato, std::vector<std::string> columnas);
     // Room for about `bytes` of text, when the caller can tell.
-    void reservar(std::size_t bytes) { texto_.reserve(bytes); }
+    void reservar(std::size_t bytes);
     // One row, as long as the columns.
     void fila(const std::vector<Celda>& celdas);
+    void fila(std::span<const VistaCelda> celdas);
     // The whole text; the writer is spent.
     std::string terminar();
 
+    // For a writer of many rows whose cells are of the same kinds row after row (EscritorSesiones),
+    // which writes each row itself as fila would: the text before each cell of those kinds, and
+    // after the last, with a JSON text cell's quotes; each cell's own text goes between them as
+    // celdaEscrita gives it (a number's and a simple text's characters are their own).
+    std::vector<std::string> piezas(std::span<const VistaCelda::Tipo> tipos) const;
+    // A cell's text as the form writes it inside a row: quoted or escaped as it needs, null in
+    // JSON for nothing.
+    std::string celdaEscrita(const VistaCelda& celda) const;
+    // Room for a row of at most `largo` characters after the text, whose opening (JSON's comma
+    // and brace) is written: where the caller writes the rest of the row; then cerrarFila with
+    // where it ended.
+    char* abrirFila(std::size_t largo);
+    void cerrarFila(const char* fin);
+
 private:
-    char separador() const;
-    const char* finDeLinea() const;
-    void campo(const std::string& texto);
+    char* espacio(std::size_t largo);  // room for `largo` characters after the text
+    void anadir(std::string_view texto);
 
     FormatoSalida formato_;
     std::vector<std::string> columnas_;
+    std::vector<std::string> antes_;  // what goes before each cell of a row
+    std::string despues_;             // and after the last
+    // The text so far is the first `usado_` characters; the rest is room already made, so that a
+    // row is written in place without a fill of its room each time.
     std::string texto_;
+    std::size_t usado_ = 0;
     std::size_t filas_ = 0;
+    std::vector<VistaCelda> vistas_;  // the cells of fila(const std::vector<Celda>&), kept between rows
 };
 
 // An instant (ms since 1970 UTC) as an ISO 8601 local time with the UTC offset in force then,

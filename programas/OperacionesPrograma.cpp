@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ArchivoIni.h"
+#include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
 #include "ListaProgramas.h"
@@ -89,8 +90,8 @@ Respuesta mensaje(std::string texto, bool enfocar = false) {
 // One read-decide-write of the program's record under the settings file's lock: `decidir` gets
 // the record as it stands and answers the changes (none: nothing is written).
 void modificar(const std::string& nombre, const std::function<std::vector<CambioIni>(const RegistroPrograma&)>& decidir) {
-    modificarSeccionArchivoIni(rutaArchivoIni(), nombre, [&](const std::optional<std::vector<ClaveIni>>& claves) {
-        return decidir(RegistroPrograma(nombre, claves));
+    modificarSeccionArchivoIni(rutaArchivoIni(), nombre, [&](std::optional<std::vector<ClaveIni>> claves) {
+        return decidir(RegistroPrograma(nombre, std::move(claves)));
     });
 }
 
@@ -537,6 +538,8 @@ std::vector<HistorialPrograma> leerHistorial() {
                 h.minutos = registro.realEstricto(kMinutos, 0);
                 h.precioHora = registro.realEstricto(kPrecioHora, 0);
             } catch (const EValorGuardado&) {
+                h.legible = false;
+            } catch (const EOverflow&) {  // a number beyond a double's range reads as none
                 h.legible = false;
             }
             h.sinDesglose = h.minutos - suma;

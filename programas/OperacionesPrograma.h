@@ -137,7 +137,9 @@ struct HistorialPrograma {
 };
 
 // Every program's history (the first section of each name), in the file's order: one read of
-// the whole file. Throws EInOutError when it cannot be read.
+// the whole file. A "Minutos" or "Precio Hora" that is not a number, or lies beyond a double's
+// range, makes that program's history not `legible`, and nothing more. Throws EInOutError when
+// the file cannot be read.
 std::vector<HistorialPrograma> leerHistorial();
 
 // The report's four lines: the name, the price per hour, the hours (or the minutes, below one

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "Calendario.h"
@@ -22,51 +23,143 @@ std::optional<T> entero(std::string_view texto) {
     return valor;
 }
 
-std::optional<double> real(std::string_view texto) {
-    double valor = 0;
+// A number of the text form of session values: from_chars's, finite. Returned through `valor`
+// rather than as an optional, which a caller that reads it at once would wait on.
+bool real(std::string_view texto, double& valor) {
+    // Minutes and prices as stops write them ("45", "25.5") the quick way: up to 15 digits, with
+    // or without a decimal point among them, are a whole number that a double holds exactly over
+    // a power of ten that it holds exactly too, and the one division rounds as from_chars does.
+    if (texto.size() <= 16) {
+        std::int64_t cifras = 0;
+        std::size_t decimales = 0, punto = texto.size();
+        bool solo = !texto.empty();
+        for (std::size_t i = 0; i < texto.size() && solo; ++i) {
+            const char c = texto[i];
+            if (c >= '0' && c <= '9') cifras = cifras * 10 + (c - '0');
+            else if (c == '.' && punto == texto.size() && i > 0 && i + 1 < texto.size()) punto = i;
+            else solo = false;
+        }
+        if (punto < texto.size()) decimales = texto.size() - punto - 1;
+        if (solo && texto.size() - (punto < texto.size()) <= 15) {
+            static constexpr double kPotencias[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            valor = static_cast<double>(cifras) / kPotencias[decimales];
+            return true;
+        }
+    }
     const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    if (texto.empty() || error != std::errc() || fin != texto.data() + texto.size() || !std::isfinite(valor))
-        return std::nullopt;
+    return !texto.empty() && error == std::errc() && fin == texto.data() + texto.size() && std::isfinite(valor);
+}
+
+// `n` digits at `p` (at most 9) as a number; `malas` gets a bit for a character that is no
+// digit. Without a branch a digit: a listing of every session reads 55 a line.
+int digitos(const char* p, int n, unsigned& malas) {
+    int valor = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned cifra = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
+        malas |= static_cast<unsigned>(cifra > 9);
+        valor = valor * 10 + static_cast<int>(cifra);
+    }
     return valor;
 }
 
-// `n` digits at `p` as a number; false when one is not a digit.
-bool digitos(const char* p, int n, int& valor) {
-    valor = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9') return false;
-        valor = valor * 10 + (p[i] - '0');
-    }
-    return true;
-}
-
-// "2026-12-15T09:00:00.000+01:00": the instant and the offset. Read digit by digit: a listing
-// of every session reads two of these per session.
-bool leerIso(std::string_view t, std::int64_t& instante, int& desfase) {
-    if (t.size() != 29 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != '.' ||
-        (t[23] != '+' && t[23] != '-') || t[26] != ':')
-        return false;
-    const char* p = t.data();
-    int y, mo, d, h, mi, s, ms, dh, dm;
-    if (!digitos(p, 4, y) || !digitos(p + 5, 2, mo) || !digitos(p + 8, 2, d) || !digitos(p + 11, 2, h) ||
-        !digitos(p + 14, 2, mi) || !digitos(p + 17, 2, s) || !digitos(p + 20, 3, ms) || !digitos(p + 24, 2, dh) ||
-        !digitos(p + 27, 2, dm))
-        return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || dm > 59) return false;
-    desfase = (t[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
-    const std::int64_t local = (diasDeFecha(y, mo, d) - kDiasHasta1970) * kMsPorDia + ((h * 60LL + mi) * 60 + s) * 1000 + ms;
-    instante = local - desfase * 1000LL;
-    return true;
+// Two digits at `p` as a number, as digitos.
+int dosCifras(const char* p, unsigned& malas) {
+    const unsigned a = static_cast<unsigned char>(p[0]) - static_cast<unsigned>('0');
+    const unsigned b = static_cast<unsigned char>(p[1]) - static_cast<unsigned>('0');
+    malas |= static_cast<unsigned>(a > 9) | static_cast<unsigned>(b > 9);
+    return static_cast<int>(a * 10 + b);
 }
 
 }  // namespace
 
+// "2026-12-15T09:00:00.000+01:00": the instant and the offset. Read digit by digit, the date and
+// the offset only when their text is not the last one's: a listing of every session reads two of
+// these per session, and most share their date and their offset with the one before.
+bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& desfase) {
+    unsigned malas = 0;
+    if (std::memcmp(p, fecha_.data(), fecha_.size()) != 0) {
+        malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
+        const int y = dosCifras(p, malas) * 100 + dosCifras(p + 2, malas), mo = dosCifras(p + 5, malas),
+                  d = dosCifras(p + 8, malas);
+        malas |= static_cast<unsigned>(mo < 1) | static_cast<unsigned>(mo > 12) | static_cast<unsigned>(d < 1) |
+                 static_cast<unsigned>(d > 31);
+        if (malas) return false;
+        std::memcpy(fecha_.data(), p, fecha_.size());
+        dias_ = diasDeFecha(y, mo, d);
+    }
+    if (std::memcmp(p + 23, desfaseTexto_.data(), desfaseTexto_.size()) != 0) {
+        malas = static_cast<unsigned>(p[23] != '+' && p[23] != '-') | static_cast<unsigned>(p[26] != ':');
+        const int dh = dosCifras(p + 24, malas), dm = dosCifras(p + 27, malas);
+        if (malas | static_cast<unsigned>(dm > 59)) return false;
+        std::memcpy(desfaseTexto_.data(), p + 23, desfaseTexto_.size());
+        desfase_ = (p[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
+    }
+    // The time of day, every check taken together, with no branch between.
+    malas = static_cast<unsigned>(p[10] != 'T') | static_cast<unsigned>(p[13] != ':') |
+            static_cast<unsigned>(p[16] != ':') | static_cast<unsigned>(p[19] != '.');
+    const int h = dosCifras(p + 11, malas), mi = dosCifras(p + 14, malas), s = dosCifras(p + 17, malas),
+              ms = dosCifras(p + 20, malas) * 10 + digitos(p + 22, 1, malas);
+    if (malas | static_cast<unsigned>(h > 23) | static_cast<unsigned>(mi > 59) | static_cast<unsigned>(s > 59))
+        return false;
+    desfase = desfase_;
+    instante = (dias_ - kDiasHasta1970) * kMsPorDia + ((h * 60LL + mi) * 60 + s) * 1000 + ms - desfase * 1000LL;
+    return true;
+}
+
+bool LectorSesiones::leerPrecio(std::string_view texto, double& precio) {
+    if (texto.size() <= precioTexto_.size() && texto.size() == largoPrecio_ &&
+        std::memcmp(texto.data(), precioTexto_.data(), texto.size()) == 0) {
+        precio = precio_;
+        return true;
+    }
+    if (!real(texto, precio)) return false;
+    if (texto.size() <= precioTexto_.size()) {
+        std::memcpy(precioTexto_.data(), texto.data(), texto.size());
+        largoPrecio_ = texto.size();
+        precio_ = precio;
+    }
+    return true;
+}
+
 std::string claveSesion(std::int64_t instante) { return kPrefijoSesion + std::to_string(instante); }
 
-std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave) {
+namespace {
+
+// The instant of a session's key, through `instante` (see real()).
+bool leerClaveSesion(std::string_view clave, std::int64_t& instante) {
     const std::string_view prefijo = kPrefijoSesion;
-    if (!clave.starts_with(prefijo)) return std::nullopt;
-    return entero<std::int64_t>(clave.substr(prefijo.size()));
+    if (!clave.starts_with(prefijo)) return false;
+    std::string_view numero = clave.substr(prefijo.size());
+    // Up to 18 digits, as keys are, the quick way: no such number overflows. Its last eight
+    // digits and those before are read apart, so that neither waits for the other's.
+    const bool negativo = numero.starts_with('-');
+    if (negativo) numero.remove_prefix(1);
+    if (numero.empty() || numero.size() > 18) {
+        const std::optional<std::int64_t> largo = entero<std::int64_t>(clave.substr(prefijo.size()));
+        instante = largo.value_or(0);
+        return largo.has_value();
+    }
+    // Two digits at a time, an odd one first.
+    const auto cifras = [](const char* p, std::size_t n, unsigned& malas) {
+        std::int64_t valor = n % 2 ? digitos(p, 1, malas) : 0;
+        for (std::size_t i = n % 2; i < n; i += 2) valor = valor * 100 + dosCifras(p + i, malas);
+        return valor;
+    };
+    unsigned malas = 0;
+    const std::size_t alto = numero.size() > 8 ? numero.size() - 8 : 0;
+    const std::int64_t valor = cifras(numero.data(), alto, malas) * 100'000'000 +
+                               cifras(numero.data() + alto, numero.size() - alto, malas);
+    instante = negativo ? -valor : valor;
+    return malas == 0;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave) {
+    std::int64_t instante = 0;
+    if (!leerClaveSesion(clave, instante)) return std::nullopt;
+    return instante;
 }
 
 namespace {
@@ -80,6 +173,11 @@ char* cifrasFijas(char* p, long long n, int cifras) {
 }  // namespace
 
 std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos) {
+    char texto[kMaxInstanteIso];
+    return std::string(texto, escribirInstanteIso(texto, instante, desfase, milisegundos));
+}
+
+char* escribirInstanteIso(char* destino, std::int64_t instante, int desfase, bool milisegundos) {
     // An offset of whole minutes, as ISO 8601 writes it (the local mean times of old zones run to
     // the second); the local time is the instant's under that offset, so that it reads back as
     // the same instant.
@@ -90,9 +188,8 @@ std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos) {
     const Fecha f = fechaDeDias(dias + kDiasHasta1970);
     const int y = f.anio, m = f.mes, d = f.dia;
     // Written digit by digit: a listing of every session writes two of these per session.
-    char texto[40];
-    char* p = texto;
-    if (y < 0 || y > 9999) return std::to_string(instante);  // beyond what ISO 8601's four digits hold
+    char* p = destino;
+    if (y < 0 || y > 9999) return std::to_chars(p, p + kMaxInstanteIso, instante).ptr;  // beyond ISO 8601's four digits
     p = cifrasFijas(p, y, 4);
     *p++ = '-';
     p = cifrasFijas(p, m, 2);
@@ -113,7 +210,7 @@ std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos) {
     p = cifrasFijas(p, a / 3600, 2);
     *p++ = ':';
     p = cifrasFijas(p, a / 60 % 60, 2);
-    return std::string(texto, p);
+    return p;
 }
 
 std::string numeroSinRegion(double numero) {
@@ -130,25 +227,29 @@ std::string sesionATexto(const Sesion& s) {
 }
 
 std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valor) {
-    const auto instante = instanteDeClaveSesion(clave);
-    if (!instante) return std::nullopt;
-    std::string_view campos[4];
-    std::size_t n = 0, desde = 0;
-    for (; desde <= valor.size() && n < 4; ++n) {
-        const std::size_t blanco = std::min(valor.find(' ', desde), valor.size());
-        campos[n] = valor.substr(desde, blanco - desde);
-        desde = blanco + 1;
-    }
-    if (n != 4 || desde <= valor.size()) return std::nullopt;
     Sesion s;
-    s.clave = *instante;
-    const auto minutos = real(campos[2]), precio = real(campos[3]);
-    if (!leerIso(campos[0], s.inicio, s.desfaseInicio) || !leerIso(campos[1], s.fin, s.desfaseFin) || !minutos ||
-        !precio)
-        return std::nullopt;
-    s.minutos = *minutos;
-    s.precioHora = *precio;
+    if (!leerSesion(clave, valor, s)) return std::nullopt;
     return s;
+}
+
+bool leerSesion(std::string_view clave, std::string_view valor, Sesion& s) {
+    return LectorSesiones().leer(clave, valor, s);
+}
+
+bool LectorSesiones::leer(std::string_view clave, std::string_view valor, Sesion& s) {
+    if (!leerClaveSesion(clave, s.clave)) return false;
+    // Four fields, one space between each two: two instants of 29 characters, the minutes and the
+    // price. The instants' places are fixed, and no other space fits in them.
+    constexpr std::size_t kIso = kLargoInstanteGuardado;
+    if (valor.size() < 2 * kIso + 5 || valor[kIso] != ' ' || valor[2 * kIso + 1] != ' ') return false;
+    const std::string_view numeros = valor.substr(2 * kIso + 2);
+    const auto blanco = std::find(numeros.begin(), numeros.end(), ' ');
+    if (blanco == numeros.end() || std::find(blanco + 1, numeros.end(), ' ') != numeros.end()) return false;
+    const auto minutos = numeros.substr(0, static_cast<std::size_t>(blanco - numeros.begin()));
+    const auto precio = numeros.substr(minutos.size() + 1);
+    return real(minutos, s.minutos) && leerPrecio(precio, s.precioHora) &&
+           leerInstante(valor.data(), s.inicio, s.desfaseInicio) &&
+           leerInstante(valor.data() + kIso + 1, s.fin, s.desfaseFin);
 }
 
 std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves) {
@@ -159,20 +260,13 @@ std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<Cl
         s->programa = programa;
         sesiones.push_back(std::move(*s));
     }
-    // The first line of a key is the one that reads: a later one of the same key goes (rare,
-    // from a hand-edited file), found by sorting the keys rather than hashing each.
-    std::vector<std::pair<std::int64_t, std::size_t>> orden;
-    orden.reserve(sesiones.size());
-    for (std::size_t i = 0; i < sesiones.size(); ++i) orden.emplace_back(sesiones[i].clave, i);
-    std::sort(orden.begin(), orden.end());
-    std::vector<bool> repetida(sesiones.size(), false);
-    for (std::size_t i = 1; i < orden.size(); ++i)
-        if (orden[i].first == orden[i - 1].first) repetida[orden[i].second] = true;
-    if (std::find(repetida.begin(), repetida.end(), true) == repetida.end()) return sesiones;
-    std::vector<Sesion> unicas;
-    for (std::size_t i = 0; i < sesiones.size(); ++i)
-        if (!repetida[i]) unicas.push_back(std::move(sesiones[i]));
-    return unicas;
+    quitarClavesRepetidas(sesiones);
+    return sesiones;
+}
+
+void quitarClavesRepetidas(std::vector<Sesion>& sesiones) {
+    sesiones.erase(quitarClavesRepetidas(sesiones.begin(), sesiones.end(), [](const Sesion& s) { return s.clave; }),
+                   sesiones.end());
 }
 
 std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,19 +46,82 @@ std::string claveSesion(std::int64_t instante);
 // The instant of a session's key, std::nullopt for any other key.
 std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave);
 
-// A session's value, and back; std::nullopt for a value that is not one.
+// A session's value, and back; std::nullopt for a value that is not one. A value that reads as
+// a session holds its start's text in its first kLargoInstanteGuardado characters, and its
+// end's in as many after the space that follows.
 std::string sesionATexto(const Sesion& sesion);
 std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valor);
+// The same into `sesion`, all but its `programa`: false for a value that is not a session,
+// which leaves `sesion`'s numbers unspecified.
+bool leerSesion(std::string_view clave, std::string_view valor, Sesion& sesion);
+inline constexpr std::size_t kLargoInstanteGuardado = 29;  // "2026-12-15T09:00:00.000+01:00"
+
+// leerSesion for many values one after the other (a listing of the whole history), quicker for
+// what a value shares with the one before: the date of an instant, its offset, the price. The
+// same answers as leerSesion, whatever came before.
+class LectorSesiones {
+public:
+    bool leer(std::string_view clave, std::string_view valor, Sesion& sesion);
+
+private:
+    bool leerInstante(const char* iso, std::int64_t& instante, int& desfase);
+    bool leerPrecio(std::string_view texto, double& precio);
+
+    // The last date and offset read, as their text and what it gave; the text starts as no
+    // date's, nor offset's.
+    std::array<char, 10> fecha_{};  // "2026-12-15"
+    std::int64_t dias_ = 0;
+    std::array<char, 6> desfaseTexto_{};  // "+01:00"
+    int desfase_ = 0;
+    std::array<char, 24> precioTexto_{};
+    std::size_t largoPrecio_ = precioTexto_.size() + 1;
+    double precio_ = 0;
+};
 
 // An instant in ISO 8601 with its offset, "2026-12-15T09:00:00+01:00" (with ".000" milliseconds
-// when `milisegundos`).
+// when `milisegundos`); beyond the years that four digits hold, the instant's bare number.
 std::string instanteIso(std::int64_t instante, int desfase, bool milisegundos = false);
+
+// The same text written at `destino`, which has room for kMaxInstanteIso characters; returns
+// where it ends.
+inline constexpr std::size_t kMaxInstanteIso = 40;
+char* escribirInstanteIso(char* destino, std::int64_t instante, int desfase, bool milisegundos = false);
 
 // A number in the shortest text that reads back as the same double, "." as its decimal mark.
 std::string numeroSinRegion(double numero);
 
 // The sessions among a section's keys, in file order.
 std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves);
+
+// Of the sessions of one section, in file order, those whose key a session before them already
+// has go: the first line of a key is the one that reads (a later one comes from a hand-edited
+// file). The second form takes a range of anything that holds a session, `clave` telling its key,
+// and returns the end of those that stay at its front.
+void quitarClavesRepetidas(std::vector<Sesion>& sesiones);
+template <typename It, typename Clave>
+It quitarClavesRepetidas(It primera, It ultima, Clave clave) {
+    // Keys rise in file order as stops record them: then none repeats. Otherwise a repeated one
+    // is found by sorting the keys rather than hashing each.
+    using T = typename std::iterator_traits<It>::value_type;
+    const auto noCrece = [&](const T& a, const T& b) { return clave(a) >= clave(b); };
+    if (std::adjacent_find(primera, ultima, noCrece) == ultima) return ultima;
+    const auto n = static_cast<std::size_t>(ultima - primera);
+    std::vector<std::pair<std::int64_t, std::size_t>> orden;
+    orden.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) orden.emplace_back(clave(*(primera + static_cast<std::ptrdiff_t>(i))), i);
+    std::sort(orden.begin(), orden.end());
+    std::vector<bool> repetida(n, false);
+    for (std::size_t i = 1; i < n; ++i)
+        if (orden[i].first == orden[i - 1].first) repetida[orden[i].second] = true;
+    It queda = primera;
+    for (std::size_t i = 0; i < n; ++i) {
+        const It esta = primera + static_cast<std::ptrdiff_t>(i);
+        if (repetida[i]) continue;
+        if (queda != esta) *queda = std::move(*esta);
+        ++queda;
+    }
+    return queda;
+}
 
 // The key for a session starting at `inicio` that none of `claves` has.
 std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves);

@@ -120,7 +120,7 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 }
 
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
-                                const std::function<std::vector<CambioIni>(const std::optional<std::vector<ClaveIni>>&)>& decidir) {
+                                const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir) {
     const std::string mensaje = "Unable to write to " + ruta;
     const std::optional<std::string> destino = destinoDeEnlaces(ruta);
     if (!destino) throw EIniFileException(mensaje);
@@ -166,14 +166,15 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
     try {
         if (!S_ISREG(archivo->estado().st_mode)) throw EIniFileException(mensaje);
         texto = archivo->leer(bufferDeLectura());
-        const std::vector<CambioIni> cambios = decidir(leerSeccionIni(texto, seccion));
+        const SeccionBuscadaIni buscada(texto, seccion);
+        const std::vector<CambioIni> cambios = decidir(buscada.claves());
         if (cambios.empty()) {
             quitarCreado();
             return;
         }
         if (!creado && !sePuedeReemplazar(*destino, archivo->estado())) throw EIniFileException(mensaje);
         try {
-            ediciones = edicionesEscribirValoresIni(texto, seccion, cambios);
+            ediciones = buscada.ediciones(cambios);
         } catch (const std::invalid_argument& e) {  // a name or value that cannot be stored
             throw EIniFileException(mensaje + ": " + e.what());
         }
@@ -198,7 +199,7 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
 void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
                              const std::string& valor) {
     try {
-        modificarSeccionArchivoIni(ruta, seccion, [&](const std::optional<std::vector<ClaveIni>>&) {
+        modificarSeccionArchivoIni(ruta, seccion, [&](std::optional<std::vector<ClaveIni>>) {
             return std::vector<CambioIni>{{clave, valor}};
         });
     } catch (const EArchivoRechazado&) {

@@ -31,15 +31,15 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
 std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ruta, const std::string& seccion);
 
 // One read-decide-write of a section under one exclusive lock: `decidir` gets the section's
-// keys (std::nullopt when the file or the section is missing) and answers the values to store;
-// they are written in one atomic replace of the file, as escribirValorArchivoIni writes one. An
+// keys, its own to keep (std::nullopt when the file or the section is missing), and answers the
+// values to store; they are written in one atomic replace of the file, as escribirValorArchivoIni
+// writes one. The text is searched for the section once, for the read and the write alike. An
 // empty answer writes nothing and needs no write access. A second process's access waits for
 // the lock and then sees the new file. `decidir` may be called once more, under the lock, when
 // the file is missing at first; what it throws passes on with nothing written. It must not
-// access the settings file itself. Throws
-// EInOutError when the file exists but cannot be opened or read, and EIniFileException ("Unable
-// to write to <ruta>", with the reason after ": " for a value that cannot be stored) when it
-// cannot be locked or written, the old file then staying whole; EArchivoRechazado as
-// escribirValorArchivoIni.
+// access the settings file itself. Throws EInOutError when the file exists but cannot be opened
+// or read, and EIniFileException ("Unable to write to <ruta>", with the reason after ": " for a
+// value that cannot be stored) when it cannot be locked or written, the old file then staying
+// whole; EArchivoRechazado as escribirValorArchivoIni.
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
-                                const std::function<std::vector<CambioIni>(const std::optional<std::vector<ClaveIni>>&)>& decidir);
+                                const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir);

@@ -1,6 +1,8 @@
 #include "CodificacionIni.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -80,7 +82,16 @@ std::optional<char> byteWindows1252(char32_t c) {
 }  // namespace
 
 bool esTextoAscii(std::string_view texto) {
-    return std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: every value and key of a read goes through here.
+    std::uint64_t todos = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= texto.size(); i += 8) {
+        std::uint64_t ocho;
+        std::memcpy(&ocho, texto.data() + i, 8);
+        todos |= ocho;
+    }
+    for (; i < texto.size(); ++i) todos |= static_cast<unsigned char>(texto[i]);
+    return (todos & 0x8080808080808080ULL) == 0;
 }
 
 bool esUtf8Valido(std::string_view texto) {

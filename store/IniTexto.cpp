@@ -186,19 +186,25 @@ void recorrerClaves(std::string_view t, std::size_t desde, F&& visitar) {
 }
 
 // A value as a read returns it: without blanks around it, then without one pair of enclosing
-// quotes, then its first 2,047 characters, in UTF-8.
-std::string valorLeido(const LineaClave& l) {
-    std::string_view valor = sinBlancos(l.resto);
+// quotes, then its first 2,047 characters, in UTF-8. The text's own bytes, unless the line is in
+// Windows-1252: then `buffer` holds it.
+std::string_view valorLeido(std::string_view resto, std::string_view linea, std::string& buffer) {
+    std::string_view valor = sinBlancos(resto);
     // One pair of quotes goes, and only when both ends hold the same mark:
     //   Nota = 'a b'       reads  a b
     //   Nota = 'a b"       reads  'a b"
     //   Nota = "a" y "b"   reads  a" y "b
     if (valor.size() >= 2 && (valor.front() == '"' || valor.front() == '\'') && valor.back() == valor.front())
         valor = valor.substr(1, valor.size() - 2);
-    if (esTextoAscii(valor)) return std::string(valor.substr(0, kMaxCaracteresValorIni));
-    if (codificacionDeLinea(l.texto) == CodificacionIni::windows1252)
-        return windows1252AUtf8(valor.substr(0, std::min(valor.size(), kMaxCaracteresValorIni)));
-    return std::string(primerosCaracteres(valor, kMaxCaracteresValorIni));
+    if (esTextoAscii(valor)) return valor.substr(0, kMaxCaracteresValorIni);
+    if (codificacionDeLinea(linea) == CodificacionIni::windows1252)
+        return buffer = windows1252AUtf8(valor.substr(0, std::min(valor.size(), kMaxCaracteresValorIni)));
+    return primerosCaracteres(valor, kMaxCaracteresValorIni);
+}
+
+std::string valorLeido(const LineaClave& l) {
+    std::string buffer;
+    return std::string(valorLeido(l.resto, l.texto, buffer));
 }
 
 std::string_view finDeLineaDelTexto(std::string_view t) {
@@ -241,38 +247,70 @@ std::optional<std::string> leerValorIni(std::string_view texto, std::string_view
 }
 
 std::optional<std::vector<ClaveIni>> leerSeccionIni(std::string_view texto, std::string_view seccion) {
+    return SeccionBuscadaIni(texto, seccion).claves();
+}
+
+SeccionBuscadaIni::SeccionBuscadaIni(std::string_view texto, std::string_view seccion) : texto_(texto), seccion_(seccion) {
     const auto cabecera = buscarSeccion(texto, NombreBuscado(sinBlancos(seccion)));
-    if (!cabecera) return std::nullopt;
+    if (!cabecera) return;
+    hallada_ = true;
+    cabecera_ = cabecera->inicio;
+    finCabecera_ = cabecera->fin;
+    trasCabecera_ = cabecera->siguiente;
+}
+
+std::optional<std::vector<ClaveIni>> SeccionBuscadaIni::claves() const {
+    if (!hallada_) return std::nullopt;
     std::vector<ClaveIni> claves;
-    recorrerClaves(texto, cabecera->siguiente, [&](const LineaClave& l) {
+    recorrerClaves(texto_, trasCabecera_, [&](const LineaClave& l) {
         claves.push_back({comoUtf8(l.clave, l.texto), valorLeido(l)});
         return false;
     });
     return claves;
 }
 
-std::vector<SeccionIni> leerSeccionesIni(std::string_view texto, const std::vector<std::string_view>& soloClaves) {
-    std::vector<NombreBuscado> buscadas;
-    for (const std::string_view clave : soloClaves) buscadas.emplace_back(sinBlancos(clave));
-    const auto buscada = [&](const LineaClave& c) {
-        if (buscadas.empty()) return true;
-        for (const NombreBuscado& b : buscadas)
-            if (coincide(c.clave, c.texto, b)) return true;
-        return false;
-    };
-    std::vector<SeccionIni> secciones;
+std::string_view ClaveVistaIni::clave() const {
+    if (esTextoAscii(clave_)) return clave_;
+    return bufferClave_ = comoUtf8(clave_, linea_);
+}
+
+std::string_view ClaveVistaIni::valor() const { return valorLeido(resto_, linea_, bufferValor_); }
+
+void recorrerSeccionesIni(std::string_view texto, const std::function<bool(const std::string&)>& seccion,
+                          const std::function<void(const ClaveVistaIni&)>& clave) {
+    std::string bufferClave, bufferValor;
     for (std::size_t pos = largoMarcaUtf8(texto); pos < texto.size();) {
         const Linea l = lineaDesde(texto, pos);
         pos = l.siguiente;
         const std::string_view linea = contenido(texto, l);
-        if (primerCaracter(linea) != '[') continue;
-        SeccionIni& seccion = secciones.emplace_back(SeccionIni{comoUtf8(nombreCabecera(linea), linea), {}});
+        if (primerCaracter(linea) != '[' || !seccion(comoUtf8(nombreCabecera(linea), linea))) continue;
         recorrerClaves(texto, pos, [&](const LineaClave& c) {
-            if (buscada(c)) seccion.claves.push_back({comoUtf8(c.clave, c.texto), valorLeido(c)});
+            clave(ClaveVistaIni(c.texto, c.clave, c.resto, bufferClave, bufferValor));
             pos = c.linea.siguiente;
             return false;
         });
     }
+}
+
+std::vector<SeccionIni> leerSeccionesIni(std::string_view texto, const std::vector<std::string_view>& soloClaves) {
+    std::vector<std::string_view> buscadas;
+    for (const std::string_view clave : soloClaves) buscadas.push_back(sinBlancos(clave));
+    const auto buscada = [&](std::string_view clave) {
+        if (buscadas.empty()) return true;
+        for (const std::string_view b : buscadas)
+            if (mismoNombreIni(clave, b)) return true;
+        return false;
+    };
+    std::vector<SeccionIni> secciones;
+    recorrerSeccionesIni(
+        texto,
+        [&](const std::string& nombre) {
+            secciones.push_back(SeccionIni{nombre, {}});
+            return true;
+        },
+        [&](const ClaveVistaIni& c) {
+            if (buscada(c.clave())) secciones.back().claves.push_back({std::string(c.clave()), std::string(c.valor())});
+        });
     return secciones;
 }
 
@@ -285,6 +323,12 @@ std::optional<std::string> valorDeClave(const std::vector<ClaveIni>& claves, std
 
 std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std::string_view seccion,
                                                     const std::vector<CambioIni>& cambios) {
+    return SeccionBuscadaIni(texto, seccion).ediciones(cambios);
+}
+
+std::vector<EdicionIni> SeccionBuscadaIni::ediciones(const std::vector<CambioIni>& cambios) const {
+    const std::string_view texto = texto_;
+    std::string_view seccion = seccion_;
     for (const CambioIni& c : cambios)
         if (auto motivo = motivoRechazoIni(seccion, c.clave, c.valor)) throw std::invalid_argument(*motivo);
     for (std::size_t i = 0; i < cambios.size(); ++i)
@@ -317,8 +361,7 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
         return nuevas;
     };
 
-    const auto cabecera = buscarSeccion(texto, NombreBuscado(seccion));
-    if (!cabecera) {
+    if (!hallada_) {
         bool algoQueEscribir = false;
         for (const CambioIni& c : cambios) algoQueEscribir = algoQueEscribir || !c.quitar;
         if (!algoQueEscribir) return {};
@@ -334,8 +377,8 @@ std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std:
     for (const CambioIni& c : cambios) claves.emplace_back(sinBlancos(c.clave));
     std::vector<EdicionIni> ediciones;
     std::size_t pendientes = cambios.size();
-    Linea ultima = *cabecera;
-    recorrerClaves(texto, cabecera->siguiente, [&](const LineaClave& l) {
+    Linea ultima{cabecera_, finCabecera_, trasCabecera_};
+    recorrerClaves(texto, trasCabecera_, [&](const LineaClave& l) {
         ultima = l.linea;
         for (std::size_t i = 0; i < cambios.size(); ++i) {
             if (hecho[i] || !coincide(l.clave, l.texto, claves[i])) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,43 @@ struct SeccionIni {
 // first section is the one that reads.
 std::vector<SeccionIni> leerSeccionesIni(std::string_view texto, const std::vector<std::string_view>& soloClaves = {});
 
+// A key line of a section as recorrerSeccionesIni hands it over, read only as far as it is asked:
+// the views hold the text's own bytes when they already are the text asked for (always, for a
+// line in ASCII or UTF-8), otherwise a buffer of the visit. Either way they hold only until the
+// visit moves on to the next line.
+class ClaveVistaIni {
+public:
+    // The key as the file spells it, in UTF-8 (ClaveIni::clave).
+    std::string_view clave() const;
+    // The value as a read returns it, in UTF-8 (ClaveIni::valor).
+    std::string_view valor() const;
+    // The text after the "=" as the line holds it, blanks and quotes and all: the value itself
+    // when it is ASCII, has neither blanks nor a quote at its ends and is at most
+    // kMaxCaracteresValorIni long, as the values that Velora writes are. A reader of many values
+    // of one form may try it first, and valor() when that fails.
+    std::string_view valorCrudo() const { return resto_; }
+
+private:
+    friend void recorrerSeccionesIni(std::string_view, const std::function<bool(const std::string&)>&,
+                                     const std::function<void(const ClaveVistaIni&)>&);
+    ClaveVistaIni(std::string_view linea, std::string_view clave, std::string_view resto, std::string& bufferClave,
+                  std::string& bufferValor)
+        : linea_(linea), clave_(clave), resto_(resto), bufferClave_(bufferClave), bufferValor_(bufferValor) {}
+
+    std::string_view linea_;  // the whole line
+    std::string_view clave_;  // the key as the line holds it, without blanks
+    std::string_view resto_;  // what follows the "=", as the line holds it
+    std::string& bufferClave_;
+    std::string& bufferValor_;
+};
+
+// Every section of the text in file order, as leerSeccionesIni reads them, without a string for
+// each key line: `seccion` gets each header's name (in UTF-8) and answers whether it wants the
+// section's key lines, which `clave` then gets in file order. A listing of a file of many
+// sessions reads it this way.
+void recorrerSeccionesIni(std::string_view texto, const std::function<bool(const std::string&)>& seccion,
+                          const std::function<void(const ClaveVistaIni&)>& clave);
+
 // The value of `clave` among a section's keys (the first of that name, without regard to
 // case), or std::nullopt.
 std::optional<std::string> valorDeClave(const std::vector<ClaveIni>& claves, std::string_view clave);
@@ -103,6 +141,30 @@ struct CambioIni {
 // when a key is given twice or a character cannot be written in the encoding it must go in.
 std::vector<EdicionIni> edicionesEscribirValoresIni(std::string_view texto, std::string_view seccion,
                                                     const std::vector<CambioIni>& cambios);
+
+// The first section named `seccion` in a text (blanks around the name dropped), looked for once:
+// a read-decide-write of one section reads its keys and then works out its changes without a
+// second search of the text, which in a file of many sessions costs more than the section.
+// The text must outlive the object, unchanged.
+class SeccionBuscadaIni {
+public:
+    SeccionBuscadaIni(std::string_view texto, std::string_view seccion);
+
+    // Its key lines, as leerSeccionIni gives them; std::nullopt when the section is missing.
+    std::optional<std::vector<ClaveIni>> claves() const;
+
+    // The changes that store `cambios` in it, as edicionesEscribirValoresIni gives them, and
+    // throwing as it does.
+    std::vector<EdicionIni> ediciones(const std::vector<CambioIni>& cambios) const;
+
+private:
+    std::string_view texto_;
+    std::string seccion_;
+    bool hallada_ = false;
+    std::size_t cabecera_ = 0;      // where its header line begins
+    std::size_t finCabecera_ = 0;   // where the header line's text ends
+    std::size_t trasCabecera_ = 0;  // where the line after it begins
+};
 
 // The change that stores one value: edicionesEscribirValoresIni with one change.
 EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view seccion, std::string_view clave,

@@ -1,9 +1,9 @@
 #pragma once
 
-// The store's fast paths. Each stays only while bench_ini shows it ahead of the plain code
-// beside it on a realistic file; the benchmark turns each one off and on, and prints the
-// ratio, so that the claim can be checked again on any machine. All are on unless a benchmark
-// turns them off.
+// The fast paths of the store and of the operations on it. Each stays only while bench_ini shows
+// it ahead of the plain code beside it on a realistic file; the benchmark turns each one off and
+// on, and prints the ratio, so that the claim can be checked again on any machine. All are on
+// unless a benchmark turns them off.
 struct ViasRapidas {
     // A header turned down by its name's bytes, before its line's end is found (IniTexto).
     bool descartarCabeceras = true;
@@ -13,6 +13,9 @@ struct ViasRapidas {
     // The effective user id asked of the system once per process rather than at every access
     // (usuarioEfectivo); off, each access asks.
     bool usuarioEnMemoria = true;
+    // The sessions listed for scripts straight from the file's text (ListadoSesiones, in
+    // programas/); off, through the whole history (leerHistorial), a string for every key.
+    bool listadoDirecto = true;
 };
 
 // The switches in force for the whole process.

@@ -1,5 +1,6 @@
-// A section read whole, and several keys of it written in one pass: the same bytes as writing
-// them one after the other, over the layouts that files made by hand or on Windows have.
+// A section read whole, every section read in one pass, and several keys of a section written in
+// one pass: the same bytes as writing them one after the other, over the layouts that files made
+// by hand or on Windows have.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,57 @@ TEST(SeccionIni, LeeLaSeccionEntera) {
     ASSERT_EQ(w->size(), 1u);
     EXPECT_EQ((*w)[0].clave, "Año");
     EXPECT_EQ((*w)[0].valor, "España");
+}
+
+// Every section read in one pass, as each reads alone: names, keys and values in UTF-8 from either
+// encoding, quotes and blanks gone, values cut to 2,047 characters, whatever the line ends; a
+// section that the walk passes over is not read, and the one after it is.
+TEST(SeccionIni, TodasLasSeccionesComoCadaUnaSola) {
+    const std::string largo(3000, 'v');
+    const std::string lf = "clave=antes\n[Web]\nActivo = \"N\" \n;Activo=S\nsuelta\n\t Minutos\v=\f2,5 \nMinutos=9\n"
+                           "[Dise\xF1o]\nA\xF1o=Espa\xF1" "a\nNota='a b\"\n[Más]\n[Saltada]\nNota=x\n[ Último ] ;\n"
+                           "Largo=" + largo + "\nCorto=\"\"\nMedio=\"" + largo + "\"\n[Web]\nActivo=S\n";
+    std::string crlf, cr;
+    for (const char c : lf) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        cr += c == '\n' ? '\r' : c;
+    }
+    for (const std::string& texto : {lf, crlf, cr, std::string(kMarcaUtf8) + lf}) {
+        SCOPED_TRACE(testing::PrintToString(texto.substr(0, 20)));
+        std::vector<std::string> nombres;
+        std::vector<ClaveIni> leidas;
+        recorrerSeccionesIni(
+            texto,
+            [&](const std::string& nombre) {
+                nombres.push_back(nombre);
+                return nombre != "Saltada";
+            },
+            [&](const ClaveVistaIni& c) { leidas.push_back({std::string(c.clave()), std::string(c.valor())}); });
+        EXPECT_EQ(nombres, (std::vector<std::string>{"Web", "Diseño", "Más", "Saltada", "Último", "Web"}));
+        std::vector<ClaveIni> solas;
+        for (const char* nombre : {"Web", "Diseño", "Más", "Último"}) {
+            const std::vector<ClaveIni> claves = leerSeccionIni(texto, nombre).value();
+            solas.insert(solas.end(), claves.begin(), claves.end());
+        }
+        solas.push_back({"Activo", "S"});  // the second [Web], which no read of a name reaches
+        ASSERT_EQ(leidas.size(), solas.size());
+        for (std::size_t i = 0; i < solas.size(); ++i) {
+            EXPECT_EQ(leidas[i].clave, solas[i].clave) << i;
+            EXPECT_EQ(leidas[i].valor, solas[i].valor) << i;
+        }
+        EXPECT_EQ(leidas[1].valor, "2,5");
+        EXPECT_EQ(leidas[4].valor, "'a b\"");
+        EXPECT_EQ(leidas[5].valor, largo.substr(0, kMaxCaracteresValorIni));
+        EXPECT_EQ(leidas[6].valor, "");
+        // Only the keys asked for, of every section.
+        const std::vector<SeccionIni> secciones = leerSeccionesIni(texto, {" minutos ", "Año"});
+        ASSERT_EQ(secciones.size(), 6u);
+        ASSERT_EQ(secciones[0].claves.size(), 2u);
+        EXPECT_EQ(secciones[0].claves[1].valor, "9");
+        ASSERT_EQ(secciones[1].claves.size(), 1u);
+        EXPECT_EQ(secciones[1].claves[0].valor, "España");
+        EXPECT_TRUE(secciones[4].claves.empty());
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "ArchivoIni.h"
 #include "Entorno.h"
 #include "Errores.h"
+#include "FormasSesiones.h"
 #include "OperacionesPrograma.h"
 #include "RegistroPrograma.h"
 #include "ini_utiles.h"
@@ -805,6 +806,37 @@ TEST(PeriodosDelHistorial, CadaNombreSusDias) {
     EXPECT_EQ(fechaIso("2023-03-15"), 45000);
     EXPECT_EQ(fechaIso("2023-02-29"), std::nullopt);
     EXPECT_EQ(fechaIso("15/03/2023"), std::nullopt);
+}
+
+// An amount to the cent, rounded half away from zero, under either mark; one of more cents than
+// a long long holds (a session of 1e300 minutes typed into the file) as its shortest text, and
+// one beyond a double's range as nothing, rather than the undefined result of rounding them (a
+// crash of the listing and of the history window).
+TEST(ImporteDeSesion, AlCentimoONadaQueRedondear) {
+    EntornoSimulado entorno;
+    ConfiguracionRegional rara;
+    rara.separadorDecimal = "٫";
+    entorno.regional = rara;
+    const struct {
+        double importe;
+        const char* conPunto;
+        const char* regional;
+    } casos[] = {
+        {0.125, "0.13", "0٫13"},          {-0.005, "-0.01", "-0٫01"},       {-0.0, "0.00", "0٫00"},
+        {53.2, "53.20", "53٫20"},         {7e16, "70000000000000000.00", "70000000000000000٫00"},
+        {1e300, "1e+300", "1e+300"},      {-1.5e20, "-1.5e+20", "-1٫5e+20"},
+        {1.0 / 0.0, "", ""},              {std::nan(""), "", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conPunto);
+        EXPECT_EQ(importeSinRegion(c.importe), c.conPunto);
+        EXPECT_EQ(importeRegional(c.importe), c.regional);
+    }
+    // The same for a session's span in hours and minutes.
+    EXPECT_EQ(duracionHorasMinutos(89.5), "1:30");
+    EXPECT_EQ(duracionHorasMinutos(-61), "-1:01");
+    EXPECT_EQ(duracionHorasMinutos(6e300), "1e+299");
+    EXPECT_EQ(duracionHorasMinutos(1.0 / 0.0), "");
 }
 
 // A session's value reads back as written; other texts are no session.
