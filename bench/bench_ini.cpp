@@ -405,6 +405,10 @@ void BM_SesionesCsv(benchmark::State& state) {
             benchmark::DoNotOptimize(partes.data());
         },
     };
+    // One untimed turn first: each contender's first run pays the page faults of its fresh
+    // buffers (a few megabytes), which the allocator keeps for the turns after it. Without it
+    // those faults, a large part of the floor's ten turns, would flatter the ratio.
+    for (const auto& accion : acciones) accion();
     for (auto _ : state) cronos.turno(acciones);
     if (filas != 50'000) state.SkipWithError("not every session listed");
     state.counters["sesiones"] = static_cast<double>(filas);
