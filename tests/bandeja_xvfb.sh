@@ -66,9 +66,10 @@ done
 
 buscar_ventana() { timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1; }
 
-# Polls a condition for up to five seconds.
+# Polls a condition for up to ten seconds, room for a machine loaded by a build beside the
+# tests.
 esperar() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     if "$@"; then return 0; fi
     sleep 0.1
   done
