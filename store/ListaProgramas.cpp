@@ -37,8 +37,13 @@ void listarProgramas(std::string_view texto, const std::function<void(const std:
 
 void leerListaProgramas(const std::string& ruta, const std::function<void(const std::string&)>& anadir,
                         const std::function<void(std::string_view)>& conTexto) {
-    leerArchivoTexto(
-        ruta,
+    leerListaProgramas(ArchivoBloqueado::abrirParaLeer(ruta), anadir, conTexto);
+}
+
+void leerListaProgramas(std::optional<ArchivoBloqueado> archivo, const std::function<void(const std::string&)>& anadir,
+                        const std::function<void(std::string_view)>& conTexto) {
+    leerArchivoAbierto(
+        std::move(archivo),
         [&](std::string_view texto) {
             if (anadir) listarProgramas(texto, anadir);
             if (conTexto) conTexto(texto);

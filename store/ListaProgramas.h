@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "ArchivoTexto.h"
 
 // Hands each header line's name of a settings file's text to `anadir`, in file order: a line
 // of at least three characters that begins with "[" gives its characters from the second to
@@ -19,4 +22,9 @@ void listarProgramas(std::string_view texto, const std::function<void(const std:
 // opened or read (EArchivoBloqueado, "Error E/S 32", when another process holds its lock past
 // the wait); the names of the whole lines read before a failed read are handed over first.
 void leerListaProgramas(const std::string& ruta, const std::function<void(const std::string&)>& anadir,
+                        const std::function<void(std::string_view)>& conTexto = {});
+
+// The same over `archivo`, already open and locked for reading (std::nullopt: no file), as
+// abrirArchivoIniEnUso gives the settings file in use.
+void leerListaProgramas(std::optional<ArchivoBloqueado> archivo, const std::function<void(const std::string&)>& anadir,
                         const std::function<void(std::string_view)>& conTexto = {});

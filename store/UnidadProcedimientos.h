@@ -11,8 +11,9 @@
 // section once (RegistroPrograma::leer) and makes all its changes in one locked read-decide-write
 // (modificarSeccionArchivoIni, ArchivoIni.h), so that a click is one access rather than one per
 // key. The writes of these routines go through that same modificarSeccionArchivoIni: there is
-// one write path underneath. The reads here and the program's section read open the file in use
-// with abrirArchivoIniEnUso (UbicacionIni.h), which finds and opens it in one go.
+// one write path underneath. Every read of the file in use (these routines, a program's section,
+// the list, the history) opens it with abrirArchivoIniEnUso (UbicacionIni.h), which finds and
+// opens it in one go.
 
 // The value of `clave` in section `seccion` (sections match without regard to case), without
 // one pair of enclosing quotes and cut to 2,047 characters. A missing file, section or key
