@@ -12,6 +12,17 @@
 
 namespace {
 
+// std::llround for a number of at most 2^63 in size, without the library's call: a listing of
+// every session rounds one amount a row. Halves go away from zero, as llround's do.
+long long redondeado(double x) {
+    auto entero = static_cast<long long>(x);  // towards zero
+    // Exact: below 2^52 the fraction is held whole, and above it there is none.
+    const double fraccion = x - static_cast<double>(entero);
+    if (fraccion >= 0.5) ++entero;
+    else if (fraccion <= -0.5) --entero;
+    return entero;
+}
+
 // The amount to the cent, `marca` before the cents, written at `p` (room for 48 characters and
 // the mark); returns where it ends. An amount of more cents than a long long holds (a session of
 // 1e300 minutes, typed into the file by hand) has no cents to round to: it is written as its
@@ -52,7 +63,10 @@ std::size_t anchura(const std::string& texto) {
 
 }  // namespace
 
-long long centimos(double importe) { return std::llround(importe * 100); }
+long long centimos(double importe) {
+    const double c = importe * 100;
+    return std::fabs(c) < std::ldexp(1.0, 63) ? redondeado(c) : std::llround(c);
+}
 
 std::string importeSinRegion(double importe) { return conMarca(importe, "."); }
 std::string importeRegional(double importe) { return conMarca(importe, configuracionRegional().separadorDecimal); }
@@ -95,6 +109,16 @@ void EscritorSesiones::fila(std::string_view programa, const Sesion& s) {
 }
 
 void EscritorSesiones::fila(std::string_view programa, const Sesion& s, std::string_view inicio, std::string_view fin) {
+    if (!programa_ || *programa_ != programa) this->programa(programa);
+    fila(s, inicio, fin);
+}
+
+void EscritorSesiones::programa(std::string_view programa) {
+    programa_ = programa;
+    inicioFila_ = piezas_[0] + tabla_.celdaEscrita({programa, VistaCelda::Tipo::texto}) + piezas_[1];
+}
+
+void EscritorSesiones::fila(const Sesion& s, std::string_view inicio, std::string_view fin) {
     // Most pieces are a comma, and most instants 25 characters: those are copied without a call.
     const auto copiar = [](char* p, std::string_view texto) {
         constexpr std::size_t kInstante = std::string_view("2026-12-15T09:00:00+01:00").size();
@@ -103,10 +127,6 @@ void EscritorSesiones::fila(std::string_view programa, const Sesion& s, std::str
         else std::memcpy(p, texto.data(), texto.size());
         return p + texto.size();
     };
-    if (!programa_ || *programa_ != programa) {
-        programa_ = programa;
-        inicioFila_ = piezas_[0] + tabla_.celdaEscrita({programa, VistaCelda::Tipo::texto}) + piezas_[1];
-    }
     if (!(s.precioHora == precio_)) {
         precio_ = s.precioHora;
         char texto[kMaxNumeroEnFormato];

@@ -44,8 +44,13 @@ public:
     void fila(std::string_view programa, const Sesion& sesion);
     // The same row, with its start and end already written as instanteIso writes them.
     void fila(std::string_view programa, const Sesion& sesion, std::string_view inicio, std::string_view fin);
+    // For many rows of one program: the program of the rows that follow, then each row as above.
+    void programa(std::string_view programa);
+    void fila(const Sesion& sesion, std::string_view inicio, std::string_view fin);
     // The whole text; the writer is spent.
     std::string terminar();
+    // The table written so far, for a writer that puts rows back in another order.
+    EscritorTabla& tabla() { return tabla_; }
 
 private:
     EscritorTabla tabla_;

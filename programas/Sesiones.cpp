@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 
 #include "Calendario.h"
@@ -43,7 +44,8 @@ bool real(std::string_view texto, double& valor) {
         if (solo && texto.size() - (punto < texto.size()) <= 15) {
             static constexpr double kPotencias[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            valor = static_cast<double>(cifras) / kPotencias[decimales];
+            // A whole number needs no division, which a listing would wait on at every line.
+            valor = decimales ? static_cast<double>(cifras) / kPotencias[decimales] : static_cast<double>(cifras);
             return true;
         }
     }
@@ -71,6 +73,22 @@ int dosCifras(const char* p, unsigned& malas) {
     return static_cast<int>(a * 10 + b);
 }
 
+// Whether the first `N` bytes at `a` and `b` are the same, in two loads of each rather than a
+// call: a listing compares a date and an offset at every instant.
+template <std::size_t N>
+bool mismosBytes(const char* a, const char* b) {
+    static_assert(N > 4 && N <= 16);
+    constexpr std::size_t kPrimero = N > 8 ? 8 : 4;
+    using Primero = std::conditional_t<(N > 8), std::uint64_t, std::uint32_t>;
+    Primero pa, pb, ua, ub;
+    std::memcpy(&pa, a, sizeof pa);
+    std::memcpy(&pb, b, sizeof pb);
+    // The last bytes, overlapping the first when N is not twice their size.
+    std::memcpy(&ua, a + N - kPrimero, sizeof ua);
+    std::memcpy(&ub, b + N - kPrimero, sizeof ub);
+    return ((pa ^ pb) | (ua ^ ub)) == 0;
+}
+
 }  // namespace
 
 // "2026-12-15T09:00:00.000+01:00": the instant and the offset. Read digit by digit, the date and
@@ -78,7 +96,7 @@ int dosCifras(const char* p, unsigned& malas) {
 // these per session, and most share their date and their offset with the one before.
 bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& desfase) {
     unsigned malas = 0;
-    if (std::memcmp(p, fecha_.data(), fecha_.size()) != 0) {
+    if (!mismosBytes<std::tuple_size_v<decltype(fecha_)>>(p, fecha_.data())) {
         malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
         const int y = dosCifras(p, malas) * 100 + dosCifras(p + 2, malas), mo = dosCifras(p + 5, malas),
                   d = dosCifras(p + 8, malas);
@@ -88,7 +106,7 @@ bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& de
         std::memcpy(fecha_.data(), p, fecha_.size());
         dias_ = diasDeFecha(y, mo, d);
     }
-    if (std::memcmp(p + 23, desfaseTexto_.data(), desfaseTexto_.size()) != 0) {
+    if (!mismosBytes<std::tuple_size_v<decltype(desfaseTexto_)>>(p + 23, desfaseTexto_.data())) {
         malas = static_cast<unsigned>(p[23] != '+' && p[23] != '-') | static_cast<unsigned>(p[26] != ':');
         const int dh = dosCifras(p + 24, malas), dm = dosCifras(p + 27, malas);
         if (malas | static_cast<unsigned>(dm > 59)) return false;
@@ -237,7 +255,10 @@ bool leerSesion(std::string_view clave, std::string_view valor, Sesion& s) {
 }
 
 bool LectorSesiones::leer(std::string_view clave, std::string_view valor, Sesion& s) {
-    if (!leerClaveSesion(clave, s.clave)) return false;
+    return leerClaveSesion(clave, s.clave) && leerValor(valor, s);
+}
+
+bool LectorSesiones::leerValor(std::string_view valor, Sesion& s) {
     // Four fields, one space between each two: two instants of 29 characters, the minutes and the
     // price. The instants' places are fixed, and no other space fits in them.
     constexpr std::size_t kIso = kLargoInstanteGuardado;

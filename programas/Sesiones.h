@@ -62,6 +62,8 @@ inline constexpr std::size_t kLargoInstanteGuardado = 29;  // "2026-12-15T09:00:
 class LectorSesiones {
 public:
     bool leer(std::string_view clave, std::string_view valor, Sesion& sesion);
+    // The same for a key already read into `sesion.clave`.
+    bool leerValor(std::string_view valor, Sesion& sesion);
 
 private:
     bool leerInstante(const char* iso, std::int64_t& instante, int& desfase);

@@ -277,18 +277,33 @@ std::string_view ClaveVistaIni::clave() const {
 std::string_view ClaveVistaIni::valor() const { return valorLeido(resto_, linea_, bufferValor_); }
 
 void recorrerSeccionesIni(std::string_view texto, const std::function<bool(const std::string&)>& seccion,
-                          const std::function<void(const ClaveVistaIni&)>& clave) {
+                          const std::function<void(const ClaveVistaIni&)>& clave,
+                          const std::function<std::size_t(std::string_view)>& tomarLinea) {
     std::string bufferClave, bufferValor;
     for (std::size_t pos = largoMarcaUtf8(texto); pos < texto.size();) {
         const Linea l = lineaDesde(texto, pos);
         pos = l.siguiente;
         const std::string_view linea = contenido(texto, l);
         if (primerCaracter(linea) != '[' || !seccion(comoUtf8(nombreCabecera(linea), linea))) continue;
-        recorrerClaves(texto, pos, [&](const LineaClave& c) {
-            clave(ClaveVistaIni(c.texto, c.clave, c.resto, bufferClave, bufferValor));
-            pos = c.linea.siguiente;
-            return false;
-        });
+        // The section's key lines, up to the next header, as recorrerClaves reads them, each
+        // offered to tomarLinea first.
+        while (pos < texto.size()) {
+            if (tomarLinea) {
+                if (const std::size_t tomada = tomarLinea(texto.substr(pos))) {
+                    pos += tomada;
+                    continue;
+                }
+            }
+            const Linea k = lineaDesde(texto, pos);
+            const std::string_view t = contenido(texto, k);
+            const char primero = primerCaracter(t);
+            if (primero == '[') break;
+            pos = k.siguiente;
+            if (primero == ';') continue;
+            const std::size_t igual = t.find('=');
+            if (igual == std::string_view::npos) continue;
+            clave(ClaveVistaIni(t, sinBlancos(t.substr(0, igual)), t.substr(igual + 1), bufferClave, bufferValor));
+        }
     }
 }
 

@@ -90,7 +90,8 @@ public:
 
 private:
     friend void recorrerSeccionesIni(std::string_view, const std::function<bool(const std::string&)>&,
-                                     const std::function<void(const ClaveVistaIni&)>&);
+                                     const std::function<void(const ClaveVistaIni&)>&,
+                                     const std::function<std::size_t(std::string_view)>&);
     ClaveVistaIni(std::string_view linea, std::string_view clave, std::string_view resto, std::string& bufferClave,
                   std::string& bufferValor)
         : linea_(linea), clave_(clave), resto_(resto), bufferClave_(bufferClave), bufferValor_(bufferValor) {}
@@ -106,8 +107,16 @@ private:
 // each key line: `seccion` gets each header's name (in UTF-8) and answers whether it wants the
 // section's key lines, which `clave` then gets in file order. A listing of a file of many
 // sessions reads it this way.
+//
+// Such a reader may also take a line of a wanted section itself, before the rules read it:
+// `tomarLinea` gets the text from the line's start to the text's end, and returns how much of it
+// the line takes with its line end (CR, LF, CRLF, or none at the text's end) when it took it, or
+// 0 to leave it to the rules and `clave`. It may only take a line that the rules read as a key
+// line whose key and value are the line's own bytes: it starts with neither a blank, "[" nor
+// ";", holds no blank around its key nor its value, nor quotes around the value, and is ASCII.
 void recorrerSeccionesIni(std::string_view texto, const std::function<bool(const std::string&)>& seccion,
-                          const std::function<void(const ClaveVistaIni&)>& clave);
+                          const std::function<void(const ClaveVistaIni&)>& clave,
+                          const std::function<std::size_t(std::string_view)>& tomarLinea = {});
 
 // The value of `clave` among a section's keys (the first of that name, without regard to
 // case), or std::nullopt.

@@ -156,6 +156,10 @@ TEST_F(ListadoDeSesiones, DirectoComoAtravesDelHistorial) {
     std::string largaValida = "2026-03-02T09:00:00.000+01:00 2026-03-02T10:00:00.000+01:00 60 35.";
     largaValida += std::string(2047 - largaValida.size(), '5') + "x";  // a read cuts it to a number
     const std::string largaNoValida = largaValida.substr(0, 2040) + "x";
+    // A price halfway between two doubles, 1 + 2^-53, then zeros and a 1 beyond the characters
+    // that a read keeps: cut there it rounds to 1, whole it rounds up.
+    std::string empate = s.substr(0, 61) + "60 1.00000000000000011102230246251565404236316680908203125";
+    empate += std::string(2100 - empate.size(), '0') + "1\n";
     const struct {
         const char* que;
         std::string texto;
@@ -181,7 +185,15 @@ TEST_F(ListadoDeSesiones, DirectoComoAtravesDelHistorial) {
          "2026-03-01T09:00:00.000+01:00 2026-03-01T10:30:00.000+01:00 1,5 20\nSesion 18=" +
          "2026-03-01T09:00:00.000+01:00 2026-03-01T10:30:00.000+01:00 inf 20\nSesion 19=" +
          "2026-03-01T09:00:00.000+01:00\t2026-03-01T10:30:00.000+01:00 90 20\nSesion 20=" + t + "\n"},
-        {"valores largos", "[Web]\nSesion 1=" + largaValida + "\nSesion 2=" + largaNoValida + "\n"},
+        {"valores largos", "[Web]\nSesion 1=" + largaValida + "\nSesion 2=" + largaNoValida + "\nSesion 3=" + empate},
+        // Keys of every length, read eight digits at a time: a key repeated under another spelling
+        // (leading zeros, beyond 18 digits) is the same key, and only its first line reads.
+        {"claves de todo largo",
+         "[Web]\nSesion 9=" + t + "\nSesion 10=" + s + "\nSesion 99999999=" + t + "\nSesion 100000000=" + s +
+         "\nSesion 1234567890123456=" + t + "\nSesion 12345678901234567=" + s + "\nSesion 123456789012345678=" + t +
+         "\nSesion 1234567890123456789=" + s + "\nSesion 0000000000000000009=" + s + "\nSesion 00000010=" + t +
+         "\nSesion 099999999=" + s + "\nSesion 0123456789012345678=" + s + "\nSesion 12345678901234567x=" + t + "\nSesion 99999999999999999999=" + t +
+         "\nSesion 1234567=" + s + "\n"},
     };
     const std::vector<std::optional<std::string>> nombres{std::nullopt, "web", "otro", "A]B", "ñandú", "Café",
                                                           "KELVIN", "Diseño", "", "nadie"};

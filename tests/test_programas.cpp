@@ -7,6 +7,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -831,6 +832,17 @@ TEST(ImporteDeSesion, AlCentimoONadaQueRedondear) {
         SCOPED_TRACE(c.conPunto);
         EXPECT_EQ(importeSinRegion(c.importe), c.conPunto);
         EXPECT_EQ(importeRegional(c.importe), c.regional);
+    }
+    // The cents are rounded as std::llround rounds: halves away from zero, and the doubles on
+    // either side of a half, of a whole number, and of the sizes where a double's fraction runs out.
+    for (const double base : {0.5, 1.5, 2.5, 0.49999999999999994, 1.0, 4503599627370495.5, 4503599627370496.0,
+                              9007199254740993.0, 4611686018427387904.0, 9.2e18}) {
+        for (const double cerca : {std::nextafter(base, 0.0), base, std::nextafter(base, 1e300)}) {
+            for (const double x : {cerca, -cerca}) {
+                SCOPED_TRACE(x);
+                EXPECT_EQ(centimos(x / 100), std::llround(x / 100 * 100));
+            }
+        }
     }
     // The same for a session's span in hours and minutes.
     EXPECT_EQ(duracionHorasMinutos(89.5), "1:30");
