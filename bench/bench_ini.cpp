@@ -345,8 +345,10 @@ void BM_Parar(benchmark::State& state) {
     pararContraSuelo(state, textoDeProgramas(programas), seccionFinal(programas));
 }
 
-// A file of `programas` programs with `sesiones` sessions each, as stops leave them.
-std::string textoConSesiones(int programas, int sesiones) {
+// A file of `programas` programs with `sesiones` sessions each, as stops leave them: of 45
+// minutes each, or, `conSegundos`, of 45 minutes and some seconds, whose minutes a stop writes
+// as a fraction ("45.28333333333333").
+std::string textoConSesiones(int programas, int sesiones, bool conSegundos = false) {
     std::string texto;
     std::int64_t inicio = 1'767'225'600'000;  // 2026-01-01T00:00Z
     for (int i = 0; i < programas; ++i) {
@@ -355,7 +357,9 @@ std::string textoConSesiones(int programas, int sesiones) {
         texto += "Fin temporizador=123999999\nHora fin=5:40:11 pm\nMinutos=" + std::to_string(45 * sesiones) + "\n";
         texto += "Precio Hora=25.5\n";
         for (int j = 0; j < sesiones; ++j, inicio += 3'600'000) {
-            Sesion s{"", inicio, 3600, inicio + 2'700'000, 3600, 45, 25.5, inicio};
+            const int segundos = conSegundos ? (j * 7919) % 60 : 0;
+            const std::int64_t fin = inicio + 2'700'000 + segundos * 1000;
+            Sesion s{"", inicio, 3600, fin, 3600, static_cast<double>(fin - inicio) / 60000, 25.5, inicio};
             texto += claveSesion(inicio) + "=" + sesionATexto(s) + "\n";
         }
     }
@@ -369,10 +373,11 @@ void BM_PararConSesiones(benchmark::State& state) { pararContraSuelo(state, text
 
 // Every one of those 50,000 sessions listed as CSV in the process, by the routine that `velora
 // sesiones --formato csv` calls, against the floor of a bare read of the file under a shared lock
-// and its split into lines. Goal: at most 3.
+// and its split into lines. Goal: at most 3. With the argument 1, the sessions' minutes are
+// fractions, as stops write them, which each row reads and writes as numbers.
 void BM_SesionesCsv(benchmark::State& state) {
     EntornoSimulado entorno;
-    const std::string carpeta = carpetas.nueva(textoConSesiones(100, 500));
+    const std::string carpeta = carpetas.nueva(textoConSesiones(100, 500, state.range(0) != 0));
     entorno.rutaEjecutable = carpeta + "/velora";
     const std::string ruta = carpeta + "/velora.INI";
     const auto listar = [&] {
@@ -555,7 +560,7 @@ BENCHMARK(BM_Parar)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeerFinDeLinea)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1, 2}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PararConSesiones)->Iterations(30)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SesionesCsv)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SesionesCsv)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListadoDirecto)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
 

@@ -85,10 +85,10 @@ constexpr std::uint64_t kPotenciasDeDiez[] = {1, 10, 100, 1000, 10000, 100000, 1
 
 // A line as stops write a session, "Sesion 1765785600000=2026-12-15T09:00:00.000+01:00
 // 2026-12-15T10:30:00.000+01:00 90 35.5" and its line end, taken whole from the start of `resto`
-// for recorrerSeccionesIni: its key's instant and its value go to `leer`, whatever it makes of
-// them (the key read as leerClaveSesion reads it: the digits' number), and the
-// length of the line with its end is returned. Any other line (blanks, quotes, another key,
-// bytes beyond ASCII in the numbers, a value longer than a read keeps) gives 0, for the rules.
+// for recorrerSeccionesIni: its key's instant (the digits' number, as leerClaveSesion reads it)
+// and its value go to `leer`, whatever it makes of them, and the length of the line with its end
+// is returned. Any other line (blanks, quotes, another key, bytes beyond ASCII in the numbers, a
+// value longer than a read keeps) gives 0, for the rules.
 template <typename Leer>
 std::size_t lineaDeSesion(std::string_view resto, Leer&& leer) {
     constexpr std::string_view prefijo = kPrefijoSesion;

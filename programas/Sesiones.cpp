@@ -1,6 +1,7 @@
 #include "Sesiones.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -113,11 +114,23 @@ bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& de
         std::memcpy(desfaseTexto_.data(), p + 23, desfaseTexto_.size());
         desfase_ = (p[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
     }
-    // The time of day, every check taken together, with no branch between.
-    malas = static_cast<unsigned>(p[10] != 'T') | static_cast<unsigned>(p[13] != ':') |
-            static_cast<unsigned>(p[16] != ':') | static_cast<unsigned>(p[19] != '.');
-    const int h = dosCifras(p + 11, malas), mi = dosCifras(p + 14, malas), s = dosCifras(p + 17, malas),
-              ms = dosCifras(p + 20, malas) * 10 + digitos(p + 22, 1, malas);
+    // The time of day, every check taken together, with no branch between: "HH:MM:SS" as one
+    // number of eight bytes (the first in the lowest), its colons made zeros, is eight digits,
+    // and each pair of them is made one number at once.
+    constexpr std::uint64_t kDosPuntos = 0x00003A00003A0000, kLugarDosPuntos = 0x0000FF0000FF0000;
+    constexpr std::uint64_t k30 = 0x3030303030303030, kF0 = 0xF0F0F0F0F0F0F0F0, k06 = 0x0606060606060606;
+    std::uint64_t hora;
+    std::memcpy(&hora, p + 11, sizeof hora);
+    if constexpr (std::endian::native == std::endian::big) hora = __builtin_bswap64(hora);
+    const std::uint64_t cifras = (hora & ~kLugarDosPuntos) | (k30 & kLugarDosPuntos);
+    // A byte is a digit when its high half is 3 and stays so with 6 added (a carry out of a byte
+    // that is no digit only spoils those after it).
+    const std::uint64_t noCifras = ((cifras & kF0) ^ k30) | (((cifras + k06) & kF0) ^ k30);
+    malas = static_cast<unsigned>(p[10] != 'T') | static_cast<unsigned>((hora & kLugarDosPuntos) != kDosPuntos) |
+            static_cast<unsigned>(noCifras != 0) | static_cast<unsigned>(p[19] != '.');
+    const std::uint64_t v = cifras - k30, pares = v * 10 + (v >> 8);
+    const int h = static_cast<int>(pares & 0xFF), mi = static_cast<int>(pares >> 24 & 0xFF),
+              s = static_cast<int>(pares >> 48 & 0xFF), ms = dosCifras(p + 20, malas) * 10 + digitos(p + 22, 1, malas);
     if (malas | static_cast<unsigned>(h > 23) | static_cast<unsigned>(mi > 59) | static_cast<unsigned>(s > 59))
         return false;
     desfase = desfase_;
