@@ -873,6 +873,19 @@ TEST(TextoDeSesion, IdaYVuelta) {
                              "2025-12-15T09:00:00.123+01:00 2025-12-15T00:00:00.000-09:30 1,5 35"})
         EXPECT_FALSE(textoASesion("Sesion 1", malo)) << malo;
     EXPECT_FALSE(textoASesion("Minutos", texto));
+    // Every character of either instant's time of day is checked, the bytes on either side of
+    // the digits ("/" and ":") among them.
+    const std::string bien = "2025-12-15T09:00:00.123+01:00";
+    for (const std::size_t lugar : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 22u}) {
+        for (const char c : {'/', ':', 'a', '.', ' '}) {
+            if (c == bien[lugar]) continue;
+            std::string malo = bien;
+            malo[lugar] = c;
+            SCOPED_TRACE(malo);
+            EXPECT_FALSE(textoASesion("Sesion 1", malo + " " + bien + " 90 35"));
+            EXPECT_FALSE(textoASesion("Sesion 1", bien + " " + malo + " 90 35"));
+        }
+    }
 }
 
 }  // namespace
