@@ -37,7 +37,7 @@ char* escribirImporte(char* p, double importe, std::string_view marca) {
         }
         return p;
     }
-    const long long c = redondeado(importe * 100);
+    const long long c = centimos(importe);
     const long long a = std::llabs(c);
     if (c < 0) *p++ = '-';
     p = std::to_chars(p, p + 24, a / 100).ptr;

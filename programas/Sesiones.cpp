@@ -74,6 +74,43 @@ int dosCifras(const char* p, unsigned& malas) {
     return static_cast<int>(a * 10 + b);
 }
 
+// Eight bytes of a text as one number, the first in its lowest byte.
+std::uint64_t ochoBytes(const char* p) {
+    std::uint64_t ocho;
+    std::memcpy(&ocho, p, sizeof ocho);
+    if constexpr (std::endian::native == std::endian::big) ocho = __builtin_bswap64(ocho);
+    return ocho;
+}
+
+// A bit set in each of those bytes that is no ASCII digit. A byte is a digit when its high half
+// is 3 and stays so with 6 added; a carry out of a byte of 0xFA or more, no digit, only spoils
+// the bytes after it.
+std::uint64_t noCifras(std::uint64_t ocho) {
+    constexpr std::uint64_t k30 = 0x3030303030303030, kF0 = 0xF0F0F0F0F0F0F0F0, k06 = 0x0606060606060606;
+    return ((ocho & kF0) ^ k30) | (((ocho + k06) & kF0) ^ k30);
+}
+
+// How many of those bytes are digits before the first that is not, 0 to 8.
+unsigned cifrasAlPrincipio(std::uint64_t ocho) {
+    const std::uint64_t malas = noCifras(ocho);
+    return malas ? static_cast<unsigned>(std::countr_zero(malas)) / 8 : 8;
+}
+
+// The digits' values in those bytes, all digits.
+std::uint64_t valoresDeCifras(std::uint64_t ocho) { return ocho - 0x3030303030303030; }
+
+// The number that the first `n` (1 to 8) of those bytes write, all digits: the bytes after them
+// are pushed out, zeros put before, and then pairs, fours and the eight are made one number each.
+std::uint64_t valorDeCifras(std::uint64_t ocho, unsigned n) {
+    ocho = valoresDeCifras(ocho);  // a borrow out of a byte only reaches those pushed out
+    ocho <<= 8 * (8 - n);
+    ocho = (ocho * 10 + (ocho >> 8)) & 0x00FF00FF00FF00FF;
+    ocho = (ocho * 100 + (ocho >> 16)) & 0x0000FFFF0000FFFF;
+    return (ocho * 10000 + (ocho >> 32)) & 0xFFFFFFFF;
+}
+
+constexpr std::uint64_t kPotenciasDeDiez[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // Whether the first `N` bytes at `a` and `b` are the same, in two loads of each rather than a
 // call: a listing compares a date and an offset at every instant.
 template <std::size_t N>
@@ -97,7 +134,7 @@ bool mismosBytes(const char* a, const char* b) {
 // these per session, and most share their date and their offset with the one before.
 bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& desfase) {
     unsigned malas = 0;
-    if (!mismosBytes<std::tuple_size_v<decltype(fecha_)>>(p, fecha_.data())) {
+    if (!mismosBytes<sizeof fecha_>(p, fecha_.data())) {
         malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
         const int y = dosCifras(p, malas) * 100 + dosCifras(p + 2, malas), mo = dosCifras(p + 5, malas),
                   d = dosCifras(p + 8, malas);
@@ -107,7 +144,7 @@ bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& de
         std::memcpy(fecha_.data(), p, fecha_.size());
         dias_ = diasDeFecha(y, mo, d);
     }
-    if (!mismosBytes<std::tuple_size_v<decltype(desfaseTexto_)>>(p + 23, desfaseTexto_.data())) {
+    if (!mismosBytes<sizeof desfaseTexto_>(p + 23, desfaseTexto_.data())) {
         malas = static_cast<unsigned>(p[23] != '+' && p[23] != '-') | static_cast<unsigned>(p[26] != ':');
         const int dh = dosCifras(p + 24, malas), dm = dosCifras(p + 27, malas);
         if (malas | static_cast<unsigned>(dm > 59)) return false;
@@ -115,20 +152,14 @@ bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& de
         desfase_ = (p[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
     }
     // The time of day, every check taken together, with no branch between: "HH:MM:SS" as one
-    // number of eight bytes (the first in the lowest), its colons made zeros, is eight digits,
-    // and each pair of them is made one number at once.
+    // number of eight bytes, its colons made zeros, is eight digits, and each pair of them is
+    // made one number at once.
     constexpr std::uint64_t kDosPuntos = 0x00003A00003A0000, kLugarDosPuntos = 0x0000FF0000FF0000;
-    constexpr std::uint64_t k30 = 0x3030303030303030, kF0 = 0xF0F0F0F0F0F0F0F0, k06 = 0x0606060606060606;
-    std::uint64_t hora;
-    std::memcpy(&hora, p + 11, sizeof hora);
-    if constexpr (std::endian::native == std::endian::big) hora = __builtin_bswap64(hora);
-    const std::uint64_t cifras = (hora & ~kLugarDosPuntos) | (k30 & kLugarDosPuntos);
-    // A byte is a digit when its high half is 3 and stays so with 6 added (a carry out of a byte
-    // that is no digit only spoils those after it).
-    const std::uint64_t noCifras = ((cifras & kF0) ^ k30) | (((cifras + k06) & kF0) ^ k30);
+    const std::uint64_t hora = ochoBytes(p + 11);
+    const std::uint64_t cifras = (hora & ~kLugarDosPuntos) | (0x0000300000300000 & kLugarDosPuntos);
     malas = static_cast<unsigned>(p[10] != 'T') | static_cast<unsigned>((hora & kLugarDosPuntos) != kDosPuntos) |
-            static_cast<unsigned>(noCifras != 0) | static_cast<unsigned>(p[19] != '.');
-    const std::uint64_t v = cifras - k30, pares = v * 10 + (v >> 8);
+            static_cast<unsigned>(noCifras(cifras) != 0) | static_cast<unsigned>(p[19] != '.');
+    const std::uint64_t v = valoresDeCifras(cifras), pares = v * 10 + (v >> 8);
     const int h = static_cast<int>(pares & 0xFF), mi = static_cast<int>(pares >> 24 & 0xFF),
               s = static_cast<int>(pares >> 48 & 0xFF), ms = dosCifras(p + 20, malas) * 10 + digitos(p + 22, 1, malas);
     if (malas | static_cast<unsigned>(h > 23) | static_cast<unsigned>(mi > 59) | static_cast<unsigned>(s > 59))
@@ -186,6 +217,47 @@ bool leerClaveSesion(std::string_view clave, std::int64_t& instante) {
 }
 
 }  // namespace
+
+std::size_t lineaDeSesion(std::string_view resto, std::int64_t& clave, std::string_view& valor) {
+    constexpr std::string_view prefijo = kPrefijoSesion;
+    constexpr std::size_t kInstantes = 2 * kLargoInstanteGuardado + 2;  // and the blank after each
+    if (resto.size() < prefijo.size() + 2 + kInstantes || std::memcmp(resto.data(), prefijo.data(), prefijo.size()))
+        return 0;
+    const char* const fin = resto.data() + resto.size();
+    const auto cifraOPunto = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+    // The key's digits, up to 18 (which no instant overflows), then "=": eight at a time, from
+    // the 24 bytes after the prefix, which the line's least length holds.
+    const char* const digitos = resto.data() + prefijo.size();
+    std::size_t cifras = 0;
+    std::uint64_t instante = 0;
+    for (std::size_t tramo = 0; tramo < 3; ++tramo) {
+        const std::uint64_t ocho = ochoBytes(digitos + 8 * tramo);
+        const unsigned n = cifrasAlPrincipio(ocho);
+        if (n) instante = instante * kPotenciasDeDiez[n] + valorDeCifras(ocho, n);
+        cifras += n;
+        if (n < 8) break;
+    }
+    const char* p = digitos + cifras;
+    if (cifras == 0 || cifras > 18 || *p != '=') return 0;
+    const char* const inicioValor = p + 1;
+    if (fin - inicioValor < static_cast<std::ptrdiff_t>(kInstantes + 3)) return 0;
+    // The instants are the lector's to check; after them the minutes, one blank and the price,
+    // digits and points, up to the line's end.
+    p = inicioValor + kInstantes;
+    while (p < fin && cifraOPunto(*p)) ++p;
+    if (p == inicioValor + kInstantes || p == fin || *p != ' ') return 0;
+    const char* const precio = ++p;
+    while (p < fin && cifraOPunto(*p)) ++p;
+    if (p == precio || static_cast<std::size_t>(p - inicioValor) > kMaxCaracteresValorIni) return 0;
+    std::size_t largo = static_cast<std::size_t>(p - resto.data());
+    if (p != fin) {
+        if (*p != '\n' && *p != '\r') return 0;
+        largo += (*p == '\r' && p + 1 < fin && p[1] == '\n') ? 2 : 1;
+    }
+    clave = static_cast<std::int64_t>(instante);
+    valor = std::string_view(inicioValor, static_cast<std::size_t>(p - inicioValor));
+    return largo;
+}
 
 std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave) {
     std::int64_t instante = 0;
@@ -316,6 +388,7 @@ double diaLocal(std::int64_t instante, int desfase) {
 }
 
 bool Periodo::contiene(const Sesion& sesion) const {
+    if (!desde && !hasta) return true;  // every session, without working out its day
     const double dia = diaLocal(sesion.inicio, sesion.desfaseInicio);
     return (!desde || dia >= *desde) && (!hasta || dia <= *hasta);
 }

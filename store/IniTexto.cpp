@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "ViasRapidas.h"
 
@@ -169,20 +170,33 @@ struct LineaClave {
 };
 
 // Calls `visitar` for each key line from `desde` on, up to the next header, in order, until it
-// returns true.
-template <typename F>
-void recorrerClaves(std::string_view t, std::size_t desde, F&& visitar) {
-    for (std::size_t pos = desde; pos < t.size();) {
+// returns true. Each line is offered to `tomar` first, which passes over the lines it takes (as
+// recorrerSeccionesIni says). Returns where it stopped: at the next header's line, after the
+// line that `visitar` ended on, or at the text's end.
+template <typename F, typename Tomar>
+std::size_t recorrerClaves(std::string_view t, std::size_t desde, F&& visitar, Tomar&& tomar) {
+    std::size_t pos = desde;
+    while (pos < t.size()) {
+        if (const std::size_t tomada = tomar(t.substr(pos))) {
+            pos += tomada;
+            continue;
+        }
         const Linea l = lineaDesde(t, pos);
-        pos = l.siguiente;
         const std::string_view texto = contenido(t, l);
         const char primero = primerCaracter(texto);
-        if (primero == '[') return;
+        if (primero == '[') break;
+        pos = l.siguiente;
         if (primero == ';') continue;
         const std::size_t igual = texto.find('=');
         if (igual == std::string_view::npos) continue;
-        if (visitar(LineaClave{l, texto, sinBlancos(texto.substr(0, igual)), texto.substr(igual + 1)})) return;
+        if (visitar(LineaClave{l, texto, sinBlancos(texto.substr(0, igual)), texto.substr(igual + 1)})) break;
     }
+    return pos;
+}
+
+template <typename F>
+void recorrerClaves(std::string_view t, std::size_t desde, F&& visitar) {
+    recorrerClaves(t, desde, std::forward<F>(visitar), [](std::string_view) -> std::size_t { return 0; });
 }
 
 // A value as a read returns it: without blanks around it, then without one pair of enclosing
@@ -285,25 +299,13 @@ void recorrerSeccionesIni(std::string_view texto, const std::function<bool(const
         pos = l.siguiente;
         const std::string_view linea = contenido(texto, l);
         if (primerCaracter(linea) != '[' || !seccion(comoUtf8(nombreCabecera(linea), linea))) continue;
-        // The section's key lines, up to the next header, as recorrerClaves reads them, each
-        // offered to tomarLinea first.
-        while (pos < texto.size()) {
-            if (tomarLinea) {
-                if (const std::size_t tomada = tomarLinea(texto.substr(pos))) {
-                    pos += tomada;
-                    continue;
-                }
-            }
-            const Linea k = lineaDesde(texto, pos);
-            const std::string_view t = contenido(texto, k);
-            const char primero = primerCaracter(t);
-            if (primero == '[') break;
-            pos = k.siguiente;
-            if (primero == ';') continue;
-            const std::size_t igual = t.find('=');
-            if (igual == std::string_view::npos) continue;
-            clave(ClaveVistaIni(t, sinBlancos(t.substr(0, igual)), t.substr(igual + 1), bufferClave, bufferValor));
-        }
+        pos = recorrerClaves(
+            texto, pos,
+            [&](const LineaClave& c) {
+                clave(ClaveVistaIni(c.texto, c.clave, c.resto, bufferClave, bufferValor));
+                return false;
+            },
+            [&](std::string_view resto) -> std::size_t { return tomarLinea ? tomarLinea(resto) : 0; });
     }
 }
 
