@@ -119,6 +119,10 @@ void EscritorSesiones::programa(std::string_view programa) {
 }
 
 void EscritorSesiones::fila(const Sesion& s, std::string_view inicio, std::string_view fin) {
+    fila(s.minutos, s.precioHora, inicio, fin);
+}
+
+void EscritorSesiones::fila(double minutos, double precioHora, std::string_view inicio, std::string_view fin) {
     // Most pieces are a comma, and most instants 25 characters: those are copied without a call.
     const auto copiar = [](char* p, std::string_view texto) {
         constexpr std::size_t kInstante = std::string_view("2026-12-15T09:00:00+01:00").size();
@@ -127,8 +131,8 @@ void EscritorSesiones::fila(const Sesion& s, std::string_view inicio, std::strin
         else std::memcpy(p, texto.data(), texto.size());
         return p + texto.size();
     };
-    if (!(s.precioHora == precio_)) {
-        precio_ = s.precioHora;
+    if (!(precioHora == precio_)) {
+        precio_ = precioHora;
         char texto[kMaxNumeroEnFormato];
         const char* const finPrecio = escribirNumeroEnFormato(texto, precio_);
         const std::string celda = finPrecio ? std::string(texto, static_cast<std::size_t>(finPrecio - texto)) : nada_;
@@ -139,9 +143,9 @@ void EscritorSesiones::fila(const Sesion& s, std::string_view inicio, std::strin
     char* p = tabla_.abrirFila(inicioFila_.size() + inicio.size() + piezas_[2].size() + fin.size() + piezas_[3].size() +
                                kMaxNumeroEnFormato + precioCelda_.size() + 48 + piezas_[6].size());
     p = copiar(copiar(copiar(copiar(copiar(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
-    char* const finMinutos = escribirNumeroEnFormato(p, s.minutos);
+    char* const finMinutos = escribirNumeroEnFormato(p, minutos);
     p = copiar(finMinutos ? finMinutos : copiar(p, nada_), precioCelda_);
-    char* const finImporte = escribirImporte(p, s.importe(), ".");
+    char* const finImporte = escribirImporte(p, importeDe(minutos, precioHora), ".");
     p = finImporte != p ? finImporte : copiar(p, nada_);
     tabla_.cerrarFila(copiar(p, piezas_[6]));
 }

@@ -47,10 +47,10 @@ public:
     // For many rows of one program: the program of the rows that follow, then each row as above.
     void programa(std::string_view programa);
     void fila(const Sesion& sesion, std::string_view inicio, std::string_view fin);
+    // The same row from a session's minutes and price.
+    void fila(double minutos, double precioHora, std::string_view inicio, std::string_view fin);
     // The whole text; the writer is spent.
     std::string terminar();
-    // The table written so far, for a writer that puts rows back in another order.
-    EscritorTabla& tabla() { return tabla_; }
 
 private:
     EscritorTabla tabla_;

@@ -165,23 +165,10 @@ void EscritorTabla::anadir(std::string_view texto) {
 }
 
 char* EscritorTabla::abrirFila(std::size_t largo) {
-    char* p;
-    if (formato_ != FormatoSalida::json) {
-        p = espacio(largo);
-    } else {
-        const std::string_view apertura = filas_ ? ",\n {" : "\n {";
-        p = copiar(espacio(apertura.size() + largo), apertura);
-    }
-    inicioFila_ = static_cast<std::size_t>(p - texto_.data());
-    return p;
+    if (formato_ != FormatoSalida::json) return espacio(largo);
+    const std::string_view apertura = filas_ ? ",\n {" : "\n {";
+    return copiar(espacio(apertura.size() + largo), apertura);
 }
-
-void EscritorTabla::volverA(Marca marca) {
-    usado_ = marca.usado;
-    filas_ = marca.filas;
-}
-
-void EscritorTabla::filaEscrita(std::string_view fila) { cerrarFila(copiar(abrirFila(fila.size()), fila)); }
 
 void EscritorTabla::cerrarFila(const char* fin) {
     usado_ = static_cast<std::size_t>(fin - texto_.data());

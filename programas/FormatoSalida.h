@@ -97,19 +97,6 @@ public:
     char* abrirFila(std::size_t largo);
     void cerrarFila(const char* fin);
 
-    // For a writer that puts some rows back in another order: the text so far, where the last
-    // row's own text starts in it (after its opening), and a place to come back to, which drops
-    // the rows written after it. A row's own text is the same wherever it goes, and filaEscrita
-    // writes it again as a row.
-    std::string_view escrito() const { return std::string_view(texto_.data(), usado_); }
-    std::size_t inicioUltimaFila() const { return inicioFila_; }
-    struct Marca {
-        std::size_t usado, filas;
-    };
-    Marca marca() const { return {usado_, filas_}; }
-    void volverA(Marca marca);
-    void filaEscrita(std::string_view fila);
-
 private:
     char* espacio(std::size_t largo);  // room for `largo` characters after the text
     void anadir(std::string_view texto);
@@ -123,7 +110,6 @@ private:
     std::string texto_;
     std::size_t usado_ = 0;
     std::size_t filas_ = 0;
-    std::size_t inicioFila_ = 0;  // where the last row's own text starts
     std::vector<VistaCelda> vistas_;  // the cells of fila(const std::vector<Celda>&), kept between rows
 };
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <unordered_set>
 
 #include "ArchivoTexto.h"
@@ -75,66 +77,59 @@ Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Per
 std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, const std::optional<std::string>& nombre,
                                                     const Periodo& periodo, FormatoSalida formato) {
     EscritorSesiones escritor(formato);
-    EscritorTabla& tabla = escritor.tabla();
     // A CSV row is shorter than its line in the file.
     escritor.reservar(texto.size());
     bool encontrado = !nombre;
     std::unordered_set<std::string> vistos;  // by nombreSinCaja
     std::optional<std::string> programa;     // the section being read, when it is a program listed
-    // Each session's row is written as soon as it is read, in file order, if it starts in the
-    // period. That is the history's order (leerHistorial, sesionesDelPeriodo) while the keys rise
-    // and the starts of the rows do not fall back, as stops leave them; otherwise the program's
-    // rows are put in that order when its section ends, from what each session left here.
+    // The sessions of that section as they are read, in file order; its rows are written when it
+    // ends, by the history's rules. Each keeps the text of its value: the file's own, or a copy
+    // when the rules read the value into a buffer of theirs.
     struct Leida {
-        std::int64_t clave, inicio;
+        std::int64_t clave, inicio, fin;
+        double minutos, precioHora;
+        const char* iso;  // the start's text, and the end's after it
+        int desfaseInicio, desfaseFin;
         bool enPeriodo;
-        std::size_t desde, hasta;  // its row's own text in the table, when it has one
     };
     std::vector<Leida> leidas;
-    bool enOrden = true;
-    std::int64_t ultimoInicio = 0;  // of the last row
-    bool hayFila = false;
-    EscritorTabla::Marca marca{};   // the table before the program's rows
+    std::deque<std::string> copias;
+    bool clavesEnAumento = true;  // no key repeated, then
+    const std::less<const char*> antes;
+    const auto delTexto = [&](const char* p) { return !antes(p, texto.data()) && antes(p, texto.data() + texto.size()); };
     Sesion s;
     LectorSesiones lector;
     // The program's rows by the history's rules: the first line of a key, those in the period, by
-    // their start (file order among equal starts).
+    // their start (file order among equal starts). Stops leave keys rising and starts in order,
+    // and then nothing moves.
     const auto cerrarPrograma = [&] {
         if (!programa) return;
-        if (!enOrden) {
-            const auto primera = leidas.begin();
-            auto ultima = quitarClavesRepetidas(primera, leidas.end(), [](const Leida& l) { return l.clave; });
-            ultima = delPeriodoPorInicio(
-                primera, ultima, [](const Leida& l) { return l.enPeriodo; }, [](const Leida& l) { return l.inicio; });
-            const std::string filas(tabla.escrito().substr(marca.usado));
-            tabla.volverA(marca);
-            for (auto l = primera; l != ultima; ++l)
-                tabla.filaEscrita(std::string_view(filas).substr(l->desde - marca.usado, l->hasta - l->desde));
+        const auto primera = leidas.begin();
+        auto ultima = leidas.end();
+        if (!clavesEnAumento) ultima = quitarClavesRepetidas(primera, ultima, [](const Leida& l) { return l.clave; });
+        ultima = delPeriodoPorInicio(
+            primera, ultima, [](const Leida& l) { return l.enPeriodo; }, [](const Leida& l) { return l.inicio; });
+        if (primera != ultima) escritor.programa(*programa);
+        for (auto l = primera; l != ultima; ++l) {
+            std::array<char, kMaxInstanteIso> inicio, fin;
+            const std::uint8_t largoInicio = escribirInstanteLeido(inicio, l->iso, l->inicio, l->desfaseInicio);
+            const std::uint8_t largoFin =
+                escribirInstanteLeido(fin, l->iso + kLargoInstanteGuardado + 1, l->fin, l->desfaseFin);
+            escritor.fila(l->minutos, l->precioHora, std::string_view(inicio.data(), largoInicio),
+                          std::string_view(fin.data(), largoFin));
         }
         leidas.clear();
-        enOrden = true;
-        hayFila = false;
+        copias.clear();
+        clavesEnAumento = true;
         programa.reset();
     };
-    // A session read into `s` from its value `valor`: its row written, and its place noted.
-    const auto escribirSesion = [&](std::string_view valor) {
-        const bool enPeriodo = periodo.contiene(s);
-        if (!leidas.empty() && s.clave <= leidas.back().clave) enOrden = false;
-        Leida l{s.clave, s.inicio, enPeriodo, 0, 0};
-        if (enPeriodo) {
-            if (hayFila && s.inicio < ultimoInicio) enOrden = false;
-            if (!hayFila) escritor.programa(*programa);
-            hayFila = true;
-            ultimoInicio = s.inicio;
-            std::array<char, kMaxInstanteIso> inicio, fin;
-            const std::uint8_t largoInicio = escribirInstanteLeido(inicio, valor.data(), s.inicio, s.desfaseInicio);
-            const std::uint8_t largoFin =
-                escribirInstanteLeido(fin, valor.data() + kLargoInstanteGuardado + 1, s.fin, s.desfaseFin);
-            escritor.fila(s, std::string_view(inicio.data(), largoInicio), std::string_view(fin.data(), largoFin));
-            l.desde = tabla.inicioUltimaFila();
-            l.hasta = tabla.escrito().size();
-        }
-        leidas.push_back(l);
+    // A session read into `s` from its value `valor`.
+    const auto anotar = [&](std::string_view valor) {
+        if (!leidas.empty() && s.clave <= leidas.back().clave) clavesEnAumento = false;
+        const char* iso = valor.data();
+        if (!delTexto(iso)) iso = copias.emplace_back(valor).data();
+        leidas.push_back({s.clave, s.inicio, s.fin, s.minutos, s.precioHora, iso, s.desfaseInicio, s.desfaseFin,
+                          periodo.contiene(s)});
     };
     recorrerSeccionesIni(
         texto,
@@ -145,7 +140,6 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
             if (nombre && !mismoNombreIni(seccion, *nombre)) return false;
             encontrado = true;
             programa = seccion;
-            marca = tabla.marca();
             return true;
         },
         [&](const ClaveVistaIni& c) {
@@ -159,12 +153,12 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
                 valor = c.valor();
                 if (!lector.leer(clave, valor, s)) return;
             }
-            escribirSesion(valor);
+            anotar(valor);
         },
         [&](std::string_view resto) {
             std::string_view valor;
             const std::size_t largo = lineaDeSesion(resto, s.clave, valor);
-            if (largo && lector.leerValor(valor, s)) escribirSesion(valor);
+            if (largo && lector.leerValor(valor, s)) anotar(valor);
             return largo;
         });
     cerrarPrograma();

@@ -25,6 +25,9 @@
 // A session is written in the same replace that changes "Minutos" by its minutes, so the two
 // never disagree: what "Minutos" holds beyond the sessions' sum is from before the history.
 
+// The amount of a span of minutes at a price per hour, minutes / 60 × price.
+inline double importeDe(double minutos, double precioHora) { return minutos / 60 * precioHora; }
+
 struct Sesion {
     std::string programa;      // the section's name as the file spells it
     std::int64_t inicio = 0;   // ms since 1970 UTC
@@ -35,8 +38,7 @@ struct Sesion {
     double precioHora = 0;
     std::int64_t clave = 0;    // the instant in the key
 
-    // The amount, minutes / 60 × price.
-    double importe() const { return minutos / 60 * precioHora; }
+    double importe() const { return importeDe(minutos, precioHora); }
 };
 
 inline constexpr char kPrefijoSesion[] = "Sesion ";
