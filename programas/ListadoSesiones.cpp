@@ -157,8 +157,8 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
         },
         [&](std::string_view resto) {
             std::string_view valor;
-            const std::size_t largo = lineaDeSesion(resto, s.clave, valor);
-            if (largo && lector.leerValor(valor, s)) anotar(valor);
+            const std::size_t largo = lector.leerLinea(resto, s, valor);
+            if (largo) anotar(valor);
             return largo;
         });
     cerrarPrograma();

@@ -218,13 +218,19 @@ bool leerClaveSesion(std::string_view clave, std::int64_t& instante) {
 
 }  // namespace
 
-std::size_t lineaDeSesion(std::string_view resto, std::int64_t& clave, std::string_view& valor) {
+std::size_t LectorSesiones::leerLinea(std::string_view resto, Sesion& s, std::string_view& valor) {
     constexpr std::string_view prefijo = kPrefijoSesion;
-    constexpr std::size_t kInstantes = 2 * kLargoInstanteGuardado + 2;  // and the blank after each
-    if (resto.size() < prefijo.size() + 2 + kInstantes || std::memcmp(resto.data(), prefijo.data(), prefijo.size()))
-        return 0;
+    constexpr std::size_t kIso = kLargoInstanteGuardado, kInstantes = 2 * kIso + 2;  // and the blank after each
+    // The prefix, a digit, "=", the instants, a digit of the minutes, a blank and one of the price.
+    if (resto.size() < prefijo.size() + 2 + kInstantes + 3) return 0;
+    constexpr std::uint64_t kPrefijo = [] {
+        std::uint64_t ocho = 0;
+        for (std::size_t i = 0; i < 7; ++i) ocho |= std::uint64_t{static_cast<unsigned char>(kPrefijoSesion[i])} << 8 * i;
+        return ocho;
+    }();
+    static_assert(prefijo.size() == 7);
+    if ((ochoBytes(resto.data()) & 0x00FFFFFFFFFFFFFF) != kPrefijo) return 0;
     const char* const fin = resto.data() + resto.size();
-    const auto cifraOPunto = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
     // The key's digits, up to 18 (which no instant overflows), then "=": eight at a time, from
     // the 24 bytes after the prefix, which the line's least length holds.
     const char* const digitos = resto.data() + prefijo.size();
@@ -237,24 +243,61 @@ std::size_t lineaDeSesion(std::string_view resto, std::int64_t& clave, std::stri
         cifras += n;
         if (n < 8) break;
     }
-    const char* p = digitos + cifras;
-    if (cifras == 0 || cifras > 18 || *p != '=') return 0;
-    const char* const inicioValor = p + 1;
-    if (fin - inicioValor < static_cast<std::ptrdiff_t>(kInstantes + 3)) return 0;
-    // The instants are the lector's to check; after them the minutes, one blank and the price,
-    // digits and points, up to the line's end.
-    p = inicioValor + kInstantes;
-    while (p < fin && cifraOPunto(*p)) ++p;
-    if (p == inicioValor + kInstantes || p == fin || *p != ' ') return 0;
+    const char* const v = digitos + cifras;
+    if (cifras == 0 || cifras > 18 || *v != '=') return 0;
+    const char* const inicioValor = v + 1;
+    if (fin - inicioValor < static_cast<std::ptrdiff_t>(kInstantes + 3) || inicioValor[kIso] != ' ' ||
+        inicioValor[2 * kIso + 1] != ' ')
+        return 0;
+    // The minutes, digits and points up to a blank, read as they are scanned when real() would
+    // take them the quick way.
+    const char* const minutos = inicioValor + kInstantes;
+    const char* p = minutos;
+    std::uint64_t valorMinutos = 0;  // the digits' number, while there are at most 15
+    const char* punto = nullptr;
+    for (; p < fin; ++p) {
+        const unsigned cifra = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+        if (cifra <= 9) valorMinutos = valorMinutos * 10 + cifra;
+        else if (*p == '.' && !punto) punto = p;
+        else if (*p != '.') break;
+        else punto = fin;  // a second point: real() reads it the long way
+    }
+    if (p == minutos || p == fin || *p != ' ') return 0;
+    const std::size_t largoMinutos = static_cast<std::size_t>(p - minutos);
+    if (punto == nullptr && largoMinutos <= 15) {
+        s.minutos = static_cast<double>(valorMinutos);
+    } else if (!real(std::string_view(minutos, largoMinutos), s.minutos)) {
+        return 0;
+    }
+    // The price: most often the last one's text, compared as two 8-byte numbers when 16 bytes
+    // are there to load, else digits and points read as a price.
     const char* const precio = ++p;
-    while (p < fin && cifraOPunto(*p)) ++p;
-    if (p == precio || static_cast<std::size_t>(p - inicioValor) > kMaxCaracteresValorIni) return 0;
+    if (largoPrecio_ <= 16 && fin - precio >= 16) {
+        const std::size_t n = largoPrecio_;
+        const std::uint64_t bajo = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * n) - 1;
+        const std::uint64_t alto = n <= 8 ? 0 : n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * (n - 8)) - 1;
+        if ((((ochoBytes(precio) ^ ochoBytes(precioTexto_.data())) & bajo) |
+             ((ochoBytes(precio + 8) ^ ochoBytes(precioTexto_.data() + 8)) & alto)) == 0 &&
+            (precio[n] == '\n' || precio[n] == '\r')) {
+            p = precio + n;
+            s.precioHora = precio_;
+        }
+    }
+    if (p == precio) {
+        while (p < fin && ((*p >= '0' && *p <= '9') || *p == '.')) ++p;
+        if (p == precio || !leerPrecio(std::string_view(precio, static_cast<std::size_t>(p - precio)), s.precioHora))
+            return 0;
+    }
+    if (static_cast<std::size_t>(p - inicioValor) > kMaxCaracteresValorIni) return 0;
     std::size_t largo = static_cast<std::size_t>(p - resto.data());
     if (p != fin) {
         if (*p != '\n' && *p != '\r') return 0;
         largo += (*p == '\r' && p + 1 < fin && p[1] == '\n') ? 2 : 1;
     }
-    clave = static_cast<std::int64_t>(instante);
+    if (!leerInstante(inicioValor, s.inicio, s.desfaseInicio) ||
+        !leerInstante(inicioValor + kIso + 1, s.fin, s.desfaseFin))
+        return 0;
+    s.clave = static_cast<std::int64_t>(instante);
     valor = std::string_view(inicioValor, static_cast<std::size_t>(p - inicioValor));
     return largo;
 }

@@ -48,15 +48,6 @@ std::string claveSesion(std::int64_t instante);
 // The instant of a session's key, std::nullopt for any other key.
 std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave);
 
-// The line that stops write for a session, "Sesion 1765785600000=<value>" and its line end
-// (CR, LF, CRLF, or none at the text's end), at the start of `resto`, as a reader of a whole
-// file takes it (recorrerSeccionesIni's tomarLinea): returns the line's length with its end, and
-// puts its key's instant (the digits' number, as instanteDeClaveSesion reads it) in `clave` and
-// its value in `valor`, which is then the reader's to read (LectorSesiones::leerValor). Any
-// other line (blanks, quotes, another key, a key of more than 18 digits, bytes beyond ASCII in
-// the numbers, a value longer than a read keeps) gives 0, for the rules to read.
-std::size_t lineaDeSesion(std::string_view resto, std::int64_t& clave, std::string_view& valor);
-
 // A session's value, and back; std::nullopt for a value that is not one. A value that reads as
 // a session holds its start's text in its first kLargoInstanteGuardado characters, and its
 // end's in as many after the space that follows.
@@ -75,6 +66,14 @@ public:
     bool leer(std::string_view clave, std::string_view valor, Sesion& sesion);
     // The same for a key already read into `sesion.clave`.
     bool leerValor(std::string_view valor, Sesion& sesion);
+    // The line that stops write for a session, "Sesion 1765785600000=<value>" and its line end
+    // (CR, LF, CRLF, or none at the text's end), at the start of `resto`, as a reader of a whole
+    // file takes it (recorrerSeccionesIni's tomarLinea): read into `sesion` as leer reads its key
+    // and value, with the value's text put in `valor`; returns the line's length with its end.
+    // Any other line gives 0, for the rules to read: blanks, quotes, another key, a key of more
+    // than 18 digits, numbers that are not digits and points, a value longer than a read keeps,
+    // or a value that is no session.
+    std::size_t leerLinea(std::string_view resto, Sesion& sesion, std::string_view& valor);
 
 private:
     bool leerInstante(const char* iso, std::int64_t& instante, int& desfase);

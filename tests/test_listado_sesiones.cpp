@@ -194,6 +194,20 @@ TEST_F(ListadoDeSesiones, DirectoComoAtravesDelHistorial) {
          "\nSesion 1234567890123456789=" + s + "\nSesion 0000000000000000009=" + s + "\nSesion 00000010=" + t +
          "\nSesion 099999999=" + s + "\nSesion 0123456789012345678=" + s + "\nSesion 12345678901234567x=" + t + "\nSesion 99999999999999999999=" + t +
          "\nSesion 1234567=" + s + "\n"},
+        // Minutes and prices that share their first characters with the line before's, to any
+        // length, or that only the long way reads; the last line has no line end.
+        {"números parecidos", [&] {
+             std::string texto = "[Web]\n";
+             const char* const numeros[][2] = {
+                 {"90", "20"}, {"090", "205"}, {"90.5", "20"}, {"9.0.1", "20."}, {"1234567890123456", "2"},
+                 {".5", "35.123456789"}, {"5.", "35.123456788"}, {"123456789012345", "35.1234567890123"},
+                 {"1", "35.1234567890124"}, {"2", "35.1234567890124"}, {"3", "35.12345678901234567"},
+                 {"4", "35.12345678901234568"}, {"5", "35.1234567"}, {"6", "35.12345678"}, {"7", "35.1234567"}};
+             int clave = 1;
+             for (const auto& n : numeros)
+                 texto += "Sesion " + std::to_string(clave++) + "=" + s.substr(0, 60) + n[0] + " " + n[1] + "\n";
+             return texto + "Sesion 99=" + s.substr(0, 60) + "7 35.12345678";
+         }()},
     };
     const std::vector<std::optional<std::string>> nombres{std::nullopt, "web", "otro", "A]B", "ñandú", "Café",
                                                           "KELVIN", "Diseño", "", "nadie"};
