@@ -23,6 +23,28 @@ long long redondeado(double x) {
     return entero;
 }
 
+// The two digits of each number below 100.
+constexpr char kPares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// `n` in decimal digits at `p`; returns where they end. Two digits at a time from the last, as
+// std::to_chars does, without its call: a listing writes two of these a row.
+char* escribirNatural(char* p, unsigned long long n) {
+    unsigned cifras = 1;
+    for (unsigned long long tope = 10; cifras < 20 && n >= tope; tope *= 10) ++cifras;
+    char* const fin = p + cifras;
+    char* q = fin;
+    for (; n >= 100; n /= 100) {
+        q -= 2;
+        std::memcpy(q, kPares + 2 * (n % 100), 2);
+    }
+    if (n >= 10) std::memcpy(q - 2, kPares + 2 * n, 2);
+    else q[-1] = static_cast<char>('0' + n);
+    return fin;
+}
+
 // The amount to the cent, `marca` before the cents, written at `p` (room for 48 characters and
 // the mark); returns where it ends. An amount of more cents than a long long holds (a session of
 // 1e300 minutes, typed into the file by hand) has no cents to round to: it is written as its
@@ -38,14 +60,14 @@ char* escribirImporte(char* p, double importe, std::string_view marca) {
         return p;
     }
     const long long c = centimos(importe);
-    const long long a = std::llabs(c);
+    const unsigned long long a = c < 0 ? 0 - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
     if (c < 0) *p++ = '-';
-    p = std::to_chars(p, p + 24, a / 100).ptr;
+    const unsigned long long entero = a / 100;
+    p = escribirNatural(p, entero);
     if (marca.size() == 1) *p++ = marca[0];
     else p = std::copy(marca.begin(), marca.end(), p);
-    *p++ = static_cast<char>('0' + a % 100 / 10);
-    *p++ = static_cast<char>('0' + a % 10);
-    return p;
+    std::memcpy(p, kPares + 2 * (a - entero * 100), 2);
+    return p + 2;
 }
 
 std::string conMarca(double importe, const std::string& marca) {
@@ -143,8 +165,16 @@ void EscritorSesiones::fila(double minutos, double precioHora, std::string_view 
     char* p = tabla_.abrirFila(inicioFila_.size() + inicio.size() + piezas_[2].size() + fin.size() + piezas_[3].size() +
                                kMaxNumeroEnFormato + precioCelda_.size() + 48 + piezas_[6].size());
     p = copiar(copiar(copiar(copiar(copiar(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
-    char* const finMinutos = escribirNumeroEnFormato(p, minutos);
-    p = copiar(finMinutos ? finMinutos : copiar(p, nada_), precioCelda_);
+    // Whole minutes below 10,000, the common case, are their digits (as escribirNumeroEnFormato
+    // writes them).
+    if (minutos >= 0 && minutos < 10000 && !std::signbit(minutos) &&
+        static_cast<double>(static_cast<int>(minutos)) == minutos) {
+        p = escribirNatural(p, static_cast<unsigned>(minutos));
+    } else {
+        char* const finMinutos = escribirNumeroEnFormato(p, minutos);
+        p = finMinutos ? finMinutos : copiar(p, nada_);
+    }
+    p = copiar(p, precioCelda_);
     char* const finImporte = escribirImporte(p, importeDe(minutos, precioHora), ".");
     p = finImporte != p ? finImporte : copiar(p, nada_);
     tabla_.cerrarFila(copiar(p, piezas_[6]));

@@ -833,6 +833,16 @@ TEST(ImporteDeSesion, AlCentimoONadaQueRedondear) {
         EXPECT_EQ(importeSinRegion(c.importe), c.conPunto);
         EXPECT_EQ(importeRegional(c.importe), c.regional);
     }
+    // Whole units of every number of digits whose cents a double holds exactly, on either side
+    // of each power of ten, and cents of one digit and of two.
+    for (long long potencia = 1; potencia <= 10'000'000'000'000; potencia *= 10) {
+        for (const long long n : {potencia - 1, potencia, potencia + 1}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(importeSinRegion(static_cast<double>(n)), std::to_string(n) + ".00");
+        }
+    }
+    EXPECT_EQ(importeSinRegion(1234567.05), "1234567.05");
+    EXPECT_EQ(importeSinRegion(-98765.4), "-98765.40");
     // The cents are rounded as std::llround rounds: halves away from zero, and the doubles on
     // either side of a half, of a whole number, and of the sizes where a double's fraction runs out.
     for (const double base : {0.5, 1.5, 2.5, 0.49999999999999994, 1.0, 4503599627370495.5, 4503599627370496.0,
