@@ -129,13 +129,14 @@ bool mismosBytes(const char* a, const char* b) {
 
 }  // namespace
 
-// "2026-12-15T09:00:00.000+01:00": the instant and the offset. Read digit by digit, the date and
-// the offset only when their text is not the last one's: a listing of every session reads two of
-// these per session, and most share their date and their offset with the one before.
+// "2026-12-15T09:00:00.000+01:00": the instant and the offset. The date and the offset are read
+// digit by digit only when their text is not the last one's: a listing of every session reads
+// two of these per session, and most share their date and their offset with the one before.
+// The rest is read as two numbers of eight bytes and four, each check a branch that is never
+// taken for a value that stops wrote.
 bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& desfase) {
-    unsigned malas = 0;
-    if (!mismosBytes<sizeof fecha_>(p, fecha_.data())) {
-        malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
+    if (!mismosBytes<sizeof fecha_>(p, fecha_.data())) [[unlikely]] {
+        unsigned malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
         const int y = dosCifras(p, malas) * 100 + dosCifras(p + 2, malas), mo = dosCifras(p + 5, malas),
                   d = dosCifras(p + 8, malas);
         malas |= static_cast<unsigned>(mo < 1) | static_cast<unsigned>(mo > 12) | static_cast<unsigned>(d < 1) |
@@ -143,29 +144,44 @@ bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& de
         if (malas) return false;
         std::memcpy(fecha_.data(), p, fecha_.size());
         dias_ = diasDeFecha(y, mo, d);
+        base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
     }
-    if (!mismosBytes<sizeof desfaseTexto_>(p + 23, desfaseTexto_.data())) {
-        malas = static_cast<unsigned>(p[23] != '+' && p[23] != '-') | static_cast<unsigned>(p[26] != ':');
+    if (!mismosBytes<sizeof desfaseTexto_>(p + 23, desfaseTexto_.data())) [[unlikely]] {
+        unsigned malas = static_cast<unsigned>(p[23] != '+' && p[23] != '-') | static_cast<unsigned>(p[26] != ':');
         const int dh = dosCifras(p + 24, malas), dm = dosCifras(p + 27, malas);
         if (malas | static_cast<unsigned>(dm > 59)) return false;
         std::memcpy(desfaseTexto_.data(), p + 23, desfaseTexto_.size());
         desfase_ = (p[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
+        base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
     }
-    // The time of day, every check taken together, with no branch between: "HH:MM:SS" as one
-    // number of eight bytes, its colons made zeros, is eight digits, and each pair of them is
-    // made one number at once.
+    // "THH:MM:SS.mmm": the time of day as one number of eight bytes, whose colons made zeros
+    // leave eight digits, each pair of them made one number at once; then ".mmm" as one of four.
     constexpr std::uint64_t kDosPuntos = 0x00003A00003A0000, kLugarDosPuntos = 0x0000FF0000FF0000;
     const std::uint64_t hora = ochoBytes(p + 11);
-    const std::uint64_t cifras = (hora & ~kLugarDosPuntos) | (0x0000300000300000 & kLugarDosPuntos);
-    malas = static_cast<unsigned>(p[10] != 'T') | static_cast<unsigned>((hora & kLugarDosPuntos) != kDosPuntos) |
-            static_cast<unsigned>(noCifras(cifras) != 0) | static_cast<unsigned>(p[19] != '.');
-    const std::uint64_t v = valoresDeCifras(cifras), pares = v * 10 + (v >> 8);
-    const int h = static_cast<int>(pares & 0xFF), mi = static_cast<int>(pares >> 24 & 0xFF),
-              s = static_cast<int>(pares >> 48 & 0xFF), ms = dosCifras(p + 20, malas) * 10 + digitos(p + 22, 1, malas);
-    if (malas | static_cast<unsigned>(h > 23) | static_cast<unsigned>(mi > 59) | static_cast<unsigned>(s > 59))
+    if (p[10] != 'T' || (hora & kLugarDosPuntos) != kDosPuntos) [[unlikely]]
         return false;
+    const std::uint64_t cifras = hora ^ (kDosPuntos ^ 0x0000300000300000);
+    if (noCifras(cifras) != 0) [[unlikely]]
+        return false;
+    const std::uint64_t v = valoresDeCifras(cifras), pares = v * 10 + (v >> 8);
+    // Hours, minutes and seconds (bytes 0, 3 and 6 of the pairs) past 23, 59 and 59 carry into
+    // their byte's high bit.
+    constexpr std::uint64_t kLugares = 0x00FF0000FF0000FF, kTopes = 0x0044000044000068, kAltos = 0x0080000080000080;
+    if ((((pares & kLugares) + kTopes) & kAltos) != 0) [[unlikely]]
+        return false;
+    std::uint32_t milesimas;
+    std::memcpy(&milesimas, p + 19, sizeof milesimas);
+    if constexpr (std::endian::native == std::endian::big) milesimas = __builtin_bswap32(milesimas);
+    // ".mmm", the point made a zero: four digits.
+    const std::uint32_t ms4 = milesimas ^ ('.' ^ '0');
+    if ((static_cast<unsigned char>(milesimas) != '.') | ((noCifras(ms4) & 0xFFFFFFFF) != 0)) [[unlikely]]
+        return false;
+    const std::uint32_t m = ms4 - 0x30303030;
+    const int h = static_cast<int>(pares & 0xFF), mi = static_cast<int>(pares >> 24 & 0xFF),
+              s = static_cast<int>(pares >> 48 & 0xFF),
+              ms = static_cast<int>((m >> 8 & 0xFF) * 100 + (m >> 16 & 0xFF) * 10 + (m >> 24));
     desfase = desfase_;
-    instante = (dias_ - kDiasHasta1970) * kMsPorDia + ((h * 60LL + mi) * 60 + s) * 1000 + ms - desfase * 1000LL;
+    instante = base_ + h * 3'600'000LL + mi * 60'000 + s * 1000 + ms;
     return true;
 }
 

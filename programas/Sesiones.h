@@ -85,6 +85,7 @@ private:
     std::int64_t dias_ = 0;
     std::array<char, 6> desfaseTexto_{};  // "+01:00"
     int desfase_ = 0;
+    std::int64_t base_ = 0;  // that date's local midnight under that offset, in ms since 1970 UTC
     std::array<char, 24> precioTexto_{};
     std::size_t largoPrecio_ = precioTexto_.size() + 1;
     double precio_ = 0;
