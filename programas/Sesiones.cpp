@@ -129,31 +129,39 @@ bool mismosBytes(const char* a, const char* b) {
 
 }  // namespace
 
+bool LectorSesiones::leerFecha(const char* p) {
+    unsigned malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
+    const int y = dosCifras(p, malas) * 100 + dosCifras(p + 2, malas), mo = dosCifras(p + 5, malas),
+              d = dosCifras(p + 8, malas);
+    malas |= static_cast<unsigned>(mo < 1) | static_cast<unsigned>(mo > 12) | static_cast<unsigned>(d < 1) |
+             static_cast<unsigned>(d > 31);
+    if (malas) return false;
+    std::memcpy(fecha_.data(), p, fecha_.size());
+    dias_ = diasDeFecha(y, mo, d);
+    base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
+    return true;
+}
+
+bool LectorSesiones::leerDesfase(const char* p) {
+    unsigned malas = static_cast<unsigned>(p[0] != '+' && p[0] != '-') | static_cast<unsigned>(p[3] != ':');
+    const int dh = dosCifras(p + 1, malas), dm = dosCifras(p + 4, malas);
+    if (malas | static_cast<unsigned>(dm > 59)) return false;
+    std::memcpy(desfaseTexto_.data(), p, desfaseTexto_.size());
+    desfase_ = (p[0] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
+    base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
+    return true;
+}
+
 // "2026-12-15T09:00:00.000+01:00": the instant and the offset. The date and the offset are read
 // digit by digit only when their text is not the last one's: a listing of every session reads
 // two of these per session, and most share their date and their offset with the one before.
 // The rest is read as two numbers of eight bytes and four, each check a branch that is never
-// taken for a value that stops wrote.
-bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& desfase) {
-    if (!mismosBytes<sizeof fecha_>(p, fecha_.data())) [[unlikely]] {
-        unsigned malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
-        const int y = dosCifras(p, malas) * 100 + dosCifras(p + 2, malas), mo = dosCifras(p + 5, malas),
-                  d = dosCifras(p + 8, malas);
-        malas |= static_cast<unsigned>(mo < 1) | static_cast<unsigned>(mo > 12) | static_cast<unsigned>(d < 1) |
-                 static_cast<unsigned>(d > 31);
-        if (malas) return false;
-        std::memcpy(fecha_.data(), p, fecha_.size());
-        dias_ = diasDeFecha(y, mo, d);
-        base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
-    }
-    if (!mismosBytes<sizeof desfaseTexto_>(p + 23, desfaseTexto_.data())) [[unlikely]] {
-        unsigned malas = static_cast<unsigned>(p[23] != '+' && p[23] != '-') | static_cast<unsigned>(p[26] != ':');
-        const int dh = dosCifras(p + 24, malas), dm = dosCifras(p + 27, malas);
-        if (malas | static_cast<unsigned>(dm > 59)) return false;
-        std::memcpy(desfaseTexto_.data(), p + 23, desfaseTexto_.size());
-        desfase_ = (p[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
-        base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
-    }
+// taken for a value that stops wrote. Written into each reader in this file.
+[[gnu::always_inline]] inline bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& desfase) {
+    if (!mismosBytes<sizeof fecha_>(p, fecha_.data()) && !leerFecha(p)) [[unlikely]]
+        return false;
+    if (!mismosBytes<sizeof desfaseTexto_>(p + 23, desfaseTexto_.data()) && !leerDesfase(p + 23)) [[unlikely]]
+        return false;
     // "THH:MM:SS.mmm": the time of day as one number of eight bytes, whose colons made zeros
     // leave eight digits, each pair of them made one number at once; then ".mmm" as one of four.
     constexpr std::uint64_t kDosPuntos = 0x00003A00003A0000, kLugarDosPuntos = 0x0000FF0000FF0000;

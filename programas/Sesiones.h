@@ -77,6 +77,9 @@ public:
 
 private:
     bool leerInstante(const char* iso, std::int64_t& instante, int& desfase);
+    // A date ("2026-12-15") or an offset ("+01:00") that is not the last one's.
+    [[gnu::noinline]] bool leerFecha(const char* fecha);
+    [[gnu::noinline]] bool leerDesfase(const char* desfase);
     bool leerPrecio(std::string_view texto, double& precio);
 
     // The last date and offset read, as their text and what it gave; the text starts as no
