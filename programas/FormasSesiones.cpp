@@ -153,6 +153,25 @@ void EscritorSesiones::fila(double minutos, double precioHora, std::string_view 
         else std::memcpy(p, texto.data(), texto.size());
         return p + texto.size();
     };
+    // The program's cell, the price's and the row's end, the same row after row: up to 16
+    // characters in two loads and stores of a fixed size, which overlap.
+    const auto copiarCorto = [](char* p, std::string_view texto) {
+        const std::size_t n = texto.size();
+        const char* const t = texto.data();
+        const auto dos = [&]<std::size_t k>() {
+            char a[k], b[k];
+            std::memcpy(a, t, k);
+            std::memcpy(b, t + n - k, k);
+            std::memcpy(p, a, k);
+            std::memcpy(p + n - k, b, k);
+        };
+        if (n >= 8 && n <= 16) dos.template operator()<8>();
+        else if (n >= 4 && n < 8) dos.template operator()<4>();
+        else if (n >= 2 && n < 4) dos.template operator()<2>();
+        else if (n == 1) *p = *t;
+        else if (n > 16) std::memcpy(p, t, n);
+        return p + n;
+    };
     if (!(precioHora == precio_)) {
         precio_ = precioHora;
         char texto[kMaxNumeroEnFormato];
@@ -164,7 +183,7 @@ void EscritorSesiones::fila(double minutos, double precioHora, std::string_view 
     // an amount's 48.
     char* p = tabla_.abrirFila(inicioFila_.size() + inicio.size() + piezas_[2].size() + fin.size() + piezas_[3].size() +
                                kMaxNumeroEnFormato + precioCelda_.size() + 48 + piezas_[6].size());
-    p = copiar(copiar(copiar(copiar(copiar(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
+    p = copiar(copiar(copiar(copiar(copiarCorto(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
     // Whole minutes below 10,000, the common case, are their digits (as escribirNumeroEnFormato
     // writes them).
     if (minutos >= 0 && minutos < 10000 && !std::signbit(minutos) &&
@@ -174,10 +193,10 @@ void EscritorSesiones::fila(double minutos, double precioHora, std::string_view 
         char* const finMinutos = escribirNumeroEnFormato(p, minutos);
         p = finMinutos ? finMinutos : copiar(p, nada_);
     }
-    p = copiar(p, precioCelda_);
+    p = copiarCorto(p, precioCelda_);
     char* const finImporte = escribirImporte(p, importeDe(minutos, precioHora), ".");
     p = finImporte != p ? finImporte : copiar(p, nada_);
-    tabla_.cerrarFila(copiar(p, piezas_[6]));
+    tabla_.cerrarFila(copiarCorto(p, piezas_[6]));
 }
 
 std::string EscritorSesiones::terminar() { return tabla_.terminar(); }
