@@ -144,7 +144,15 @@ void EscritorSesiones::fila(const Sesion& s, std::string_view inicio, std::strin
     fila(s.minutos, s.precioHora, inicio, fin);
 }
 
+void EscritorSesiones::filaGuardada(double minutos, double precioHora, const char* inicio, const char* fin) {
+    filaEn(minutos, precioHora, {inicio, 0}, {fin, 0});
+}
+
 void EscritorSesiones::fila(double minutos, double precioHora, std::string_view inicio, std::string_view fin) {
+    filaEn(minutos, precioHora, {inicio.data(), inicio.size()}, {fin.data(), fin.size()});
+}
+
+void EscritorSesiones::filaEn(double minutos, double precioHora, Instante inicio, Instante fin) {
     // Most pieces are a comma, and most instants 25 characters: those are copied without a call.
     const auto copiar = [](char* p, std::string_view texto) {
         constexpr std::size_t kInstante = std::string_view("2026-12-15T09:00:00+01:00").size();
@@ -181,9 +189,20 @@ void EscritorSesiones::fila(double minutos, double precioHora, std::string_view 
     }
     // The row written in place: at most its pieces, the instants, a number's 32 characters and
     // an amount's 48.
-    char* p = tabla_.abrirFila(inicioFila_.size() + inicio.size() + piezas_[2].size() + fin.size() + piezas_[3].size() +
-                               kMaxNumeroEnFormato + precioCelda_.size() + 48 + piezas_[6].size());
-    p = copiar(copiar(copiar(copiar(copiarCorto(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
+    // A stored instant, "2026-12-15T09:00:00.000+01:00", is written as its first 19 characters
+    // and its offset, the 8 characters from its offset on (two more than the offset, which
+    // what follows writes over).
+    const auto instante = [&](char* p, Instante i) {
+        if (i.largo) return copiar(p, std::string_view(i.texto, i.largo));
+        std::memcpy(p, i.texto, 16);
+        std::memcpy(p + 11, i.texto + 11, 8);
+        std::memcpy(p + 19, i.texto + 23, 8);
+        return p + 25;
+    };
+    char* p = tabla_.abrirFila(inicioFila_.size() + std::max<std::size_t>(inicio.largo, 27) + piezas_[2].size() +
+                               std::max<std::size_t>(fin.largo, 27) + piezas_[3].size() + kMaxNumeroEnFormato +
+                               precioCelda_.size() + 48 + piezas_[6].size());
+    p = copiar(instante(copiar(instante(copiarCorto(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
     // Whole minutes below 10,000, the common case, are their digits (as escribirNumeroEnFormato
     // writes them).
     if (minutos >= 0 && minutos < 10000 && !std::signbit(minutos) &&

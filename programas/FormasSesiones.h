@@ -49,10 +49,21 @@ public:
     void fila(const Sesion& sesion, std::string_view inicio, std::string_view fin);
     // The same row from a session's minutes and price.
     void fila(double minutos, double precioHora, std::string_view inicio, std::string_view fin);
+    // The same with the start and the end as a session's value holds them,
+    // "2026-12-15T09:00:00.000+01:00", each followed by at least two characters, when their row
+    // text is their first 19 characters and their last 6 (a day within its month, and an offset
+    // of 0 written "+00:00").
+    void filaGuardada(double minutos, double precioHora, const char* inicio, const char* fin);
     // The whole text; the writer is spent.
     std::string terminar();
 
 private:
+    struct Instante {
+        const char* texto;
+        std::size_t largo;  // 0 for a stored instant
+    };
+    void filaEn(double minutos, double precioHora, Instante inicio, Instante fin);
+
     EscritorTabla tabla_;
     std::vector<std::string> piezas_;  // the text around the cells (EscritorTabla::piezas)
     std::string nada_;                 // an empty cell's text

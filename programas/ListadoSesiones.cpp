@@ -1,9 +1,7 @@
 #include "ListadoSesiones.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <unordered_set>
@@ -36,22 +34,16 @@ It delPeriodoPorInicio(It primera, It ultima, EnPeriodo enPeriodo, Inicio inicio
 // The length of an instant as a row writes it: "2026-12-15T09:00:00+01:00".
 constexpr std::size_t kInstanteEscrito = 25;
 
-// An instant as instanteIso writes it, from the text "2026-12-15T09:00:00.000+01:00" that a
-// session's value holds: "2026-12-15T09:00:00+01:00" ("-00:00" writes "+00:00", the offset 0).
-// A day past its month's end (31 April) is the calendar's to carry over, from the instant.
-std::uint8_t escribirInstanteLeido(std::array<char, kMaxInstanteIso>& destino, const char* iso, std::int64_t instante,
-                                   int desfase) {
-    const auto numero = [&](std::size_t desde, std::size_t cifras) {
-        int n = 0;
-        for (std::size_t i = desde; i < desde + cifras; ++i) n = n * 10 + (iso[i] - '0');
-        return n;
-    };
-    if (const int dia = numero(8, 2); dia > 28 && dia > diasDelMes(numero(0, 4), numero(5, 2)))
-        return static_cast<std::uint8_t>(escribirInstanteIso(destino.data(), instante, desfase) - destino.data());
-    std::memcpy(destino.data(), iso, 19);  // the date and the time of day, to the second
-    destino[19] = desfase < 0 ? '-' : '+';
-    std::memcpy(destino.data() + 20, iso + 24, 5);  // the offset's hours and minutes
-    return kInstanteEscrito;
+// Whether an instant's stored text, "2026-12-15T09:00:00.000+01:00", gives its row text as it
+// stands (as instanteIso writes it): its first 19 characters and its offset. Not so for a day
+// past its month's end (31 April), which the calendar carries over, nor for "-00:00", which is
+// written "+00:00".
+bool talCual(const char* iso, int desfase) {
+    const bool diaDelMes = iso[8] < '2' || (iso[8] == '2' && iso[9] <= '8') ||
+                           (iso[8] - '0') * 10 + (iso[9] - '0') <=
+                               diasDelMes((iso[0] - '0') * 1000 + (iso[1] - '0') * 100 + (iso[2] - '0') * 10 + (iso[3] - '0'),
+                                          (iso[5] - '0') * 10 + (iso[6] - '0'));
+    return diaDelMes && (iso[23] == '+' || desfase != 0);
 }
 
 }  // namespace
@@ -111,12 +103,12 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
             primera, ultima, [](const Leida& l) { return l.enPeriodo; }, [](const Leida& l) { return l.inicio; });
         if (primera != ultima) escritor.programa(*programa);
         for (auto l = primera; l != ultima; ++l) {
-            std::array<char, kMaxInstanteIso> inicio, fin;
-            const std::uint8_t largoInicio = escribirInstanteLeido(inicio, l->iso, l->inicio, l->desfaseInicio);
-            const std::uint8_t largoFin =
-                escribirInstanteLeido(fin, l->iso + kLargoInstanteGuardado + 1, l->fin, l->desfaseFin);
-            escritor.fila(l->minutos, l->precioHora, std::string_view(inicio.data(), largoInicio),
-                          std::string_view(fin.data(), largoFin));
+            const char* const isoFin = l->iso + kLargoInstanteGuardado + 1;
+            if (talCual(l->iso, l->desfaseInicio) && talCual(isoFin, l->desfaseFin))
+                escritor.filaGuardada(l->minutos, l->precioHora, l->iso, isoFin);
+            else
+                escritor.fila(l->minutos, l->precioHora, instanteIso(l->inicio, l->desfaseInicio),
+                              instanteIso(l->fin, l->desfaseFin));
         }
         leidas.clear();
         copias.clear();

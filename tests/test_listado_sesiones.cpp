@@ -194,6 +194,18 @@ TEST_F(ListadoDeSesiones, DirectoComoAtravesDelHistorial) {
          "\nSesion 1234567890123456789=" + s + "\nSesion 0000000000000000009=" + s + "\nSesion 00000010=" + t +
          "\nSesion 099999999=" + s + "\nSesion 0123456789012345678=" + s + "\nSesion 12345678901234567x=" + t + "\nSesion 99999999999999999999=" + t +
          "\nSesion 1234567=" + s + "\n"},
+        // Offsets of zero either way, and days at and past their month's end: a row copies the
+        // stored text only where it is the instant's own.
+        {"fechas y desfases", [] {
+             std::string texto = "[Web]\n";
+             int clave = 1;
+             for (const char* fecha : {"2024-02-29", "2026-02-28", "2026-02-29", "2026-04-30", "2026-04-31", "2026-12-31",
+                                       "2026-11-30", "2100-02-29", "2000-02-29"})
+                 for (const char* desfase : {"-00:00", "+00:00", "-00:30", "+14:00"})
+                     texto += "Sesion " + std::to_string(clave++) + "=" + fecha + "T23:59:59.999" + desfase + " " +
+                              fecha + "T00:00:00.000" + desfase + " 1 2\n";
+             return texto;
+         }()},
         // Minutes and prices that share their first characters with the line before's, to any
         // length, or that only the long way reads; the last line has no line end.
         {"números parecidos", [&] {
