@@ -154,7 +154,7 @@ void EscritorSesiones::fila(double minutos, double precioHora, std::string_view 
 
 void EscritorSesiones::filaEn(double minutos, double precioHora, Instante inicio, Instante fin) {
     // Most pieces are a comma, and most instants 25 characters: those are copied without a call.
-    const auto copiar = [](char* p, std::string_view texto) {
+    const auto copiar = [](char* p, std::string_view texto) __attribute__((always_inline)) {
         constexpr std::size_t kInstante = std::string_view("2026-12-15T09:00:00+01:00").size();
         if (texto.size() == 1) *p = texto[0];
         else if (texto.size() == kInstante) std::memcpy(p, texto.data(), kInstante);
@@ -163,7 +163,7 @@ void EscritorSesiones::filaEn(double minutos, double precioHora, Instante inicio
     };
     // The program's cell, the price's and the row's end, the same row after row: up to 16
     // characters in two loads and stores of a fixed size, which overlap.
-    const auto copiarCorto = [](char* p, std::string_view texto) {
+    const auto copiarCorto = [](char* p, std::string_view texto) __attribute__((always_inline)) {
         const std::size_t n = texto.size();
         const char* const t = texto.data();
         const auto dos = [&]<std::size_t k>() {
@@ -192,7 +192,7 @@ void EscritorSesiones::filaEn(double minutos, double precioHora, Instante inicio
     // A stored instant, "2026-12-15T09:00:00.000+01:00", is written as its first 19 characters
     // and its offset, the 8 characters from its offset on (two more than the offset, which
     // what follows writes over).
-    const auto instante = [&](char* p, Instante i) {
+    const auto instante = [&](char* p, Instante i) __attribute__((always_inline)) {
         if (i.largo) return copiar(p, std::string_view(i.texto, i.largo));
         std::memcpy(p, i.texto, 16);
         std::memcpy(p + 11, i.texto + 11, 8);

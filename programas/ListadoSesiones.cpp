@@ -38,12 +38,17 @@ constexpr std::size_t kInstanteEscrito = 25;
 // stands (as instanteIso writes it): its first 19 characters and its offset. Not so for a day
 // past its month's end (31 April), which the calendar carries over, nor for "-00:00", which is
 // written "+00:00".
-bool talCual(const char* iso, int desfase) {
-    const bool diaDelMes = iso[8] < '2' || (iso[8] == '2' && iso[9] <= '8') ||
-                           (iso[8] - '0') * 10 + (iso[9] - '0') <=
-                               diasDelMes((iso[0] - '0') * 1000 + (iso[1] - '0') * 100 + (iso[2] - '0') * 10 + (iso[3] - '0'),
-                                          (iso[5] - '0') * 10 + (iso[6] - '0'));
-    return diaDelMes && (iso[23] == '+' || desfase != 0);
+inline bool talCual(const char* iso, int desfase) {
+    const auto diaDelMes = [iso] {
+        const auto numero = [iso](std::size_t desde, std::size_t cifras) {
+            int n = 0;
+            for (std::size_t i = desde; i < desde + cifras; ++i) n = n * 10 + (iso[i] - '0');
+            return n;
+        };
+        return numero(8, 2) <= diasDelMes(numero(0, 4), numero(5, 2));
+    };
+    // Days up to the 28th are in every month.
+    return (iso[8] < '2' || (iso[8] == '2' && iso[9] <= '8') || diaDelMes()) && (iso[23] == '+' || desfase != 0);
 }
 
 }  // namespace
