@@ -138,71 +138,69 @@ void EscritorSesiones::fila(std::string_view programa, const Sesion& s, std::str
 void EscritorSesiones::programa(std::string_view programa) {
     programa_ = programa;
     inicioFila_ = piezas_[0] + tabla_.celdaEscrita({programa, VistaCelda::Tipo::texto}) + piezas_[1];
+    medirFila();
 }
+
+namespace {
+
+// Most pieces of a row are a comma, and most instants 25 characters: those are copied without a
+// call.
+[[gnu::always_inline]] inline char* copiar(char* p, std::string_view texto) {
+    constexpr std::size_t kInstante = std::string_view("2026-12-15T09:00:00+01:00").size();
+    if (texto.size() == 1) *p = texto[0];
+    else if (texto.size() == kInstante) std::memcpy(p, texto.data(), kInstante);
+    else std::memcpy(p, texto.data(), texto.size());
+    return p + texto.size();
+}
+
+// The program's cell, the price's and the row's end, the same row after row: up to 16
+// characters in two loads and stores of a fixed size, which overlap.
+[[gnu::always_inline]] inline char* copiarCorto(char* p, std::string_view texto) {
+    const std::size_t n = texto.size();
+    const char* const t = texto.data();
+    const auto dos = [&]<std::size_t k>() {
+        char a[k], b[k];
+        std::memcpy(a, t, k);
+        std::memcpy(b, t + n - k, k);
+        std::memcpy(p, a, k);
+        std::memcpy(p + n - k, b, k);
+    };
+    if (n >= 8 && n <= 16) dos.template operator()<8>();
+    else if (n >= 4 && n < 8) dos.template operator()<4>();
+    else if (n >= 2 && n < 4) dos.template operator()<2>();
+    else if (n == 1) *p = *t;
+    else if (n > 16) std::memcpy(p, t, n);
+    return p + n;
+}
+
+}  // namespace
 
 void EscritorSesiones::fila(const Sesion& s, std::string_view inicio, std::string_view fin) {
     fila(s.minutos, s.precioHora, inicio, fin);
 }
 
-void EscritorSesiones::filaGuardada(double minutos, double precioHora, const char* inicio, const char* fin) {
-    filaEn(minutos, precioHora, {inicio, 0}, {fin, 0});
+void EscritorSesiones::precio(double precioHora) {
+    precio_ = precioHora;
+    char texto[kMaxNumeroEnFormato];
+    const char* const finPrecio = escribirNumeroEnFormato(texto, precio_);
+    const std::string celda = finPrecio ? std::string(texto, static_cast<std::size_t>(finPrecio - texto)) : nada_;
+    precioCelda_ = piezas_[4] + celda + piezas_[5];
+    medirFila();
 }
 
-void EscritorSesiones::fila(double minutos, double precioHora, std::string_view inicio, std::string_view fin) {
-    filaEn(minutos, precioHora, {inicio.data(), inicio.size()}, {fin.data(), fin.size()});
+void EscritorSesiones::medirFila() {
+    // The pieces, a number's 32 characters and an amount's 48.
+    largoFila_ = inicioFila_.size() + piezas_[3].size() + kMaxNumeroEnFormato + precioCelda_.size() + 48 +
+                 piezas_[6].size();
 }
 
-void EscritorSesiones::filaEn(double minutos, double precioHora, Instante inicio, Instante fin) {
-    // Most pieces are a comma, and most instants 25 characters: those are copied without a call.
-    const auto copiar = [](char* p, std::string_view texto) __attribute__((always_inline)) {
-        constexpr std::size_t kInstante = std::string_view("2026-12-15T09:00:00+01:00").size();
-        if (texto.size() == 1) *p = texto[0];
-        else if (texto.size() == kInstante) std::memcpy(p, texto.data(), kInstante);
-        else std::memcpy(p, texto.data(), texto.size());
-        return p + texto.size();
-    };
-    // The program's cell, the price's and the row's end, the same row after row: up to 16
-    // characters in two loads and stores of a fixed size, which overlap.
-    const auto copiarCorto = [](char* p, std::string_view texto) __attribute__((always_inline)) {
-        const std::size_t n = texto.size();
-        const char* const t = texto.data();
-        const auto dos = [&]<std::size_t k>() {
-            char a[k], b[k];
-            std::memcpy(a, t, k);
-            std::memcpy(b, t + n - k, k);
-            std::memcpy(p, a, k);
-            std::memcpy(p + n - k, b, k);
-        };
-        if (n >= 8 && n <= 16) dos.template operator()<8>();
-        else if (n >= 4 && n < 8) dos.template operator()<4>();
-        else if (n >= 2 && n < 4) dos.template operator()<2>();
-        else if (n == 1) *p = *t;
-        else if (n > 16) std::memcpy(p, t, n);
-        return p + n;
-    };
-    if (!(precioHora == precio_)) {
-        precio_ = precioHora;
-        char texto[kMaxNumeroEnFormato];
-        const char* const finPrecio = escribirNumeroEnFormato(texto, precio_);
-        const std::string celda = finPrecio ? std::string(texto, static_cast<std::size_t>(finPrecio - texto)) : nada_;
-        precioCelda_ = piezas_[4] + celda + piezas_[5];
-    }
-    // The row written in place: at most its pieces, the instants, a number's 32 characters and
-    // an amount's 48.
-    // A stored instant, "2026-12-15T09:00:00.000+01:00", is written as its first 19 characters
-    // and its offset, the 8 characters from its offset on (two more than the offset, which
-    // what follows writes over).
-    const auto instante = [&](char* p, Instante i) __attribute__((always_inline)) {
-        if (i.largo) return copiar(p, std::string_view(i.texto, i.largo));
-        std::memcpy(p, i.texto, 16);
-        std::memcpy(p + 11, i.texto + 11, 8);
-        std::memcpy(p + 19, i.texto + 23, 8);
-        return p + 25;
-    };
-    char* p = tabla_.abrirFila(inicioFila_.size() + std::max<std::size_t>(inicio.largo, 27) + piezas_[2].size() +
-                               std::max<std::size_t>(fin.largo, 27) + piezas_[3].size() + kMaxNumeroEnFormato +
-                               precioCelda_.size() + 48 + piezas_[6].size());
-    p = copiar(instante(copiar(instante(copiarCorto(p, inicioFila_), inicio), piezas_[2]), fin), piezas_[3]);
+template <typename Instantes>
+void EscritorSesiones::filaCon(double minutos, double precioHora, std::size_t largoInstantes, Instantes instantes) {
+    if (!(precioHora == precio_)) [[unlikely]]
+        precio(precioHora);
+    // The row written in place.
+    char* p = tabla_.abrirFila(largoFila_ + largoInstantes);
+    p = copiar(instantes(copiarCorto(p, inicioFila_)), piezas_[3]);
     // Whole minutes below 10,000, the common case, are their digits (as escribirNumeroEnFormato
     // writes them).
     if (minutos >= 0 && minutos < 10000 && !std::signbit(minutos) &&
@@ -216,6 +214,25 @@ void EscritorSesiones::filaEn(double minutos, double precioHora, Instante inicio
     char* const finImporte = escribirImporte(p, importeDe(minutos, precioHora), ".");
     p = finImporte != p ? finImporte : copiar(p, nada_);
     tabla_.cerrarFila(copiarCorto(p, piezas_[6]));
+}
+
+void EscritorSesiones::fila(double minutos, double precioHora, std::string_view inicio, std::string_view fin) {
+    filaCon(minutos, precioHora, inicio.size() + piezas_[2].size() + fin.size(),
+            [&](char* p) { return copiar(copiar(copiar(p, inicio), piezas_[2]), fin); });
+}
+
+void EscritorSesiones::filaGuardada(double minutos, double precioHora, const char* inicio, const char* fin) {
+    // A stored instant, "2026-12-15T09:00:00.000+01:00", is written as its first 19 characters
+    // and its offset, the 8 characters from its offset on (two more than the offset, which what
+    // follows writes over).
+    const auto instante = [](char* p, const char* guardado) {
+        std::memcpy(p, guardado, 16);
+        std::memcpy(p + 11, guardado + 11, 8);
+        std::memcpy(p + 19, guardado + 23, 8);
+        return p + 25;
+    };
+    filaCon(minutos, precioHora, 25 + piezas_[2].size() + 27,
+            [&](char* p) { return instante(copiar(instante(p, inicio), piezas_[2]), fin); });
 }
 
 std::string EscritorSesiones::terminar() { return tabla_.terminar(); }

@@ -58,11 +58,12 @@ public:
     std::string terminar();
 
 private:
-    struct Instante {
-        const char* texto;
-        std::size_t largo;  // 0 for a stored instant
-    };
-    void filaEn(double minutos, double precioHora, Instante inicio, Instante fin);
+    // A row whose start and end `instantes` writes, in at most `largoInstantes` characters, at
+    // the place it is given after the program's cell, returning where they end.
+    template <typename Instantes>
+    void filaCon(double minutos, double precioHora, std::size_t largoInstantes, Instantes instantes);
+    void precio(double precioHora);  // the price of the rows that follow
+    void medirFila();                // largoFila_ for the program and price
 
     EscritorTabla tabla_;
     std::vector<std::string> piezas_;  // the text around the cells (EscritorTabla::piezas)
@@ -74,6 +75,7 @@ private:
     std::string inicioFila_;
     double precio_;
     std::string precioCelda_;
+    std::size_t largoFila_ = 0;  // the most that a row writes beside its start and end
 };
 
 // An aligned text table in the regional forms (date, times, amounts): Programa, Fecha, Inicio,

@@ -164,15 +164,10 @@ void EscritorTabla::anadir(std::string_view texto) {
     usado_ = static_cast<std::size_t>(copiar(espacio(texto.size()), texto) - texto_.data());
 }
 
-char* EscritorTabla::abrirFila(std::size_t largo) {
+char* EscritorTabla::abrirFilaConEspacio(std::size_t largo) {
     if (formato_ != FormatoSalida::json) return espacio(largo);
     const std::string_view apertura = filas_ ? ",\n {" : "\n {";
     return copiar(espacio(apertura.size() + largo), apertura);
-}
-
-void EscritorTabla::cerrarFila(const char* fin) {
-    usado_ = static_cast<std::size_t>(fin - texto_.data());
-    ++filas_;
 }
 
 std::vector<std::string> EscritorTabla::piezas(std::span<const VistaCelda::Tipo> tipos) const {

@@ -94,10 +94,18 @@ public:
     // Room for a row of at most `largo` characters after the text, whose opening (JSON's comma
     // and brace) is written: where the caller writes the rest of the row; then cerrarFila with
     // where it ended.
-    char* abrirFila(std::size_t largo);
-    void cerrarFila(const char* fin);
+    char* abrirFila(std::size_t largo) {
+        if (formato_ != FormatoSalida::json && texto_.size() - usado_ >= largo) [[likely]]
+            return texto_.data() + usado_;
+        return abrirFilaConEspacio(largo);
+    }
+    void cerrarFila(const char* fin) {
+        usado_ = static_cast<std::size_t>(fin - texto_.data());
+        ++filas_;
+    }
 
 private:
+    char* abrirFilaConEspacio(std::size_t largo);
     char* espacio(std::size_t largo);  // room for `largo` characters after the text
     void anadir(std::string_view texto);
 
