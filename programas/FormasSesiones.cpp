@@ -49,16 +49,19 @@ char* escribirNatural(char* p, unsigned long long n) {
 // the mark); returns where it ends. An amount of more cents than a long long holds (a session of
 // 1e300 minutes, typed into the file by hand) has no cents to round to: it is written as its
 // shortest text; one that is not finite, as nothing.
-char* escribirImporte(char* p, double importe, std::string_view marca) {
-    if (!(std::fabs(importe * 100) < std::ldexp(1.0, 63))) {
-        char numero[kMaxNumeroEnFormato];
-        const char* const fin = escribirNumeroEnFormato(numero, importe);
-        for (const char* c = numero; fin && c != fin; ++c) {
-            if (*c == '.') p = std::copy(marca.begin(), marca.end(), p);
-            else *p++ = *c;
-        }
-        return p;
+[[gnu::noinline]] char* escribirImporteSinCentimos(char* p, double importe, std::string_view marca) {
+    char numero[kMaxNumeroEnFormato];
+    const char* const fin = escribirNumeroEnFormato(numero, importe);
+    for (const char* c = numero; fin && c != fin; ++c) {
+        if (*c == '.') p = std::copy(marca.begin(), marca.end(), p);
+        else *p++ = *c;
     }
+    return p;
+}
+
+char* escribirImporte(char* p, double importe, std::string_view marca) {
+    if (!(std::fabs(importe * 100) < std::ldexp(1.0, 63))) [[unlikely]]
+        return escribirImporteSinCentimos(p, importe, marca);
     const long long c = centimos(importe);
     const unsigned long long a = c < 0 ? 0 - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
     if (c < 0) *p++ = '-';
