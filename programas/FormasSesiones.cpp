@@ -30,10 +30,26 @@ constexpr char kPares[] =
     "8081828384858687888990919293949596979899";
 
 // `n` in decimal digits at `p`; returns where they end. Two digits at a time from the last, as
-// std::to_chars does, without its call: a listing writes two of these a row.
+// std::to_chars does, without its call: a listing writes two of these a row, most of them below
+// 10,000.
 char* escribirNatural(char* p, unsigned long long n) {
-    unsigned cifras = 1;
-    for (unsigned long long tope = 10; cifras < 20 && n >= tope; tope *= 10) ++cifras;
+    if (n < 100) {
+        if (n < 10) {
+            *p = static_cast<char>('0' + n);
+            return p + 1;
+        }
+        std::memcpy(p, kPares + 2 * n, 2);
+        return p + 2;
+    }
+    if (n < 10000) {
+        const unsigned long long alto = n / 100, bajo = n - alto * 100;
+        if (alto < 10) *p++ = static_cast<char>('0' + alto);
+        else p = static_cast<char*>(std::memcpy(p, kPares + 2 * alto, 2)) + 2;
+        std::memcpy(p, kPares + 2 * bajo, 2);
+        return p + 2;
+    }
+    unsigned cifras = 5;
+    for (unsigned long long tope = 100000; cifras < 20 && n >= tope; tope *= 10) ++cifras;
     char* const fin = p + cifras;
     char* q = fin;
     for (; n >= 100; n /= 100) {
@@ -45,10 +61,6 @@ char* escribirNatural(char* p, unsigned long long n) {
     return fin;
 }
 
-// The amount to the cent, `marca` before the cents, written at `p` (room for 48 characters and
-// the mark); returns where it ends. An amount of more cents than a long long holds (a session of
-// 1e300 minutes, typed into the file by hand) has no cents to round to: it is written as its
-// shortest text; one that is not finite, as nothing.
 [[gnu::noinline]] char* escribirImporteSinCentimos(char* p, double importe, std::string_view marca) {
     char numero[kMaxNumeroEnFormato];
     const char* const fin = escribirNumeroEnFormato(numero, importe);
