@@ -92,6 +92,8 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
     std::vector<Leida> leidas;
     std::deque<std::string> copias;
     bool clavesEnAumento = true;  // no key repeated, then
+    std::int64_t ultimaClave = 0;  // of the last session read in the section, if any
+    const bool todoElTiempo = !periodo.desde && !periodo.hasta;
     const std::less<const char*> antes;
     const auto delTexto = [&](const char* p) { return !antes(p, texto.data()) && antes(p, texto.data() + texto.size()); };
     Sesion s;
@@ -122,11 +124,12 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
     };
     // A session read into `s` from its value `valor`.
     const auto anotar = [&](std::string_view valor) {
-        if (!leidas.empty() && s.clave <= leidas.back().clave) clavesEnAumento = false;
+        if (s.clave <= ultimaClave && !leidas.empty()) clavesEnAumento = false;
+        ultimaClave = s.clave;
         const char* iso = valor.data();
         if (!delTexto(iso)) iso = copias.emplace_back(valor).data();
         leidas.push_back({s.clave, s.inicio, s.fin, s.minutos, s.precioHora, iso, s.desfaseInicio, s.desfaseFin,
-                          periodo.contiene(s)});
+                          todoElTiempo || periodo.contiene(s)});
     };
     recorrerSeccionesIni(
         texto,
