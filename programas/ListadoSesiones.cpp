@@ -155,11 +155,15 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
             }
             anotar(valor);
         },
+        // The session lines one after the other, as stops leave them.
         [&](std::string_view resto) {
+            std::size_t tomado = 0;
             std::string_view valor;
-            const std::size_t largo = lector.leerLinea(resto, s, valor);
-            if (largo) anotar(valor);
-            return largo;
+            while (const std::size_t largo = lector.leerLinea(resto.substr(tomado), s, valor)) {
+                anotar(valor);
+                tomado += largo;
+            }
+            return tomado;
         });
     cerrarPrograma();
     if (!encontrado) return std::nullopt;

@@ -108,12 +108,13 @@ private:
 // section's key lines, which `clave` then gets in file order. A listing of a file of many
 // sessions reads it this way.
 //
-// Such a reader may also take a line of a wanted section itself, before the rules read it:
-// `tomarLinea` gets the text from the line's start to the text's end, and returns how much of it
-// the line takes with its line end (CR, LF, CRLF, or none at the text's end) when it took it, or
-// 0 to leave it to the rules and `clave`. It may only take a line that the rules read as a key
-// line whose key and value are the line's own bytes: it starts with neither a blank, "[" nor
-// ";", holds no blank around its key nor its value, nor quotes around the value, and is ASCII.
+// Such a reader may also take lines of a wanted section itself, before the rules read them:
+// `tomarLinea` gets the text from a line's start to the text's end, and returns how much of it
+// the lines it took take with their line ends (CR, LF, CRLF, or none at the text's end): that
+// line and as many of those after it as it wants, or 0 to leave the line to the rules and
+// `clave`. It may only take lines that the rules read as key lines whose key and value are the
+// line's own bytes: each starts with neither a blank, "[" nor ";", holds no blank around its key
+// nor its value, nor quotes around the value, and is ASCII.
 void recorrerSeccionesIni(std::string_view texto, const std::function<bool(const std::string&)>& seccion,
                           const std::function<void(const ClaveVistaIni&)>& clave,
                           const std::function<std::size_t(std::string_view)>& tomarLinea = {});
