@@ -1,6 +1,8 @@
 #include "ListadoSesiones.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,6 +53,33 @@ inline bool talCual(const char* iso, int desfase) {
     return (iso[8] < '2' || (iso[8] == '2' && iso[9] <= '8') || diaDelMes()) && (iso[23] == '+' || desfase != 0);
 }
 
+// Whether the key `clave` (`largo` characters, "Sesion 1765785600000") is certainly above the key
+// `anterior` before it, told from their digits as text, without reading their numbers: both of
+// at most 16 digits, the first of them no zero, the one with more digits or, of as many, the one
+// greater as text. False otherwise, or when it cannot tell so (a sign, zeros before the digits,
+// more digits). The text of each is followed by 16 characters at least (its value's).
+bool claveSigue(const char* anterior, std::size_t largoAnterior, const char* clave, std::size_t largo) {
+    constexpr std::size_t kPrefijo = std::string_view(kPrefijoSesion).size();
+    const std::size_t na = largoAnterior - kPrefijo, n = largo - kPrefijo;
+    const char* const a = anterior + kPrefijo;
+    const char* const b = clave + kPrefijo;
+    const auto primeraCifra = [](char c) { return c >= '1' && c <= '9'; };
+    if (na == 0 || n == 0 || na > 16 || n > 16 || !primeraCifra(*a) || !primeraCifra(*b)) return false;
+    if (n != na) return n > na;
+    // The digits as numbers of eight bytes with the first the highest, those after the digits
+    // pushed out.
+    const auto ocho = [](const char* p, std::size_t cifras) {
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        if constexpr (std::endian::native == std::endian::little) x = __builtin_bswap64(x);
+        return x >> 8 * (8 - cifras);
+    };
+    const std::size_t primeras = std::min<std::size_t>(n, 8);
+    const std::uint64_t a0 = ocho(a, primeras), b0 = ocho(b, primeras);
+    if (a0 != b0 || n <= 8) return b0 > a0;
+    return ocho(b + 8, n - 8) > ocho(a + 8, n - 8);
+}
+
 }  // namespace
 
 Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Periodo& periodo,
@@ -83,16 +112,17 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
     // ends, by the history's rules. Each keeps the text of its value: the file's own, or a copy
     // when the rules read the value into a buffer of theirs.
     struct Leida {
-        std::int64_t clave, inicio, fin;
+        std::int64_t inicio, fin;
         double minutos, precioHora;
-        const char* iso;  // the start's text, and the end's after it
+        const char* clave;  // its text, "Sesion 1765785600000", followed by its value's
+        const char* iso;    // the value's text: the start's, and the end's after it
         int desfaseInicio, desfaseFin;
+        std::uint8_t largoClave;
         bool enPeriodo;
     };
     std::vector<Leida> leidas;
     std::deque<std::string> copias;
     bool clavesEnAumento = true;  // no key repeated, then
-    std::int64_t ultimaClave = 0;  // of the last session read in the section, if any
     const bool todoElTiempo = !periodo.desde && !periodo.hasta;
     const std::less<const char*> antes;
     const auto delTexto = [&](const char* p) { return !antes(p, texto.data()) && antes(p, texto.data() + texto.size()); };
@@ -105,7 +135,11 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
         if (!programa) return;
         const auto primera = leidas.begin();
         auto ultima = leidas.end();
-        if (!clavesEnAumento) ultima = quitarClavesRepetidas(primera, ultima, [](const Leida& l) { return l.clave; });
+        if (!clavesEnAumento) {
+            ultima = quitarClavesRepetidas(primera, ultima, [](const Leida& l) {
+                return instanteDeClaveSesion(std::string_view(l.clave, l.largoClave)).value_or(0);
+            });
+        }
         ultima = delPeriodoPorInicio(
             primera, ultima, [](const Leida& l) { return l.enPeriodo; }, [](const Leida& l) { return l.inicio; });
         if (primera != ultima) escritor.programa(*programa);
@@ -122,14 +156,20 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
         clavesEnAumento = true;
         programa.reset();
     };
-    // A session read into `s` from its value `valor`.
-    const auto anotar = [&](std::string_view valor) {
-        if (s.clave <= ultimaClave && !leidas.empty()) clavesEnAumento = false;
-        ultimaClave = s.clave;
+    // A session read into `s` from its key `clave` and value `valor`, each the file's text or a
+    // buffer of the rules', which a copy then holds.
+    const auto anotar = [&](std::string_view clave, std::string_view valor) {
+        const char* textoClave = clave.data();
         const char* iso = valor.data();
-        if (!delTexto(iso)) iso = copias.emplace_back(valor).data();
-        leidas.push_back({s.clave, s.inicio, s.fin, s.minutos, s.precioHora, iso, s.desfaseInicio, s.desfaseFin,
-                          todoElTiempo || periodo.contiene(s)});
+        if (!delTexto(textoClave) || !delTexto(iso)) {
+            const std::string& copia = copias.emplace_back(std::string(clave) + "=" + std::string(valor));
+            textoClave = copia.data();
+            iso = copia.data() + clave.size() + 1;
+        }
+        if (!leidas.empty() && !claveSigue(leidas.back().clave, leidas.back().largoClave, textoClave, clave.size()))
+            clavesEnAumento = false;
+        leidas.push_back({s.inicio, s.fin, s.minutos, s.precioHora, textoClave, iso, s.desfaseInicio, s.desfaseFin,
+                          static_cast<std::uint8_t>(clave.size()), todoElTiempo || periodo.contiene(s)});
     };
     recorrerSeccionesIni(
         texto,
@@ -153,14 +193,16 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
                 valor = c.valor();
                 if (!lector.leer(clave, valor, s)) return;
             }
-            anotar(valor);
+            // A key of more than 255 characters (zeros before its digits) is read by the rules
+            // too, and kept to its digits.
+            anotar(clave.size() <= 255 ? clave : kPrefijoSesion + std::to_string(s.clave), valor);
         },
         // The session lines one after the other, as stops leave them.
         [&](std::string_view resto) {
             std::size_t tomado = 0;
-            std::string_view valor;
-            while (const std::size_t largo = lector.leerLinea(resto.substr(tomado), s, valor)) {
-                anotar(valor);
+            std::string_view clave, valor;
+            while (const std::size_t largo = lector.leerLinea(resto.substr(tomado), s, clave, valor)) {
+                anotar(clave, valor);
                 tomado += largo;
             }
             return tomado;

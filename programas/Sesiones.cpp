@@ -99,18 +99,6 @@ unsigned cifrasAlPrincipio(std::uint64_t ocho) {
 // The digits' values in those bytes, all digits.
 std::uint64_t valoresDeCifras(std::uint64_t ocho) { return ocho - 0x3030303030303030; }
 
-// The number that the first `n` (1 to 8) of those bytes write, all digits: the bytes after them
-// are pushed out, zeros put before, and then pairs, fours and the eight are made one number each.
-std::uint64_t valorDeCifras(std::uint64_t ocho, unsigned n) {
-    ocho = valoresDeCifras(ocho);  // a borrow out of a byte only reaches those pushed out
-    ocho <<= 8 * (8 - n);
-    ocho = (ocho * 10 + (ocho >> 8)) & 0x00FF00FF00FF00FF;
-    ocho = (ocho * 100 + (ocho >> 16)) & 0x0000FFFF0000FFFF;
-    return (ocho * 10000 + (ocho >> 32)) & 0xFFFFFFFF;
-}
-
-constexpr std::uint64_t kPotenciasDeDiez[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
 // Whether the first `N` bytes at `a` and `b` are the same, in two loads of each rather than a
 // call: a listing compares a date and an offset at every instant.
 template <std::size_t N>
@@ -242,7 +230,8 @@ bool leerClaveSesion(std::string_view clave, std::int64_t& instante) {
 
 }  // namespace
 
-std::size_t LectorSesiones::leerLinea(std::string_view resto, Sesion& s, std::string_view& valor) {
+std::size_t LectorSesiones::leerLinea(std::string_view resto, Sesion& s, std::string_view& clave,
+                                      std::string_view& valor) {
     constexpr std::string_view prefijo = kPrefijoSesion;
     constexpr std::size_t kIso = kLargoInstanteGuardado, kInstantes = 2 * kIso + 2;  // and the blank after each
     // The prefix, a digit, "=", the instants, a digit of the minutes, a blank and one of the price.
@@ -259,11 +248,8 @@ std::size_t LectorSesiones::leerLinea(std::string_view resto, Sesion& s, std::st
     // the 24 bytes after the prefix, which the line's least length holds.
     const char* const digitos = resto.data() + prefijo.size();
     std::size_t cifras = 0;
-    std::uint64_t instante = 0;
     for (std::size_t tramo = 0; tramo < 3; ++tramo) {
-        const std::uint64_t ocho = ochoBytes(digitos + 8 * tramo);
-        const unsigned n = cifrasAlPrincipio(ocho);
-        if (n) instante = instante * kPotenciasDeDiez[n] + valorDeCifras(ocho, n);
+        const unsigned n = cifrasAlPrincipio(ochoBytes(digitos + 8 * tramo));
         cifras += n;
         if (n < 8) break;
     }
@@ -321,7 +307,7 @@ std::size_t LectorSesiones::leerLinea(std::string_view resto, Sesion& s, std::st
     if (!leerInstante(inicioValor, s.inicio, s.desfaseInicio) ||
         !leerInstante(inicioValor + kIso + 1, s.fin, s.desfaseFin))
         return 0;
-    s.clave = static_cast<std::int64_t>(instante);
+    clave = std::string_view(resto.data(), prefijo.size() + cifras);
     valor = std::string_view(inicioValor, static_cast<std::size_t>(p - inicioValor));
     return largo;
 }

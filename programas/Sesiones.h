@@ -68,12 +68,13 @@ public:
     bool leerValor(std::string_view valor, Sesion& sesion);
     // The line that stops write for a session, "Sesion 1765785600000=<value>" and its line end
     // (CR, LF, CRLF, or none at the text's end), at the start of `resto`, as a reader of a whole
-    // file takes it (recorrerSeccionesIni's tomarLinea): read into `sesion` as leer reads its key
-    // and value, with the value's text put in `valor`; returns the line's length with its end.
-    // Any other line gives 0, for the rules to read: blanks, quotes, another key, a key of more
-    // than 18 digits, numbers that are not digits and points, a value longer than a read keeps,
-    // or a value that is no session.
-    std::size_t leerLinea(std::string_view resto, Sesion& sesion, std::string_view& valor);
+    // file takes it (recorrerSeccionesIni's tomarLinea): its value read into `sesion` as leer
+    // reads it, with the key's text put in `clave` and the value's in `valor`; returns the line's
+    // length with its end. The key's instant is left for the caller to read if it needs it
+    // (instanteDeClaveSesion), and `sesion.clave` as it was. Any other line gives 0, for the
+    // rules to read: blanks, quotes, another key, a key of more than 18 digits, numbers that are
+    // not digits and points, a value longer than a read keeps, or a value that is no session.
+    std::size_t leerLinea(std::string_view resto, Sesion& sesion, std::string_view& clave, std::string_view& valor);
 
 private:
     bool leerInstante(const char* iso, std::int64_t& instante, int& desfase);

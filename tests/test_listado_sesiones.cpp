@@ -194,6 +194,26 @@ TEST_F(ListadoDeSesiones, DirectoComoAtravesDelHistorial) {
          "\nSesion 1234567890123456789=" + s + "\nSesion 0000000000000000009=" + s + "\nSesion 00000010=" + t +
          "\nSesion 099999999=" + s + "\nSesion 0123456789012345678=" + s + "\nSesion 12345678901234567x=" + t + "\nSesion 99999999999999999999=" + t +
          "\nSesion 1234567=" + s + "\n"},
+        // Keys that fall back and then repeat: shorter after longer, the same twice, zeros before
+        // the digits, and, for each of 16 digits, a key below the one before only by that digit.
+        // Each in a section of its own, as only a section's keys are compared.
+        {"claves que vuelven", [&] {
+             std::vector<std::vector<std::string>> secciones{
+                 {"100", "99", "100"}, {"5", "5"}, {"1234567890123", "1234567890123"}, {"10", "20", "010"},
+                 {"-20", "20", "-20"}, {"12345678901234567", "12345678901234566", "12345678901234567"}};
+             for (std::size_t i = 0; i + 1 < 16; ++i) {
+                 std::string alta(16, '1'), baja(16, '1');
+                 alta[i] = '2';
+                 baja[i + 1] = '2';
+                 secciones.push_back({alta, baja, alta});
+             }
+             std::string texto;
+             for (std::size_t i = 0; i < secciones.size(); ++i) {
+                 texto += "[Web " + std::to_string(i) + "]\n";
+                 for (const std::string& clave : secciones[i]) texto += "Sesion " + clave + "=" + s + "\n";
+             }
+             return texto;
+         }()},
         // Offsets of zero either way, and days at and past their month's end: a row copies the
         // stored text only where it is the instant's own.
         {"fechas y desfases", [] {
