@@ -71,7 +71,7 @@ char* escribirNatural(char* p, unsigned long long n) {
     return p;
 }
 
-char* escribirImporte(char* p, double importe, std::string_view marca) {
+[[gnu::always_inline]] inline char* escribirImporte(char* p, double importe, std::string_view marca) {
     if (!(std::fabs(importe * 100) < std::ldexp(1.0, 63))) [[unlikely]]
         return escribirImporteSinCentimos(p, importe, marca);
     const long long c = centimos(importe);
