@@ -244,14 +244,27 @@ std::size_t LectorSesiones::leerLinea(std::string_view resto, Sesion& s, std::st
     static_assert(prefijo.size() == 7);
     if ((ochoBytes(resto.data()) & 0x00FFFFFFFFFFFFFF) != kPrefijo) return 0;
     const char* const fin = resto.data() + resto.size();
-    // The key's digits, up to 18 (which no instant overflows), then "=": eight at a time, from
-    // the 24 bytes after the prefix, which the line's least length holds.
+    // The key's digits, up to 18 (which no instant overflows), then "=", from the 24 bytes after
+    // the prefix, which the line's least length holds. Most keys have as many digits as the last
+    // one (13, from 2001 to 2286): that is checked first, so that the reading of what follows
+    // waits on a check rather than on the count. Otherwise they are counted eight at a time.
     const char* const digitos = resto.data() + prefijo.size();
     std::size_t cifras = 0;
-    for (std::size_t tramo = 0; tramo < 3; ++tramo) {
-        const unsigned n = cifrasAlPrincipio(ochoBytes(digitos + 8 * tramo));
-        cifras += n;
-        if (n < 8) break;
+    if (cifrasClave_ != 0 && digitos[cifrasClave_] == '=' &&
+        ((noCifras(ochoBytes(digitos)) & mascarasClave_[0]) | (noCifras(ochoBytes(digitos + 8)) & mascarasClave_[1])) ==
+            0) [[likely]] {
+        cifras = cifrasClave_;
+    } else {
+        for (std::size_t tramo = 0; tramo < 3; ++tramo) {
+            const unsigned n = cifrasAlPrincipio(ochoBytes(digitos + 8 * tramo));
+            cifras += n;
+            if (n < 8) break;
+        }
+        // Digits' places in the 16 bytes, for a next key of as many.
+        cifrasClave_ = cifras <= 16 ? cifras : 0;
+        const std::size_t n = std::min<std::size_t>(cifras, 16);
+        mascarasClave_[0] = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * n) - 1;
+        mascarasClave_[1] = n <= 8 ? 0 : n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * (n - 8)) - 1;
     }
     const char* const v = digitos + cifras;
     if (cifras == 0 || cifras > 18 || *v != '=') return 0;

@@ -93,6 +93,10 @@ private:
     std::array<char, 24> precioTexto_{};
     std::size_t largoPrecio_ = precioTexto_.size() + 1;
     double precio_ = 0;
+    // How many digits the last key of leerLinea had (0 for none, or more than 16), and which of
+    // 16 bytes they were.
+    std::size_t cifrasClave_ = 0;
+    std::array<std::uint64_t, 2> mascarasClave_{};
 };
 
 // An instant in ISO 8601 with its offset, "2026-12-15T09:00:00+01:00" (with ".000" milliseconds
