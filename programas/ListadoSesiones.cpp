@@ -33,9 +33,6 @@ It delPeriodoPorInicio(It primera, It ultima, EnPeriodo enPeriodo, Inicio inicio
     return ultima;
 }
 
-// The length of an instant as a row writes it: "2026-12-15T09:00:00+01:00".
-constexpr std::size_t kInstanteEscrito = 25;
-
 // Whether an instant's stored text, "2026-12-15T09:00:00.000+01:00", gives its row text as it
 // stands (as instanteIso writes it): its first 19 characters and its offset. Not so for a day
 // past its month's end (31 April), which the calendar carries over, nor for "-00:00", which is
@@ -109,8 +106,8 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
     std::unordered_set<std::string> vistos;  // by nombreSinCaja
     std::optional<std::string> programa;     // the section being read, when it is a program listed
     // The sessions of that section as they are read, in file order; its rows are written when it
-    // ends, by the history's rules. Each keeps the text of its value: the file's own, or a copy
-    // when the rules read the value into a buffer of theirs.
+    // ends, by the history's rules. Each keeps the text of its key and of its value: the file's
+    // own, or a copy when the rules read them into a buffer of theirs.
     struct Leida {
         std::int64_t inicio, fin;
         double minutos, precioHora;
@@ -193,8 +190,8 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
                 valor = c.valor();
                 if (!lector.leer(clave, valor, s)) return;
             }
-            // A key of more than 255 characters (zeros before its digits) is read by the rules
-            // too, and kept to its digits.
+            // A key of more than 255 characters (zeros before its digits, which only the rules
+            // read) is kept as its instant's digits.
             anotar(clave.size() <= 255 ? clave : kPrefijoSesion + std::to_string(s.clave), valor);
         },
         // The session lines one after the other, as stops leave them.

@@ -193,7 +193,7 @@ TEST_F(ListadoDeSesiones, DirectoComoAtravesDelHistorial) {
          "\nSesion 1234567890123456=" + t + "\nSesion 12345678901234567=" + s + "\nSesion 123456789012345678=" + t +
          "\nSesion 1234567890123456789=" + s + "\nSesion 0000000000000000009=" + s + "\nSesion 00000010=" + t +
          "\nSesion 099999999=" + s + "\nSesion 0123456789012345678=" + s + "\nSesion 12345678901234567x=" + t + "\nSesion 99999999999999999999=" + t +
-         "\nSesion 1234567=" + s + "\n"},
+         "\nSesion 1234567=" + s + "\nSesion " + std::string(300, '0') + "10=" + t + "\n"},
         // Keys that fall back and then repeat: shorter after longer, the same twice, zeros before
         // the digits, and, for each of 16 digits, a key below the one before only by that digit.
         // Each in a section of its own, as only a section's keys are compared.
