@@ -1,7 +1,6 @@
 #include "FormasSesiones.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -23,44 +22,6 @@ long long redondeado(double x) {
     return entero;
 }
 
-// The two digits of each number below 100.
-constexpr char kPares[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// `n` in decimal digits at `p`; returns where they end. Two digits at a time from the last, as
-// std::to_chars does, without its call: a listing writes two of these a row, most of them below
-// 10,000.
-char* escribirNatural(char* p, unsigned long long n) {
-    if (n < 100) {
-        if (n < 10) {
-            *p = static_cast<char>('0' + n);
-            return p + 1;
-        }
-        std::memcpy(p, kPares + 2 * n, 2);
-        return p + 2;
-    }
-    if (n < 10000) {
-        const unsigned long long alto = n / 100, bajo = n - alto * 100;
-        if (alto < 10) *p++ = static_cast<char>('0' + alto);
-        else p = static_cast<char*>(std::memcpy(p, kPares + 2 * alto, 2)) + 2;
-        std::memcpy(p, kPares + 2 * bajo, 2);
-        return p + 2;
-    }
-    unsigned cifras = 5;
-    for (unsigned long long tope = 100000; cifras < 20 && n >= tope; tope *= 10) ++cifras;
-    char* const fin = p + cifras;
-    char* q = fin;
-    for (; n >= 100; n /= 100) {
-        q -= 2;
-        std::memcpy(q, kPares + 2 * (n % 100), 2);
-    }
-    if (n >= 10) std::memcpy(q - 2, kPares + 2 * n, 2);
-    else q[-1] = static_cast<char>('0' + n);
-    return fin;
-}
-
 [[gnu::noinline]] char* escribirImporteSinCentimos(char* p, double importe, std::string_view marca) {
     char numero[kMaxNumeroEnFormato];
     const char* const fin = escribirNumeroEnFormato(numero, importe);
@@ -77,12 +38,13 @@ char* escribirNatural(char* p, unsigned long long n) {
     const long long c = centimos(importe);
     const unsigned long long a = c < 0 ? 0 - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
     if (c < 0) *p++ = '-';
-    const unsigned long long entero = a / 100;
+    const unsigned long long entero = a / 100, centavos = a - entero * 100;
     p = escribirNatural(p, entero);
     if (marca.size() == 1) *p++ = marca[0];
     else p = std::copy(marca.begin(), marca.end(), p);
-    std::memcpy(p, kPares + 2 * (a - entero * 100), 2);
-    return p + 2;
+    *p++ = static_cast<char>('0' + centavos / 10);
+    *p++ = static_cast<char>('0' + centavos % 10);
+    return p;
 }
 
 std::string conMarca(double importe, const std::string& marca) {
@@ -138,16 +100,12 @@ EscritorSesiones::EscritorSesiones(FormatoSalida formato)
 void EscritorSesiones::reservar(std::size_t bytes) { tabla_.reservar(bytes); }
 
 void EscritorSesiones::fila(std::string_view programa, const Sesion& s) {
+    if (!programa_ || *programa_ != programa) this->programa(programa);
     char inicio[kMaxInstanteIso], fin[kMaxInstanteIso];
     const char* const finInicio = escribirInstanteIso(inicio, s.inicio, s.desfaseInicio);
     const char* const finFin = escribirInstanteIso(fin, s.fin, s.desfaseFin);
-    fila(programa, s, std::string_view(inicio, static_cast<std::size_t>(finInicio - inicio)),
+    fila(s.minutos, s.precioHora, std::string_view(inicio, static_cast<std::size_t>(finInicio - inicio)),
          std::string_view(fin, static_cast<std::size_t>(finFin - fin)));
-}
-
-void EscritorSesiones::fila(std::string_view programa, const Sesion& s, std::string_view inicio, std::string_view fin) {
-    if (!programa_ || *programa_ != programa) this->programa(programa);
-    fila(s, inicio, fin);
 }
 
 void EscritorSesiones::programa(std::string_view programa) {
@@ -190,10 +148,6 @@ namespace {
 
 }  // namespace
 
-void EscritorSesiones::fila(const Sesion& s, std::string_view inicio, std::string_view fin) {
-    fila(s.minutos, s.precioHora, inicio, fin);
-}
-
 void EscritorSesiones::precio(double precioHora) {
     precio_ = precioHora;
     char texto[kMaxNumeroEnFormato];
@@ -216,16 +170,8 @@ void EscritorSesiones::filaCon(double minutos, double precioHora, std::size_t la
     // The row written in place.
     char* p = tabla_.abrirFila(largoFila_ + largoInstantes);
     p = copiar(instantes(copiarCorto(p, inicioFila_)), piezas_[3]);
-    // Whole minutes below 10,000, the common case, are their digits (as escribirNumeroEnFormato
-    // writes them).
-    if (minutos >= 0 && minutos < 10000 && !std::signbit(minutos) &&
-        static_cast<double>(static_cast<int>(minutos)) == minutos) {
-        p = escribirNatural(p, static_cast<unsigned>(minutos));
-    } else {
-        char* const finMinutos = escribirNumeroEnFormato(p, minutos);
-        p = finMinutos ? finMinutos : copiar(p, nada_);
-    }
-    p = copiarCorto(p, precioCelda_);
+    char* const finMinutos = escribirNumeroEnFormato(p, minutos);
+    p = copiarCorto(finMinutos ? finMinutos : copiar(p, nada_), precioCelda_);
     char* const finImporte = escribirImporte(p, importeDe(minutos, precioHora), ".");
     p = finImporte != p ? finImporte : copiar(p, nada_);
     tabla_.cerrarFila(copiarCorto(p, piezas_[6]));

@@ -42,12 +42,9 @@ public:
     void reservar(std::size_t bytes);
     // The row of `sesion` under the program `programa` (its own `programa` is not looked at).
     void fila(std::string_view programa, const Sesion& sesion);
-    // The same row, with its start and end already written as instanteIso writes them.
-    void fila(std::string_view programa, const Sesion& sesion, std::string_view inicio, std::string_view fin);
-    // For many rows of one program: the program of the rows that follow, then each row as above.
+    // For many rows of one program: the program of the rows that follow, then each row from a
+    // session's minutes and price, its start and end already written as instanteIso writes them.
     void programa(std::string_view programa);
-    void fila(const Sesion& sesion, std::string_view inicio, std::string_view fin);
-    // The same row from a session's minutes and price.
     void fila(double minutos, double precioHora, std::string_view inicio, std::string_view fin);
     // The same with the start and the end as a session's value holds them,
     // "2026-12-15T09:00:00.000+01:00", each followed by at least two characters, when their row

@@ -16,11 +16,53 @@ std::optional<FormatoSalida> formatoDeNombre(std::string_view nombre) {
     return std::nullopt;
 }
 
+namespace {
+
+// The two digits of each number below 100.
+constexpr char kPares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
+char* escribirNatural(char* p, unsigned long long n) {
+    // Two digits at a time from the last, as std::to_chars does, without its call: a listing
+    // writes two of these a row, most of them below 10,000.
+    if (n < 100) {
+        if (n < 10) {
+            *p = static_cast<char>('0' + n);
+            return p + 1;
+        }
+        std::memcpy(p, kPares + 2 * n, 2);
+        return p + 2;
+    }
+    if (n < 10000) {
+        const unsigned long long alto = n / 100, bajo = n - alto * 100;
+        if (alto < 10) *p++ = static_cast<char>('0' + alto);
+        else p = static_cast<char*>(std::memcpy(p, kPares + 2 * alto, 2)) + 2;
+        std::memcpy(p, kPares + 2 * bajo, 2);
+        return p + 2;
+    }
+    unsigned cifras = 5;
+    for (unsigned long long tope = 100000; cifras < 20 && n >= tope; tope *= 10) ++cifras;
+    char* const fin = p + cifras;
+    char* q = fin;
+    for (; n >= 100; n /= 100) {
+        q -= 2;
+        std::memcpy(q, kPares + 2 * (n % 100), 2);
+    }
+    if (n >= 10) std::memcpy(q - 2, kPares + 2 * n, 2);
+    else q[-1] = static_cast<char>('0' + n);
+    return fin;
+}
+
 char* escribirNumeroEnFormato(char* destino, double numero) {
-    if (!std::isfinite(numero)) return nullptr;
     // Small whole numbers (minutes, prices) the quick way: their shortest text is their digits.
-    if (numero == std::trunc(numero) && std::fabs(numero) < 10000 && !std::signbit(numero))
-        return std::to_chars(destino, destino + kMaxNumeroEnFormato, static_cast<int>(numero)).ptr;
+    if (numero >= 0 && numero < 10000 && !std::signbit(numero) &&
+        static_cast<double>(static_cast<int>(numero)) == numero)
+        return escribirNatural(destino, static_cast<unsigned>(numero));
+    if (!std::isfinite(numero)) return nullptr;
     // The shortest text that reads back as the same value: at most 24 characters
     // ("-2.2250738585072014e-308").
     const auto [fin, error] = std::to_chars(destino, destino + kMaxNumeroEnFormato, numero);

@@ -19,6 +19,9 @@ std::optional<FormatoSalida> formatoDeNombre(std::string_view nombre);
 // The most characters that escribirNumeroEnFormato writes.
 inline constexpr std::size_t kMaxNumeroEnFormato = 32;
 
+// `n` in decimal digits at `destino` (room for 20 characters); returns where they end.
+char* escribirNatural(char* destino, unsigned long long n);
+
 // A number in the forms for scripts: its shortest text that reads back as the same value, in
 // the C locale's form whatever the process's locale (35.5, 0.1, 1e-05, -0), written at `destino`
 // (room for kMaxNumeroEnFormato characters). Returns where the text ends, or nullptr for a
