@@ -221,8 +221,7 @@ Respuesta sesionesDelPeriodoEnFormato(const std::optional<std::string>& nombre, 
     const auto listar = [&](std::string_view texto) {
         return sesionesDeTextoEnFormato(texto, nombre, periodo, formato);
     };
-    std::string ruta;
-    std::optional<std::optional<std::string>> leido = leerArchivoAbierto(abrirArchivoIniEnUso(ruta), listar);
+    std::optional<std::optional<std::string>> leido = leerArchivoAbierto(abrirArchivoIniEnUso(), listar);
     // No file lists no sessions, as an empty one does.
     std::optional<std::string> texto = leido ? *std::move(leido) : listar({});
     if (!texto) r.mensaje = kNoExiste;

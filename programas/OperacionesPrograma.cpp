@@ -522,8 +522,7 @@ Respuesta quitarSesion(const std::string& nombre, std::int64_t clave) {
 
 std::vector<HistorialPrograma> leerHistorial() {
     std::vector<HistorialPrograma> historial;
-    std::string ruta;
-    leerListaProgramas(abrirArchivoIniEnUso(ruta), {}, [&](std::string_view texto) {
+    leerListaProgramas(abrirArchivoIniEnUso(), {}, [&](std::string_view texto) {
         std::unordered_set<std::string> vistos;
         for (SeccionIni& seccion : leerSeccionesIni(texto)) {
             // Only the first section of a name is the program's record.
@@ -618,8 +617,7 @@ namespace {
 // name) with the keys that tell its state and start handed to `registro`: one read of the file.
 void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
                          const std::function<void(const RegistroPrograma&)>& registro) {
-    std::string ruta;
-    leerListaProgramas(abrirArchivoIniEnUso(ruta), anadir, [&](std::string_view texto) {
+    leerListaProgramas(abrirArchivoIniEnUso(), anadir, [&](std::string_view texto) {
         std::unordered_set<std::string> vistos;
         for (SeccionIni& seccion :
              leerSeccionesIni(texto, {kActivo, kFechaInicio, kHoraInicio, kInicioTemporizador, kInicioSistema}))

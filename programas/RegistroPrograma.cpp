@@ -10,8 +10,7 @@ RegistroPrograma::RegistroPrograma(std::string nombre, std::optional<std::vector
     : nombre_(std::move(nombre)), claves_(std::move(claves)) {}
 
 RegistroPrograma RegistroPrograma::leer(const std::string& nombre) {
-    std::string ruta;
-    auto claves = leerArchivoAbierto(abrirArchivoIniEnUso(ruta),
+    auto claves = leerArchivoAbierto(abrirArchivoIniEnUso(),
                                      [&](std::string_view texto) { return leerSeccionIni(texto, nombre); });
     return RegistroPrograma(nombre, claves ? *std::move(claves) : std::nullopt);
 }

@@ -56,3 +56,8 @@ std::string rutaArchivoIni();
 // so that a read costs few more system calls than the open, lock, read and close that it
 // needs. Throws as rutaArchivoIni and ArchivoBloqueado::abrirParaLeer.
 std::optional<ArchivoBloqueado> abrirArchivoIniEnUso(std::string& ruta);
+// The same, for a reader that needs no path.
+inline std::optional<ArchivoBloqueado> abrirArchivoIniEnUso() {
+    std::string ruta;
+    return abrirArchivoIniEnUso(ruta);
+}

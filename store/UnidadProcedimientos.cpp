@@ -8,8 +8,7 @@
 #include "UbicacionIni.h"
 
 std::string leerCadenaIni(const std::string& seccion, const std::string& clave, const std::string& porDefecto) {
-    std::string ruta;
-    auto valor = leerArchivoAbierto(abrirArchivoIniEnUso(ruta),
+    auto valor = leerArchivoAbierto(abrirArchivoIniEnUso(),
                                     [&](std::string_view texto) { return leerValorIni(texto, seccion, clave); });
     if (valor && *valor) return **std::move(valor);
     std::string defecto = porDefecto;
