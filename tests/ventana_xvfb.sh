@@ -115,7 +115,10 @@ printf '[Alfa]\nActivo=N\n[Beta]\nActivo=S\nHora inicio=9:05:00\n' > "$ini"
 arrancar
 esperar 50 en_arbol 'push button|Añadir|' || falla "no AT-SPI tree: $(arbol)"
 
-# What a screen reader reads.
+# What a screen reader reads. The clock's name carries the time from its first tick, a second
+# after the window is made: the tree is read once it does (the check below fails if it never
+# does).
+esperar 20 en_arbol 'label|Hora: ' || true
 arbol > "$carpeta/arbol.txt"
 for linea in 'combo box|Programa|' 'list item|Beta|en marcha desde las ' 'label|Hora: ' \
              'label|Página web de Norbatec|Abre https://www.norbatec.es en el navegador|visible|enfocable' \
