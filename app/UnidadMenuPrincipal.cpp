@@ -49,9 +49,9 @@ const QColor kColorHora(0x80, 0x00, 0x00);
 const QColor kColorWeb(0x00, 0x00, 0xFF);
 
 // The window's font size in the layout: 11 pixels, the 8 points of a 96-dpi screen; the
-// clock's is 2 pixels smaller.
+// clock's is 9 pixels.
 constexpr int kPixelesFuente = 11;
-constexpr int kMenosPixelesHora = 2;
+constexpr int kPixelesHora = 9;
 // How far the window grows beyond the desktop's factor, at most, to fit its captions at the
 // desktop's font size (see elegirFuente), and in which steps.
 constexpr double kCrecimientoMaximo = 2.0;
@@ -315,8 +315,12 @@ void TformMenuPrincipal::elegirFuente() {
         disponer();
     }
     setFont(*elegida);
+    // The clock keeps its own size when the captions' font has to shrink to fit the buttons:
+    // its label grows with its text. Below 9 pixels some of the fonts the window may get draw
+    // the colon's dots across two pixels each (Liberation Sans at 8 pixels reaches 3.3:1 on a
+    // dark window even in white), and no colour then keeps the clock legible.
     QFont pequena = *elegida;
-    pequena.setPixelSize(std::max(1, elegida->pixelSize() - escalado(kMenosPixelesHora)));
+    pequena.setPixelSize(escalado(kPixelesHora));
     LHora->setFont(pequena);
 
     const QRect por = escalado(D::kXPor, D::kYPor, D::kAnchoPor, D::kAltoEtiqueta);

@@ -14,7 +14,8 @@ test_pkgs=(xvfb xauth xdotool x11-utils)
 test_pkgs+=(trayer              # a notification area for the tray icon's test
            desktop-file-utils) # checks the installed desktop entry
 test_pkgs+=(openbox             # a window manager that draws frames, for the Xvfb tests
-           fonts-dejavu-core)  # the window's captions measured with DejaVu Sans alone
+           fonts-dejavu-core   # the window's captions measured with DejaVu Sans alone
+           fonts-liberation)   # and the window under the package's other font, Liberation Sans
 test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
 test_pkgs+=(qt6ct adwaita-qt6) # the desktop font size and the Adwaita style for the window tests
