@@ -105,9 +105,11 @@ Resultado parar(const Argumentos& a, FormatoSalida, const Opciones& o) {
     if (o.aLas) return conLineas(pararALasOrden(a[0], *o.aLas));
     Respuesta r = pararPrograma(a[0]);
     if (r.mensaje.empty() && r.minutosSumados && *r.minutosSumados * 60 > kParadaLarga) {
-        const std::string sumado = "Se han sumado " + duracionEnTexto(*r.minutosSumados * 60) + " al programa «" + a[0] +
-                                   "» (velora parar NOMBRE --a-las HORA para a otra hora).";
-        r.nota = r.nota.empty() ? sumado : r.nota + " " + sumado;
+        // A note of the stop already says how much it added (one across a restart): only how to
+        // stop at another time is added to it.
+        r.nota = r.nota.empty() ? "Se han sumado " + duracionEnTexto(*r.minutosSumados * 60) + " al programa «" + a[0] +
+                                      "» (velora parar NOMBRE --a-las HORA para a otra hora)."
+                                : r.nota + " Para parar a otra hora: velora parar NOMBRE --a-las HORA.";
     }
     return conLineas(std::move(r));
 }

@@ -134,8 +134,14 @@ std::string mensajeParada(const Parada& parada, const LecturasParada& l, const R
         return "El contador se inició en otra sesión del sistema (antes de reiniciarlo, o en otro equipo), " + inicio;
     };
     switch (parada.caso) {
-    case CasoParada::mismoArranque:
-    case CasoParada::sinMarca: return {};
+    case CasoParada::mismoArranque: return {};
+    case CasoParada::sinMarca: {
+        // Said, so that the user knows why a stop across a restart may have added too little.
+        const bool guardado = !r.texto(kFechaInicio).empty() || !r.texto(kHoraInicio).empty();
+        return "El inicio" + (guardado ? " (" + inicioGuardadoEnTexto(r) + ")" : std::string()) +
+               " no guarda en qué sesión del sistema se hizo, como los de las versiones anteriores: se han sumado " +
+               duracionEnTexto(parada.segundos) + " según el contador de milisegundos del sistema.";
+    }
     case CasoParada::otroArranque:
         return deOtroArranque() + ". Se han sumado " + duracionEnTexto(parada.segundos) + " según el reloj.";
     case CasoParada::otroArranqueSinTiempo:
@@ -148,6 +154,25 @@ std::string mensajeParada(const Parada& parada, const LecturasParada& l, const R
                "ha sumado tiempo; revise el total de minutos del programa.";
     }
     return {};
+}
+
+// A deleted program keeps its total and its sessions, and adding its name again brings them
+// back: the note says what came back, "Se ha recuperado «Gamma», que estaba eliminado, con
+// 4 h 22 min y 2 sesiones anteriores."; empty when the record holds neither.
+std::string notaDeRecuperado(const RegistroPrograma& registro) {
+    double minutos = 0;
+    try {
+        minutos = registro.real(kMinutos, 0);
+    } catch (const std::exception&) {  // a total beyond a double's range: the add need not read it
+    }
+    const std::size_t sesiones = sesionesDe(registro.nombre(), registro.claves()).size();
+    if (!(minutos > 0) && sesiones == 0) return {};
+    std::string nota = "Se ha recuperado «" + registro.nombre() + "», que estaba eliminado, con " +
+                       duracionEnTexto(minutos * 60);
+    if (sesiones == 1) nota += " y 1 sesión anterior.";
+    else if (sesiones > 1) nota += " y " + std::to_string(sesiones) + " sesiones anteriores.";
+    else nota += " anteriores.";
+    return nota;
 }
 
 }  // namespace
@@ -173,6 +198,7 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
             yaExiste();
             return {};
         }
+        r.nota = notaDeRecuperado(registro);
         return {{kActivo, "N"}, {kFechaInicio, fechaATexto(std::trunc(ahoraFechaHora()))},
                 {kPrecioHora, realATexto(precio.value_or(0))}};
     });
@@ -280,6 +306,15 @@ std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::
         c.inicio = l.inicio->instante;
         c.fin = l.instante;
         break;
+    case CasoParada::sinMarca:
+        // A start that does not say which boot it was taken in (an older version's): the ticks
+        // count the time, and the session starts when the record says the meter started, as
+        // long as that is not after the stop.
+        c.fin = l.instante;
+        c.inicio = c.fin - ms;
+        if (const std::optional<std::int64_t> guardado = instanteDeInicio(registro); guardado && *guardado <= c.fin)
+            c.inicio = *guardado;
+        break;
     default:
         c.fin = l.instante;
         c.inicio = c.fin - ms;
@@ -323,11 +358,15 @@ std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respues
     r.minutosSumados = sesion.minutos;
     const std::optional<double> finLocal =
         finPedido ? fechaHoraLocalDeInstante(*finPedido) : std::optional<double>(ahoraFechaHora());
-    return {{kFinTemporizador, realATexto(ticksDe(cuenta->msFin))},
-            {kHoraFin, horaATexto(finLocal.value_or(ahoraFechaHora()))},
-            {kMinutos, total},
-            {claveSesion(claveLibre(sesion.inicio, registro.claves())), sesionATexto(sesion)},
-            {kActivo, "N"}};
+    std::vector<CambioIni> cambios{{kFinTemporizador, realATexto(ticksDe(cuenta->msFin))},
+                                   {kHoraFin, horaATexto(finLocal.value_or(ahoraFechaHora()))},
+                                   {kMinutos, total}};
+    // A stop that adds nothing (a start from another boot that lies ahead, a tick reading below
+    // the start's) records no session: there is no span worked to show or to bill.
+    if (sesion.minutos > 0)
+        cambios.push_back({claveSesion(claveLibre(sesion.inicio, registro.claves())), sesionATexto(sesion)});
+    cambios.push_back({kActivo, "N"});
+    return cambios;
 }
 
 // What tells one start of a meter from another: a question asked about one start answers for

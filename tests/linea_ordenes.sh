@@ -153,7 +153,11 @@ grep -q '^\[\]\|^\[caf' "$ini" && falla "a blank or non-UTF-8 name was stored"
 # A start of another day is listed with its date.
 printf '[Viejo]\nActivo=S\nFecha inicio=1/1/20\nHora inicio=5:00:00 pm\nInicio temporizador=1\n' >>"$ini"
 paso 0      "~Web de Ana"$'\n'"Otro"$'\n'"-guion"$'\n'"Tienda \(eliminado\)"$'\n'"Viejo \(en marcha desde el 1/1/20 a las [^)]+\)"  ''  lista
-paso 0      ''                                              '~velora: Se ha parado el contador de «Viejo» .*'  eliminar Viejo
+paso 0      ''                                              '~velora: El inicio \(el 1/1/20 a las 5:00:00 pm\) no guarda en qué sesión del sistema se hizo, .* Se ha parado el contador de «Viejo» .*'  eliminar Viejo
+# A stop of more than 12 hours across a restart says what it added once.
+printf '[Reinicio]\nActivo=S\nInicio temporizador=5\nInicio sistema=otro-arranque 5 %s\n' "$(( $(date +%s%3N) - 13 * 3600000 ))" >>"$ini"
+paso 0      ''                                              '~velora: El contador se inició en otra sesión del sistema \(antes de reiniciarlo, o en otro equipo\), el .+ a las [^.]+\. Se han sumado 13 h según el reloj\. Para parar a otra hora: velora parar NOMBRE --a-las HORA\.'  parar Reinicio
+paso 0      ''                                              ''                     eliminar Reinicio
 
 paso 0      $'Programa: Otro\nPrecio Hora: 12.25\nMinutos: 0\nImporte: 0'  ''      informe Otro
 paso 0      $'~Programa: Web de Ana\nPrecio Hora: 35.5\nMinutos: [0-9.E-]+\nImporte: [0-9.E-]+'  ''  informe "Web de Ana"
@@ -163,7 +167,7 @@ clave Otro Activo ""
 clave Otro "Precio Hora" 12.25
 paso 1      ''                                              "$no_existe_eliminado" eliminar Otro
 paso 1      ''                                              "$no_existe_o_ha_sido" informe Otro
-paso 0      $'Web de Ana\nOtro (eliminado)\n-guion\nTienda (eliminado)\nViejo (eliminado)'  ''  lista
+paso 0      $'Web de Ana\nOtro (eliminado)\n-guion\nTienda (eliminado)\nViejo (eliminado)\nReinicio (eliminado)'  ''  lista
 LC_ALL="$regional" "$carpeta/velora" informe -- -guion | grep -q $'\r' && falla "the report holds a carriage return"
 
 # The minutes that the stop stored are the report's.

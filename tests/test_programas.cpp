@@ -69,6 +69,8 @@ protected:
 // The start's boot, clock and zone, and the stop's: what "Minutos" (5 before) becomes and whether
 // a message says why.
 TEST_F(Programas, LoQueSumaUnaParada) {
+    // A start that does not tell its boot is counted by the ticks, and the note says so.
+    const char* const kSinMarca = "El inicio";
     enum class Marca { misma, otra, sinClave, antigua, arranqueDesconocido };
     const struct {
         const char* que;
@@ -101,17 +103,18 @@ TEST_F(Programas, LoQueSumaUnaParada) {
          "El contador se inició en otra sesión del sistema"},
         {"otro arranque y cambio de hora de verano", Marca::otra, 10'000'000, 60'000, 600'000, 1.0 / 24, "15",
          "El contador se inició en otra sesión del sistema"},
-        {"sin clave: la diferencia de lecturas", Marca::sinClave, 10'000'000, 10'090'000, 0, 0, "6.5", ""},
+        {"sin clave: la diferencia de lecturas", Marca::sinClave, 10'000'000, 10'090'000, 0, 0, "6.5", kSinMarca},
         {"sin clave, vuelta del contador: nada", Marca::sinClave, k2a32 - 30'000, k2a32 + 60'000, 90'000, 0, "5",
          "La lectura del contador"},
         {"sin clave, lectura de otro equipo mayor que la de ahora: nada", Marca::sinClave, 3'000'000'000, 60'000,
          60'000, 0, "5", "La lectura del contador"},
-        {"sin clave y otro huso", Marca::sinClave, 10'000'000, 10'090'000, 90'000, 0.5, "6.5", ""},
+        {"sin clave y otro huso", Marca::sinClave, 10'000'000, 10'090'000, 90'000, 0.5, "6.5", kSinMarca},
         {"sin clave y cambio de hora de verano", Marca::sinClave, 10'000'000, 10'090'000, 90'000, -1.0 / 24, "6.5",
-         ""},
-        {"clave de un inicio anterior: no cuenta", Marca::antigua, 10'000'000, 10'090'000, 7'200'000, 0, "6.5", ""},
+         kSinMarca},
+        {"clave de un inicio anterior: no cuenta", Marca::antigua, 10'000'000, 10'090'000, 7'200'000, 0, "6.5",
+         kSinMarca},
         {"arranque desconocido al iniciar", Marca::arranqueDesconocido, 10'000'000, 10'090'000, 7'200'000, 0, "6.5",
-         ""},
+         kSinMarca},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
@@ -163,6 +166,81 @@ TEST_F(Programas, LosMensajesDeLaParadaNombranElInicio) {
               "La lectura del contador de milisegundos del sistema (10000000) es menor que la guardada al iniciar "
               "(20000000, el 3/1/23 a las 9:00:00 am): el contador se inició antes de reiniciar el sistema, en otro "
               "equipo, o ha dado la vuelta. No se ha sumado tiempo; revise el total de minutos del programa.");
+}
+
+// A start without "Inicio sistema" (an older version's): the ticks count the time, the session
+// starts when "Fecha inicio" and "Hora inicio" say, and the note says how the time was counted;
+// a stop that adds nothing records no session.
+TEST_F(Programas, UnInicioSinMarcaYUnaParadaQueNoSumaNada) {
+    const std::string ticks = "Inicio temporizador=" + std::to_string(10'000'000 - 90'000) + "\n";
+    const struct {
+        const char* que;
+        std::string registro;
+        const char* minutos;
+        std::optional<std::int64_t> inicioSesion;  // std::nullopt: no session
+        const char* nota;                          // how it begins
+    } casos[] = {
+        {"fecha y hora guardadas", "Fecha inicio=11/14/23\nHora inicio=11:00:00 am\n" + ticks, "6.5",
+         kUtcInicio - 3'600'000, "El inicio (el 11/14/23 a las 11:00:00 am) no guarda en qué sesión del sistema"},
+        {"sin fecha ni hora", ticks, "6.5", kUtcInicio - 90'000, "El inicio no guarda en qué sesión del sistema"},
+        {"una hora guardada posterior a la parada", "Fecha inicio=11/14/23\nHora inicio=1:00:00 pm\n" + ticks, "6.5",
+         kUtcInicio - 90'000, "El inicio (el 11/14/23 a las 1:00:00 pm)"},
+        {"lectura mayor que la de ahora", "Inicio temporizador=20000000\n", "5", std::nullopt,
+         "La lectura del contador"},
+        {"otro arranque cuyo inicio aún no ha llegado",
+         "Inicio temporizador=9910000\nInicio sistema=arranque-0 9910000 " + std::to_string(kUtcInicio + 60'000) + "\n",
+         "5", std::nullopt, "El contador se inició en otra sesión del sistema"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(ini(), "[Web]\nActivo=S\nMinutos=5\nPrecio Hora=20\n" + c.registro);
+        const Respuesta r = pararPrograma("Web");
+        EXPECT_EQ(r.mensaje, "");
+        EXPECT_EQ(valor("Minutos"), c.minutos);
+        EXPECT_EQ(valor("Activo"), "N");
+        EXPECT_EQ(r.nota.substr(0, std::string(c.nota).size()), c.nota) << r.nota;
+        const std::vector<HistorialPrograma> h = leerHistorial();
+        ASSERT_EQ(h.size(), 1u);
+        if (!c.inicioSesion) {
+            EXPECT_TRUE(h[0].sesiones.empty()) << "a session of nothing";
+            continue;
+        }
+        ASSERT_EQ(h[0].sesiones.size(), 1u);
+        EXPECT_EQ(h[0].sesiones[0].inicio, *c.inicioSesion);
+        EXPECT_EQ(h[0].sesiones[0].fin, kUtcInicio);
+        EXPECT_DOUBLE_EQ(h[0].sesiones[0].minutos, 1.5);
+    }
+}
+
+// Adding a deleted name brings back its total and its sessions, and says so.
+TEST_F(Programas, AnadirUnProgramaEliminadoDiceLoQueRecupera) {
+    const std::string sesion1 =
+        "Sesion 1699999880000=2023-11-14T11:58:20.000-10:13 2023-11-14T12:00:20.000-10:13 2 20\n";
+    const std::string sesion2 =
+        "Sesion 1700000000000=2023-11-14T12:00:20.000-10:13 2023-11-14T12:01:20.000-10:13 1 30\n";
+    const struct {
+        const char* que;
+        std::string seccion;
+        const char* nota;
+    } casos[] = {
+        {"total y dos sesiones", "Activo=\nMinutos=262\n" + sesion1 + sesion2,
+         "Se ha recuperado «Web», que estaba eliminado, con 4 h 22 min y 2 sesiones anteriores."},
+        {"una sesión", "Activo=\nMinutos=2\n" + sesion1,
+         "Se ha recuperado «Web», que estaba eliminado, con 2 min y 1 sesión anterior."},
+        {"total sin sesiones", "Activo=\nMinutos=90\n",
+         "Se ha recuperado «Web», que estaba eliminado, con 1 h 30 min anteriores."},
+        {"eliminado sin nada que recuperar", "Activo=\nMinutos=0\n", ""},
+        {"nunca añadido", "", ""},
+    };
+    const auto precio = [](const std::string&, const std::string&) { return std::string("30"); };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(ini(), std::string("[Web]\n") + c.seccion);
+        const Respuesta r = anadirPrograma("Web", precio);
+        EXPECT_EQ(r.mensaje, "");
+        EXPECT_EQ(r.nota, c.nota);
+        EXPECT_EQ(valor("Activo"), "N");
+    }
 }
 
 // Real clocks, as a laptop that travels: started under one time zone and stopped moments later
@@ -267,12 +345,19 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
     const std::string eliminadoEnMarcha = "[Web]\nActivo=\nMinutos=2\nInicio temporizador=30000\n";
     const std::string soloMinutos = "[Web]\nMinutos=2\n";
     const std::string otro = "[Otro]\nActivo=S\nInicio temporizador=1\n";
-    // What a stop of `registro` (in the form of enMarcha) leaves, "Activo" set to `activo`.
+    // What a stop of `registro` (in the form of enMarcha) leaves, "Activo" set to `activo`: its
+    // two minutes of ticks, in a session from the stored start (written without the boot's mark).
     const auto parada = [](std::string registro, const std::string& activo) {
+        const bool hoy = registro.find("Fecha inicio=11/14/23") != std::string::npos;
         registro.replace(registro.find("Activo=S"), 8, "Activo=" + activo);
         registro.replace(registro.find("Minutos=2"), 9, "Minutos=4");
-        return registro + "Fin temporizador=150000\nHora fin=12:00:00 pm\n"
-                          "Sesion 1699999880000=2023-11-14T11:58:20.000-10:13 2023-11-14T12:00:20.000-10:13 2 20\n";
+        return registro + "Fin temporizador=150000\nHora fin=12:00:00 pm\n" +
+               (hoy ? "Sesion 1699989200000=2023-11-14T09:00:20.000-10:13" : "Sesion 1699758800000=2023-11-11T17:00:20.000-10:13") +
+               " 2023-11-14T12:00:20.000-10:13 2 20\n";
+    };
+    const auto sinMarca = [](const std::string& inicio) {
+        return "El inicio (" + inicio + ") no guarda en qué sesión del sistema se hizo, como los de las versiones "
+               "anteriores: se han sumado 2 min según el contador de milisegundos del sistema.";
     };
     const std::string arranque = "Inicio temporizador=150000\nInicio sistema=arranque-1 150000 1700000000000\n";
     const std::string errorSinLectura =
@@ -284,7 +369,10 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
     const std::string noExisteAnadir = "El programa no existe, añádalo primero.";
     const std::string pregunta = "El contador de «Web» está en marcha desde el 11/14/23 a las 9:00:00 am. ¿Pararlo, "
                                  "sumar su tiempo y eliminar el programa?";
-    const std::string sumados = "Se ha parado el contador de «Web» y se han sumado 2 min antes de eliminarlo.";
+    const std::string sumados = sinMarca("el 11/14/23 a las 9:00:00 am") +
+                                " Se ha parado el contador de «Web» y se han sumado 2 min antes de eliminarlo.";
+    const std::string sumadosOtroDia = sinMarca("el 11/11/23 a las 5:00:00 pm") +
+                                       " Se ha parado el contador de «Web» y se han sumado 2 min antes de eliminarlo.";
 
     enum class Op { parar, eliminarSi, eliminarNo, iniciar, informe };
     const struct {
@@ -315,14 +403,14 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
          "[Web]\nActivo=\nFecha inicio=11/14/23\nPrecio Hora=20\n", ""},
         {"nunca iniciado: iniciar", nuncaIniciado, Op::iniciar,
          "[Web]\nActivo=S\nFecha inicio=11/14/23\nPrecio Hora=20\nHora inicio=12:00:00 pm\n" + arranque, ""},
-        {"en marcha: parar", enMarcha, Op::parar, parada(enMarcha, "N"), ""},
+        {"en marcha: parar", enMarcha, Op::parar, parada(enMarcha, "N"), sinMarca("el 11/14/23 a las 9:00:00 am")},
         {"en marcha: eliminar, sí", enMarcha, Op::eliminarSi, parada(enMarcha, ""), sumados, pregunta},
         {"en marcha: eliminar, no", enMarcha, Op::eliminarNo, "", "", pregunta},
         {"en marcha: iniciar", enMarcha, Op::iniciar, "", "El programa ya ha sido iniciado a las: 9:00:00 am"},
         {"en marcha: informe", enMarcha, Op::informe, "", ""},
         {"en marcha desde otro día: iniciar", desdeOtroDia, Op::iniciar, "",
          "El programa ya ha sido iniciado el 11/11/23 a las 5:00:00 pm"},
-        {"en marcha desde otro día: eliminar", desdeOtroDia, Op::eliminarSi, parada(desdeOtroDia, ""), sumados,
+        {"en marcha desde otro día: eliminar", desdeOtroDia, Op::eliminarSi, parada(desdeOtroDia, ""), sumadosOtroDia,
          "El contador de «Web» está en marcha desde el 11/11/23 a las 5:00:00 pm. ¿Pararlo, sumar su tiempo y "
          "eliminar el programa?"},
         {"en marcha sin lectura: parar", sinLectura, Op::parar, "", errorSinLectura},
