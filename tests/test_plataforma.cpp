@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <system_error>
 #include <unistd.h>
 
+#include "ArchivoDeConfianza.h"
 #include "Entorno.h"
 #include "Reloj.h"
 #include "RutaEjecutable.h"
@@ -116,4 +121,114 @@ TEST(RutaEjecutable, DISABLED_RespondeTrasBorrarse) {
     ASSERT_EQ(yo.filename(), "horas");  // never delete the real test program
     std::filesystem::remove(yo);
     std::cout << "RUTA=" << rutaEjecutable() << "\n";
+}
+
+// What abrirArchivoDeConfianza makes of each kind of file at the path, and of the folders that
+// really hold it; owners are left to modulo_ventana.sh, which runs as other users. Each case
+// builds under its own folder (this user's, in the system's temporary folder) and gives the path
+// to open and the refusal expected: "" for a file opened, "-" for none there.
+TEST(ArchivoDeConfianza, AbreSoloLoQueNingunOtroUsuarioPuedePonerNiCambiar) {
+    namespace fs = std::filesystem;
+    const mode_t mascara = ::umask(022);  // folders made 0755 whatever the caller's mask
+    std::string plantilla = (fs::temp_directory_path() / "velora_confianza_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
+    const fs::path base = fs::canonical(plantilla);
+    const auto archivo = [](const fs::path& ruta, mode_t modo) {
+        fs::create_directories(ruta.parent_path());
+        std::ofstream(ruta) << "x";
+        ::chmod(ruta.c_str(), modo);
+        return ruta;
+    };
+    struct Caso {
+        const char* que;
+        std::function<std::pair<fs::path, std::string>(const fs::path&)> preparar;
+    };
+    const Caso casos[] = {
+        {"this user's file, 0644", [&](const fs::path& d) { return std::pair{archivo(d / "m.so", 0644), std::string()}; }},
+        {"no file", [&](const fs::path& d) { return std::pair{d / "m.so", std::string("-")}; }},
+        {"no folder on the way", [&](const fs::path& d) { return std::pair{d / "no" / "m.so", std::string("-")}; }},
+        {"a file that the group may write",
+         [&](const fs::path& d) {
+             return std::pair{archivo(d / "m.so", 0664), std::string("el archivo admite escrituras de otros usuarios")};
+         }},
+        {"a link to this user's file",
+         [&](const fs::path& d) {
+             fs::create_symlink(archivo(d / "real.so", 0644), d / "m.so");
+             return std::pair{d / "m.so", std::string("es un enlace simbólico, que no se sigue")};
+         }},
+        {"a FIFO, refused without waiting for a writer",
+         [&](const fs::path& d) {
+             ::mkfifo((d / "m.so").c_str(), 0644);
+             return std::pair{d / "m.so", std::string("no es un archivo normal")};
+         }},
+        {"a folder", [&](const fs::path& d) {
+             fs::create_directory(d / "m.so");
+             return std::pair{d / "m.so", std::string("no es un archivo normal")};
+         }},
+        {"its folder open to the group",
+         [&](const fs::path& d) {
+             archivo(d / "g" / "m.so", 0644);
+             ::chmod((d / "g").c_str(), 0770);
+             return std::pair{d / "g" / "m.so", "la carpeta " + (d / "g").string() + " admite escrituras de otros usuarios"};
+         }},
+        {"a folder further up open to everyone",
+         [&](const fs::path& d) {
+             archivo(d / "abierta" / "a" / "b" / "m.so", 0644);
+             ::chmod((d / "abierta").c_str(), 0777);
+             return std::pair{d / "abierta" / "a" / "b" / "m.so",
+                              "la carpeta " + (d / "abierta").string() + " admite escrituras de otros usuarios"};
+         }},
+        {"its folder sticky and open to everyone, the file this user's",
+         [&](const fs::path& d) {
+             archivo(d / "t" / "m.so", 0644);
+             ::chmod((d / "t").c_str(), 01777);
+             return std::pair{d / "t" / "m.so", std::string()};
+         }},
+        // The path names only folders of this user's, through a link; the file really lies in
+        // a folder that everyone may write.
+        {"a path through a link into a folder open to everyone",
+         [&](const fs::path& d) {
+             archivo(d / "abierta" / "m.so", 0644);
+             ::chmod((d / "abierta").c_str(), 0777);
+             fs::create_symlink(d / "abierta", d / "enlace");
+             return std::pair{d / "enlace" / "m.so",
+                              "la carpeta " + (d / "abierta").string() + " admite escrituras de otros usuarios"};
+         }},
+    };
+    int caso = 0;
+    for (const auto& [que, preparar] : casos) {
+        SCOPED_TRACE(que);
+        const fs::path carpeta = base / std::to_string(caso++);
+        fs::create_directory(carpeta);
+        const auto [ruta, esperado] = preparar(carpeta);
+        try {
+            const std::optional<int> fd = abrirArchivoDeConfianza(ruta.string());
+            if (esperado == "-") {
+                EXPECT_FALSE(fd.has_value());
+                continue;
+            }
+            ASSERT_TRUE(fd.has_value()) << "expected: " << esperado;
+            struct stat abierto {}, enRuta {};
+            EXPECT_EQ(::fstat(*fd, &abierto), 0);
+            EXPECT_EQ(::stat(ruta.c_str(), &enRuta), 0);
+            EXPECT_EQ(abierto.st_ino, enRuta.st_ino);
+            EXPECT_NE(::fcntl(*fd, F_GETFD) & FD_CLOEXEC, 0);
+            ::close(*fd);
+            EXPECT_EQ(esperado, "");
+        } catch (const EArchivoAjeno& e) {
+            EXPECT_EQ(e.what(), esperado);
+        }
+    }
+    // An open that the system refuses for another reason than a missing file.
+    if (::geteuid() != 0) {
+        const fs::path cerrado = archivo(base / "cerrado.so", 0);
+        try {
+            abrirArchivoDeConfianza(cerrado.string());
+            ADD_FAILURE() << "opened a file without read permission";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code().value(), EACCES);
+        }
+    }
+    fs::remove_all(base);
+    ::umask(mascara);
 }
