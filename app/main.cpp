@@ -7,11 +7,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <streambuf>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "ArchivoDeConfianza.h"
+#include "ArchivoTexto.h"
 #include "ArranqueVentana.h"
+#include "CodificacionIni.h"
 #include "LineaDeOrdenes.h"
 #include "Regional.h"
 #include "RegionalSistema.h"
@@ -70,34 +76,88 @@ bool hayPantalla() {
     return !necesitaPantalla || definida("DISPLAY") || definida("WAYLAND_DISPLAY");
 }
 
-// Loads the window's module and runs the window: the module beside the program in the build
-// folder, or in the install's module folder (VELORA_BIN_A_MODULO from its bin). The paths are
-// joined as text: std::filesystem would bring its share of the C++ library into the window's
-// memory for two names.
-int abrirVentana(int& argc, char** argv) {
-    std::string error = "no se encuentra el módulo de la ventana";
-    try {
-        const std::string ejecutable = rutaEjecutable();
-        const std::string carpeta = ejecutable.substr(0, ejecutable.rfind('/') + 1);
-        for (const std::string& modulo :
-             {carpeta + "velora_ventana.so", carpeta + VELORA_BIN_A_MODULO "/velora_ventana.so"}) {
-            if (::access(modulo.c_str(), F_OK) != 0) continue;
-            void* biblioteca = dlopen(modulo.c_str(), RTLD_LAZY | RTLD_LOCAL);
-            if (!biblioteca) {
-                error = dlerror();
-                break;
-            }
-            const auto entrada = reinterpret_cast<int (*)(int*, char**)>(dlsym(biblioteca, kEntradaVentana));
-            if (!entrada) {
-                error = dlerror();
-                break;
-            }
-            return entrada(&argc, argv);
+// The message for a terminal: each control character, and each byte that is not UTF-8, as \xNN,
+// so that a folder's name can neither forge a line nor move the cursor.
+std::string paraTerminal(std::string_view texto) {
+    std::string escrito;
+    while (!texto.empty()) {
+        const std::size_t largo = largoDeCaracter(texto);
+        const auto byte = static_cast<unsigned char>(texto[0]);
+        // C0, DEL, and C1 (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F").
+        const bool control = byte < 0x20 || byte == 0x7f ||
+                             (byte == 0xc2 && largo == 2 && static_cast<unsigned char>(texto[1]) < 0xa0);
+        if (control || (largo == 1 && byte >= 0x80)) {
+            char hexadecimal[5];
+            std::snprintf(hexadecimal, sizeof hexadecimal, "\\x%02X", byte);
+            escrito += hexadecimal;
+            texto.remove_prefix(1);
+            continue;
         }
-    } catch (const std::exception& e) {
-        error = e.what();
+        escrito += texto.substr(0, largo);
+        texto.remove_prefix(largo);
     }
-    std::fprintf(stderr, "velora: no se puede abrir la ventana: %s\n", error.c_str());
+    return escrito;
+}
+
+// The install's module folder, ending in "/", from the program's folder `carpeta` (ending in
+// "/" too): VELORA_BIN_A_MODULO, each of its leading ".." taking a name off `carpeta` as text,
+// which is exact since the program's path holds no links (/proc/self/exe), and names the module
+// in a message as "/usr/lib/..." rather than "/usr/bin/../lib/...".
+std::string carpetaDeModulos(std::string carpeta) {
+    std::string_view relativo = VELORA_BIN_A_MODULO;
+    for (; relativo.starts_with("../"); relativo.remove_prefix(3)) {
+        if (carpeta.size() <= 1) continue;  // above "/" is "/"
+        carpeta.pop_back();
+        carpeta.erase(carpeta.rfind('/') + 1);
+    }
+    return carpeta + std::string(relativo) + "/";
+}
+
+int noSeCarga(const std::string& modulo, const std::string& motivo) {
+    const std::string mensaje = "No se carga el módulo de la ventana " + modulo + ": " + motivo;
+    std::fprintf(stderr, "velora: %s\n", paraTerminal(mensaje).c_str());
+    return 1;
+}
+
+// Loads the window's module and runs the window: the module beside the program in the build
+// folder or a portable copy, or in the install's module folder (VELORA_BIN_A_MODULO from its
+// bin). Its constructors run as this user, so it is loaded only from where no other user can
+// have put it or replace it (ArchivoDeConfianza.h), and through the descriptor that was checked.
+// The first place that holds one decides. The paths are joined as text: std::filesystem would
+// bring its share of the C++ library into the window's memory for two names.
+int abrirVentana(int& argc, char** argv) {
+    std::string ejecutable;
+    try {
+        ejecutable = rutaEjecutable();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velora: no se puede abrir la ventana: %s\n", e.what());
+        return 1;
+    }
+    const std::string carpeta = ejecutable.substr(0, ejecutable.rfind('/') + 1);
+    for (const std::string& modulo : {carpeta + "velora_ventana.so", carpetaDeModulos(carpeta) + "velora_ventana.so"}) {
+        std::optional<int> fd;
+        try {
+            fd = abrirArchivoDeConfianza(modulo);
+        } catch (const EArchivoAjeno& e) {
+            return noSeCarga(modulo, std::string(e.what()) +
+                                         ". La ventana no se abre: guarde el programa y su módulo donde solo usted o "
+                                         "root puedan escribir.");
+        } catch (const std::system_error& e) {
+            return noSeCarga(modulo, mensajeErrorES(e.code().value()) + ". La ventana no se abre.");
+        }
+        if (!fd) continue;
+        void* biblioteca = dlopen(("/proc/self/fd/" + std::to_string(*fd)).c_str(), RTLD_LAZY | RTLD_LOCAL);
+        ::close(*fd);
+        const auto entrada =
+            biblioteca ? reinterpret_cast<int (*)(int*, char**)>(dlsym(biblioteca, kEntradaVentana)) : nullptr;
+        if (!entrada) {
+            const char* error = dlerror();
+            return noSeCarga(modulo,
+                             std::string(error ? error : "no tiene la entrada de la ventana") + ". La ventana no se abre.");
+        }
+        return entrada(&argc, argv);
+    }
+    std::fputs("velora: no se puede abrir la ventana: no se encuentra el módulo de la ventana\n", stderr);
     return 1;
 }
 
