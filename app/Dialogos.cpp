@@ -135,11 +135,28 @@ void Dialogos::mensaje(QWidget* padre, const QString& texto) {
     cajaConBotones(padre, QStringLiteral("cajaMensaje"), texto, {QStringLiteral("Aceptar")}, 0);
 }
 
+namespace {
+
+// A caption as it reads, without the marks of its access letter: "Parar a &otra hora…" is
+// "Parar a otra hora…" ("&&" stands for "&").
+QString sinMarcaDeAcceso(const QString& rotulo) {
+    QString texto;
+    for (qsizetype i = 0; i < rotulo.size(); ++i) {
+        if (rotulo[i] == u'&' && i + 1 < rotulo.size()) ++i;
+        texto += rotulo[i];
+    }
+    return texto;
+}
+
+}  // namespace
+
 int Dialogos::pregunta(QWidget* padre, const QString& texto, const QStringList& botones, int predeterminado) {
-    mostrados_.push_back({Clase::Pregunta, kTituloAplicacion, texto, botones.value(predeterminado)});
+    QStringList rotulos;
+    for (const QString& b : botones) rotulos << sinMarcaDeAcceso(b);
+    mostrados_.push_back({Clase::Pregunta, kTituloAplicacion, texto, rotulos.value(predeterminado)});
     QString respuesta;
     switch (siguienteRespuesta(respuesta)) {
-    case Turno::Aceptada: return static_cast<int>(botones.indexOf(respuesta));
+    case Turno::Aceptada: return static_cast<int>(rotulos.indexOf(respuesta));
     case Turno::Cancelada: return -1;
     case Turno::Abrir: break;
     }

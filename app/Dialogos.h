@@ -22,7 +22,7 @@ public:
         Clase clase;
         QString titulo;
         QString texto;           // message, prompt, or the save dialog's title
-        QString predeterminado;  // the input box's preset text
+        QString predeterminado;  // the input box's preset text; a question's default button
         QString detalle;         // the error box's sentence on what the failure left as it was
     };
 

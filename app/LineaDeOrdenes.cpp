@@ -306,6 +306,7 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
             escribirError(errores, r.respuesta.mensaje);
             return 1;
         }
+        if (!r.respuesta.cuenta.empty()) escribirError(errores, r.respuesta.cuenta);
         if (!r.respuesta.nota.empty()) escribirError(errores, r.respuesta.nota);
         return 0;
     } catch (const EUsoOrden& e) {

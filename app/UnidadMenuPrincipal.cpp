@@ -221,6 +221,10 @@ void TformMenuPrincipal::crearComponentes() {
     // A long name wraps onto more lines than the area shows: the rest is scrolled to.
     txtInforme->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     txtInforme->setTabChangesFocus(true);
+    // The Menu key in a text field opens the window's popup menu, not the field's own.
+    for (QWidget* campo : {static_cast<QWidget*>(txtProgramas), static_cast<QWidget*>(txtProgramas->lineEdit()),
+                           static_cast<QWidget*>(txtInforme), txtInforme->viewport()})
+        campo->installEventFilter(this);
 
     QWidget* orden[] = {txtProgramas, BNuevo,     BIniciar, BParar,   BInforme, BEliminar,
                         BCerrar,      BPrecio,    LWEB,     txtInforme, BOcultar, BGuardar};
@@ -257,11 +261,21 @@ void TformMenuPrincipal::crearComponentes() {
     separadorHistorial_ = PopupMenu1->addSeparator();
     mnuPararA = PopupMenu1->addAction(QStringLiteral("Parar a las…"));
     mnuPararA->setObjectName(QStringLiteral("mnuPararA"));
+    mnuPararA->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuHistorial = PopupMenu1->addAction(QStringLiteral("Historial…"));
     mnuHistorial->setObjectName(QStringLiteral("mnuHistorial"));
     mnuHistorial->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    mnuHistorial->setShortcutContext(Qt::WindowShortcut);
-    addAction(mnuHistorial);  // Ctrl+H works with the menu closed
+    for (QAction* accion : {mnuPararA, mnuHistorial}) {
+        accion->setShortcutContext(Qt::WindowShortcut);
+        // Shown beside the item: the desktop's theme may hide shortcuts in popup menus.
+        accion->setShortcutVisibleInContextMenu(true);
+        addAction(accion);  // the shortcut works with the menu closed
+    }
+    // The keyboard's way to the popup menu, from whichever control has the focus: the Menu key
+    // (see eventFilter) and Shift+F10.
+    auto* menuPorTeclado = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    menuPorTeclado->setContext(Qt::WindowShortcut);
+    connect(menuPorTeclado, &QShortcut::activated, this, [this] { abrirMenuDesde(focusWidget()); });
 
     dlgGuardar = new DialogoGuardar(this);
     dlgGuardar->setObjectName(QStringLiteral("dlgGuardar"));
@@ -537,6 +551,13 @@ bool TformMenuPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
     }
+    if (evento->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(evento)->reason() == QContextMenuEvent::Keyboard) {
+        if (auto* control = qobject_cast<QWidget*>(objeto); control && isAncestorOf(control)) {
+            abrirMenuDesde(focusWidget());
+            return true;
+        }
+    }
     if (objeto == LWEB && evento->type() == QEvent::KeyPress) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         const int k = tecla->key();
@@ -587,8 +608,15 @@ void TformMenuPrincipal::keyPressEvent(QKeyEvent* evento) {
 }
 
 void TformMenuPrincipal::contextMenuEvent(QContextMenuEvent* evento) {
-    PopupMenu1->popup(evento->globalPos());
+    if (evento->reason() == QContextMenuEvent::Keyboard) abrirMenuDesde(focusWidget());
+    else PopupMenu1->popup(evento->globalPos());
     evento->accept();
+}
+
+void TformMenuPrincipal::abrirMenuDesde(QWidget* control) {
+    // Beside the control that has the focus, as a right click on it would open it.
+    if (!control || !isAncestorOf(control)) control = this;
+    PopupMenu1->popup(control->mapToGlobal(QPoint(0, control->height())));
 }
 
 void TformMenuPrincipal::changeEvent(QEvent* evento) {

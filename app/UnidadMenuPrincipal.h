@@ -138,6 +138,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void contextMenuEvent(QContextMenuEvent* evento) override;
+    // Opens the popup menu beside `control` (the window itself when it is not one of its own).
+    void abrirMenuDesde(QWidget* control);
     void changeEvent(QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
 

@@ -34,10 +34,11 @@ void TformMenuPrincipal::BPararClick() {
             // Asked from the operation's thread; the box opens on the window's.
             int eleccion = -1;
             enHiloDeVentana([&] {
+                // The safe answer is the default: Enter bills nothing that was not worked.
                 eleccion = dialogos_.pregunta(this, QString::fromStdString(pregunta),
-                                              {QStringLiteral("Sumar todo"), QStringLiteral("Parar a otra hora…"),
-                                               QStringLiteral("Cancelar")},
-                                              0);
+                                              {QStringLiteral("&Sumar todo"), QStringLiteral("Parar a &otra hora…"),
+                                               QStringLiteral("&Cancelar")},
+                                              1);
             });
             switch (eleccion) {
             case 0: return ParadaLarga::sumarTodo;

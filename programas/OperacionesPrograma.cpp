@@ -345,7 +345,10 @@ std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respues
     const double precio = registro.realEstricto(kPrecioHora, 0);
     const std::optional<CuentaParada> cuenta = contarParada(registro, finPedido, r);
     if (!cuenta) return {};
-    r.nota = mensajeParada(cuenta->parada, cuenta->lecturas, registro);
+    // How a start that does not tell its boot was counted is said where a stop may say it
+    // without a box (the command line's standard error); the window stops it silently.
+    (cuenta->parada.caso == CasoParada::sinMarca ? r.cuenta : r.nota) =
+        mensajeParada(cuenta->parada, cuenta->lecturas, registro);
     // The total as it is stored (15 digits), so that the session holds exactly what it gained.
     const std::string total = realATexto(nuevoTotal(previos, cuenta->parada.segundos));
     Sesion sesion;

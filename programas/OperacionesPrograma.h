@@ -55,6 +55,8 @@ struct ValoresInforme {
 struct Respuesta {
     std::string mensaje;               // why nothing was done, for the message box; empty for none
     std::string nota;                  // what the user should know of what was done; empty for none
+    std::string cuenta;                // how a stop of a start without its boot's mark counted, for
+                                       // the command line; empty for any other stop
     bool enfocarPrograma = false;      // the input focus goes to the program name's box
     bool refrescarLista = false;       // the list of programs is filled again
     std::vector<std::string> informe;  // the report's lines, without line ends

@@ -109,4 +109,6 @@ TEST_F(Historial, UnaParadaLargaSePuedeHacerAOtraHora) {
                   "¿Sumar todo ese tiempo?",
                   "fecha y hora: ¿A qué hora dejó de trabajar en «Web»? El contador está en marcha desde el 3/13/23 a "
                   "las 12:00:00 pm."}));
+    // Enter takes the answer that bills nothing unasked.
+    EXPECT_EQ(v.dialogos().mostrados().at(0).predeterminado, QStringLiteral("Parar a otra hora…"));
 }

@@ -30,6 +30,11 @@ using namespace ini_utiles;
 
 namespace {
 
+// What a stop says on the command line: how it counted, then its note.
+std::string dicho(const Respuesta& r) {
+    return r.cuenta.empty() || r.nota.empty() ? r.cuenta + r.nota : r.cuenta + " " + r.nota;
+}
+
 constexpr std::uint64_t k2a32 = 4294967296ULL;
 constexpr std::int64_t kUtcInicio = 1'700'000'000'000;  // 14 November 2023, 22:13:20 UTC
 constexpr double kLocalInicio = 45244.5;                // a local date-time value: noon that day
@@ -145,8 +150,8 @@ TEST_F(Programas, LoQueSumaUnaParada) {
         EXPECT_EQ(valor("Fin temporizador"), std::to_string(*entorno.milisegundosArranque % k2a32));
         // The stop took place: what it says is a note, not a refusal.
         EXPECT_EQ(r.mensaje, "");
-        EXPECT_EQ(r.nota.substr(0, std::string(c.mensaje).size()), c.mensaje) << r.nota;
-        EXPECT_EQ(r.nota.empty(), std::string(c.mensaje).empty()) << r.nota;
+        EXPECT_EQ(dicho(r).substr(0, std::string(c.mensaje).size()), c.mensaje) << dicho(r);
+        EXPECT_EQ(dicho(r).empty(), std::string(c.mensaje).empty()) << dicho(r);
     }
 }
 
@@ -198,7 +203,7 @@ TEST_F(Programas, UnInicioSinMarcaYUnaParadaQueNoSumaNada) {
         EXPECT_EQ(r.mensaje, "");
         EXPECT_EQ(valor("Minutos"), c.minutos);
         EXPECT_EQ(valor("Activo"), "N");
-        EXPECT_EQ(r.nota.substr(0, std::string(c.nota).size()), c.nota) << r.nota;
+        EXPECT_EQ(dicho(r).substr(0, std::string(c.nota).size()), c.nota) << dicho(r);
         const std::vector<HistorialPrograma> h = leerHistorial();
         ASSERT_EQ(h.size(), 1u);
         if (!c.inicioSesion) {
@@ -439,8 +444,8 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
             case Op::iniciar: r = iniciarPrograma("Web"); break;
             case Op::informe: r = informePrograma("Web"); break;
             }
-            EXPECT_TRUE(r.mensaje.empty() || r.nota.empty());
-            respuesta = r.mensaje + r.nota;
+            EXPECT_TRUE(r.mensaje.empty() || dicho(r).empty());
+            respuesta = r.mensaje + dicho(r);
         } catch (const EValorGuardado& e) {
             respuesta = e.what();
         }

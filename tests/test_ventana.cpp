@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -972,7 +973,8 @@ TEST_F(Manejadores, Anadir) {
             {"irregular", "[Web]\nActivo=n\n", "Web", {}, "[Web]\nActivo=n\n",
              {"mensaje: El programa ya existe en la lista."}},
             {"eliminado vuelve con sus minutos", "[Web]\nActivo=\nMinutos=12\n", "Web", {std::nullopt},
-             "[Web]\nActivo=N\nMinutos=12\nFecha inicio=3/15/23\nPrecio Hora=20\n", {kEntradaNuevo}},
+             "[Web]\nActivo=N\nMinutos=12\nFecha inicio=3/15/23\nPrecio Hora=20\n",
+             {kEntradaNuevo, "mensaje: Se ha recuperado «Web», que estaba eliminado, con 12 min anteriores."}},
             {"otro programa intacto", "[Otro]\nActivo=S\n", "Web", {QStringLiteral("1")},
              "[Otro]\nActivo=S\n" + creado + "1\n", {kEntradaNuevo}},
         },
@@ -1140,6 +1142,11 @@ TEST_F(VentanaTest, TeclasDeAcceso) {
     EXPECT_EQ(pararPulsado.count(), 2);
     EXPECT_EQ(mostrados(v.dialogos()), std::vector<std::string>(2, "mensaje: El programa no existe o ha sido eliminado."));
     EXPECT_EQ(guardar.count(), 1);
+
+    // Shift+F10 opens the window's popup menu from the control that has the focus.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(PopupMenu1(v)->isVisible()) << "Shift+F10";
+    PopupMenu1(v)->hide();
 }
 
 TEST_F(VentanaTest, RelojEnlaceMenuYCierre) {
@@ -1166,6 +1173,25 @@ TEST_F(VentanaTest, RelojEnlaceMenuYCierre) {
     QApplication::sendEvent(nuevo, &clic);
     EXPECT_TRUE(PopupMenu1(v)->isVisible());
     PopupMenu1(v)->hide();
+
+    // The Menu key opens the window's menu from every control, the text fields included (whose
+    // own menu a right click still opens); Shift+F10 too (TeclasDeAcceso). The menu shows its
+    // shortcuts.
+    QWidget* const controles[] = {txtProgramas(v)->lineEdit(), nuevo,
+                                  v.findChild<QPlainTextEdit*>(QStringLiteral("txtInforme"))};
+    for (QWidget* control : controles) {
+        SCOPED_TRACE(control->metaObject()->className());
+        QContextMenuEvent tecla(QContextMenuEvent::Keyboard, QPoint(0, 0), control->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(control, &tecla);
+        EXPECT_TRUE(PopupMenu1(v)->isVisible());
+        PopupMenu1(v)->hide();
+    }
+    for (const char* nombre : {"mnuPararA", "mnuHistorial"}) {
+        auto* accion = v.findChild<QAction*>(QString::fromLatin1(nombre));
+        ASSERT_NE(accion, nullptr);
+        EXPECT_FALSE(accion->shortcut().isEmpty()) << nombre;
+        EXPECT_TRUE(accion->isShortcutVisibleInContextMenu()) << nombre;
+    }
 
     boton(v, "BCerrar")->click();
     EXPECT_FALSE(v.isVisible());

@@ -102,7 +102,7 @@ TEST_F(DialogosReales, CajaDeMensajeSeCierraConAceptarIntroEscYLaCruz) {
 }
 
 // The question box answers with the button pressed, in the order given; Enter presses the
-// default one, Esc and the close box answer -1.
+// default one, Alt with a caption's letter its button, Esc and the close box answer -1.
 TEST_F(DialogosReales, CajaDePreguntaDevuelveElBotonPulsado) {
     Dialogos dialogos;
     const struct {
@@ -110,8 +110,9 @@ TEST_F(DialogosReales, CajaDePreguntaDevuelveElBotonPulsado) {
         std::function<void(QWidget*)> accion;
         int esperado;
     } casos[] = {
-        {"Sí", [](QWidget* d) { botonDe(d, QStringLiteral("Sí"))->click(); }, 0},
-        {"No", [](QWidget* d) { botonDe(d, QStringLiteral("No"))->click(); }, 1},
+        {"Sí", [](QWidget* d) { botonDe(d, QStringLiteral("&Sí"))->click(); }, 0},
+        {"No", [](QWidget* d) { botonDe(d, QStringLiteral("&No"))->click(); }, 1},
+        {"Alt+S", [](QWidget* d) { QTest::keyClick(d, Qt::Key_S, Qt::AltModifier); }, 0},
         {"Intro: el predeterminado", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); }, 1},
         {"Esc", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, -1},
         {"la cruz", [](QWidget* d) { d->close(); }, -1},
@@ -121,11 +122,11 @@ TEST_F(DialogosReales, CajaDePreguntaDevuelveElBotonPulsado) {
         alAbrirse([&](QWidget* d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Velora"));
             EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("texto"))->text(), QStringLiteral("¿Pararlo?"));
-            EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("boton0"))->text(), QStringLiteral("Sí"));
+            EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("boton0"))->text(), QStringLiteral("&Sí"));
             EXPECT_TRUE(d->findChild<QPushButton*>(QStringLiteral("boton1"))->isDefault());
             c.accion(d);
         });
-        EXPECT_EQ(dialogos.pregunta(nullptr, QStringLiteral("¿Pararlo?"), {QStringLiteral("Sí"), QStringLiteral("No")}, 1),
+        EXPECT_EQ(dialogos.pregunta(nullptr, QStringLiteral("¿Pararlo?"), {QStringLiteral("&Sí"), QStringLiteral("&No")}, 1),
                   c.esperado);
     }
 }
