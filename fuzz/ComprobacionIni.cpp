@@ -169,7 +169,8 @@ Fallo comprobarLineas(std::string_view antes, std::string_view despues, std::str
     if (antes.starts_with(kMarca) != despues.starts_with(kMarca)) return "the byte-order mark came or went";
     const std::vector<Linea> a = lineas(antes);
     const std::vector<Linea> d = lineas(despues);
-    const std::string_view fin = (!a.empty() && a[0].fin == "\r\n") ? "\r\n" : "\n";
+    // New lines end like the first line: CRLF, LF or a lone CR (LF when the text has no line end).
+    const std::string_view fin = a.empty() || a[0].fin.empty() ? std::string_view("\n") : std::string_view(a[0].fin);
     const bool nuevo1252 = nuevoEnWindows1252(antes);
     const std::string lineaClave =
         codificar(nuevo1252, sinBlancos(clave)).value_or("") + "=" + codificar(nuevo1252, valor).value_or("");

@@ -24,8 +24,8 @@ using Fallo = std::optional<std::string>;
 constexpr std::size_t kBufferInicial = 64 * 1024;
 
 // The names that the line rules give, read plainly over the whole text: a UTF-8 byte-order
-// mark at the start is no part of the first line; lines end at a line feed; carriage returns
-// are no part of a line's text; a Ctrl-Z where a line begins ends the file; a line of three
+// mark at the start is no part of the first line; lines end at CRLF, at a line feed or at a
+// lone carriage return; a Ctrl-Z where a line begins ends the file; a line of three
 // characters or more that begins with "[" gives its second to next-to-last characters. A line
 // that is not valid UTF-8 is in Windows-1252, a byte a character, and its name comes as UTF-8.
 std::vector<std::string> nombresEsperados(std::string_view texto) {
@@ -35,12 +35,10 @@ std::vector<std::string> nombresEsperados(std::string_view texto) {
     std::size_t i = 0;
     while (i < texto.size()) {
         if (texto[i] == '\x1A') break;
-        std::size_t salto = texto.find('\n', i);
+        std::size_t salto = texto.find_first_of("\r\n", i);
         if (salto == std::string_view::npos) salto = texto.size();
-        std::string linea;
-        for (char c : texto.substr(i, salto - i))
-            if (c != '\r') linea += c;
-        i = salto + 1;
+        const std::string linea(texto.substr(i, salto - i));
+        i = salto + (texto.substr(salto).starts_with("\r\n") ? 2 : 1);
         if (linea.empty() || linea[0] != '[') continue;
         if (!utf8fuzz::valido(linea)) {
             if (linea.size() >= 3) nombres.push_back(utf8fuzz::desdeWindows1252(linea.substr(1, linea.size() - 2)));

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "LineasTexto.h"
 #include "ViasRapidas.h"
 
 namespace {
@@ -24,33 +25,7 @@ bool esAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 
 char minusculaAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// One line of a text: its content is [inicio, fin), its line end [fin, siguiente).
-struct Linea {
-    std::size_t inicio;
-    std::size_t fin;
-    std::size_t siguiente;
-
-    bool tieneFinDeLinea() const { return siguiente > fin; }
-};
-
-// The line that begins at t[pos]: it ends at the first CR or LF, or at the text's end. The
-// two are looked for in a stretch that doubles until it holds one of them, so that a file of
-// lone CRs is not searched to its end for an LF at every line.
-Linea lineaDesde(std::string_view t, std::size_t pos) {
-    const char* inicio = t.data() + pos;
-    const std::size_t resto = t.size() - pos;
-    const char* finLinea = nullptr;
-    for (std::size_t tramo = 256;; tramo *= 2) {
-        const std::size_t largo = std::min(tramo, resto);
-        const auto* lf = static_cast<const char*>(std::memchr(inicio, '\n', largo));
-        const auto* cr = static_cast<const char*>(std::memchr(inicio, '\r', lf ? static_cast<std::size_t>(lf - inicio) : largo));
-        finLinea = cr ? cr : lf;
-        if (finLinea || largo == resto) break;
-    }
-    const std::size_t fin = finLinea ? pos + static_cast<std::size_t>(finLinea - inicio) : t.size();
-    if (fin == t.size()) return {pos, fin, fin};
-    return {pos, fin, (t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') ? fin + 2 : fin + 1};
-}
+using Linea = LineaTexto;
 
 std::string_view contenido(std::string_view t, const Linea& l) { return t.substr(l.inicio, l.fin - l.inicio); }
 
@@ -219,12 +194,6 @@ std::string_view valorLeido(std::string_view resto, std::string_view linea, std:
 std::string valorLeido(const LineaClave& l) {
     std::string buffer;
     return std::string(valorLeido(l.resto, l.texto, buffer));
-}
-
-std::string_view finDeLineaDelTexto(std::string_view t) {
-    const std::size_t fin = t.find_first_of("\r\n");
-    if (fin != std::string_view::npos && t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') return "\r\n";
-    return "\n";
 }
 
 bool contieneAlguno(std::string_view s, std::string_view caracteres) {

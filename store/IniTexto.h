@@ -13,7 +13,7 @@
 // files; ArchivoIni does the file access around it.
 //
 // How a text reads:
-// - CRLF, LF and a lone CR each end a line. A UTF-8 byte-order mark at the very start is no
+// - CRLF, LF and a lone CR each end a line (LineasTexto.h). A UTF-8 byte-order mark at the very start is no
 //   part of the first line.
 // - Blanks are the space, the tab, the vertical tab and the form feed, as for Windows' own
 //   profile reader.
@@ -143,8 +143,8 @@ struct CambioIni {
 // the file spells it, "=" and the value, in its place and with its own line end. New keys go
 // right after the last key line of the section (right after its header when it has none), in
 // the order given; a new section goes at the end of the text, after a line end if the text
-// lacks a final one. New lines end like the text's first line (CRLF or LF; LF for a text without
-// line ends). Nothing else changes: the same bytes as writing the values one after the other.
+// lacks a final one. New lines end like the text's first line (CRLF, LF or a lone CR: see
+// finDeLineaDelTexto). Nothing else changes: the same bytes as writing the values one after the other.
 // A change with `quitar` removes the key's first line of the section, line end included.
 // The changes are sorted and do not overlap.
 // Throws std::invalid_argument, with motivoRechazoIni's reason, for what cannot be stored, and

@@ -1,8 +1,8 @@
 #include "ListaProgramas.h"
 
-
 #include "ArchivoTexto.h"
 #include "CodificacionIni.h"
+#include "LineasTexto.h"
 
 namespace {
 constexpr char kCtrlZ = '\x1A';
@@ -10,28 +10,21 @@ constexpr char kCtrlZ = '\x1A';
 
 void listarProgramas(std::string_view texto, const std::function<void(const std::string&)>& anadir) {
     texto.remove_prefix(largoMarcaUtf8(texto));
-    std::string linea;
     for (std::size_t pos = 0; pos < texto.size();) {
         if (texto[pos] == kCtrlZ) return;  // Ctrl-Z where a line begins ends the file
-        std::size_t salto = texto.find('\n', pos);
-        if (salto == std::string_view::npos) salto = texto.size();
-        const std::string_view cruda = texto.substr(pos, salto - pos);
-        pos = salto + 1;
-        // A carriage return is no part of a line's text, wherever it stands. Most lines are no
-        // header, and are passed over without being copied.
-        const std::size_t primero = cruda.find_first_not_of('\r');
-        if (primero == std::string_view::npos || cruda[primero] != '[') continue;
-        linea.clear();
-        for (const char c : cruda.substr(primero))
-            if (c != '\r') linea.push_back(c);
+        const LineaTexto l = lineaDesde(texto, pos);
+        pos = l.siguiente;
+        const std::string_view linea = texto.substr(l.inicio, l.fin - l.inicio);
+        // Most lines are no header, and are passed over without being copied.
+        if (!linea.starts_with('[')) continue;
         // A header line of at least three characters gives them from the second to the
         // next-to-last, "[Web];nota" giving "Web];not", each line in its own encoding.
         if (codificacionDeLinea(linea) == CodificacionIni::windows1252) {
-            if (linea.size() >= 3) anadir(windows1252AUtf8(std::string_view(linea).substr(1, linea.size() - 2)));
+            if (linea.size() >= 3) anadir(windows1252AUtf8(linea.substr(1, linea.size() - 2)));
             continue;
         }
         const std::size_t caracteres = contarCaracteres(linea);
-        if (caracteres >= 3) anadir(std::string(primerosCaracteres(std::string_view(linea).substr(1), caracteres - 2)));
+        if (caracteres >= 3) anadir(std::string(primerosCaracteres(linea.substr(1), caracteres - 2)));
     }
 }
 
@@ -52,7 +45,7 @@ void leerListaProgramas(std::optional<ArchivoBloqueado> archivo, const std::func
         [&](std::string_view parcial) {
             // The whole lines read before the failure are listed.
             if (!anadir) return;
-            const std::size_t salto = parcial.rfind('\n');
+            const std::size_t salto = parcial.find_last_of("\r\n");
             listarProgramas(parcial.substr(0, salto == std::string_view::npos ? 0 : salto + 1), anadir);
         });
 }

@@ -9,8 +9,8 @@
 
 // Hands each header line's name of a settings file's text to `anadir`, in file order: a line
 // of at least three characters that begins with "[" gives its characters from the second to
-// the next-to-last. Lines end at a line feed; a carriage return is no part of a line; a Ctrl-Z
-// where a line begins ends the text. A UTF-8 byte-order mark at the start is no part of the
+// the next-to-last. Lines end as LineasTexto.h says (CRLF, LF or a lone CR); a Ctrl-Z where a
+// line begins ends the text. A UTF-8 byte-order mark at the start is no part of the
 // first line. Names are handed over in UTF-8: a line that is not valid UTF-8 is in
 // Windows-1252 (a byte a character), as the INI engine reads it.
 void listarProgramas(std::string_view texto, const std::function<void(const std::string&)>& anadir);

@@ -65,14 +65,17 @@ TEST(ListaProgramas, LosFinesDeLineaDanLasMismasEntradas) {
     EXPECT_EQ(lista(VELORA_FIXTURES "/no_final_newline.ini"), (Nombres{"Web", "Diseño", "web", "Web", "Fin"}));
 }
 
-TEST(ListaProgramas, UnRetornoDeCarroSueltoNoEsParteDelTextoNiTerminaLaLinea) {
+// The INI engine's rule: the lines that the list sees are those that a read of a key sees.
+TEST(ListaProgramas, UnRetornoDeCarroSueltoTerminaLaLinea) {
     comprobar({
-        {"[Web]\r[Otro]\n", {"Web][Otro"}},
-        {"[A\rB]\r\n", {"AB"}},
+        {"[Web]\r[Otro]\n", {"Web", "Otro"}},
+        {"[Web]\rActivo=N\rPrecio Hora=10\r[Y]\rActivo=N\r", {"Web", "Y"}},
+        {"[A\rB]\r\n", {}},
         {"\r[Web]\n", {"Web"}},
         {"[Web]\r\r\n[X]\n", {"Web", "X"}},
         {"[Web]\r", {"Web"}},
-        {"[W\r]\n", {"W"}},
+        {"[W\r]\n", {}},
+        {"[Uno]\n\r\r[Dos]\r\n\n[Tres]", {"Uno", "Dos", "Tres"}},
     });
 }
 
@@ -81,7 +84,7 @@ TEST(ListaProgramas, CtrlZAlPrincipioDeUnaLineaTerminaElArchivo) {
     comprobar({
         {"\x1A[Web]\n", {}},
         {"[Un\x1Ao]\n[Dos]\n", {"Un\x1Ao", "Dos"}},      // inside a line it is an ordinary character
-        {"[Uno]\n\r\x1A[Dos]\n[Tres]\n", {"Uno", "Tres"}},  // after a CR the line has begun
+        {"[Uno]\n\r\x1A[Dos]\n[Tres]\n", {"Uno"}},  // a CR ends a line as an LF does
         {"[Uno]\n\x1A", {"Uno"}},
     });
 }
