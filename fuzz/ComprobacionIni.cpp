@@ -335,6 +335,21 @@ Fallo comprobarArchivo(std::string_view antes, const std::string& seccion, const
     const std::string ruta = carpetaTemporal() + "/velora.INI";
     ::unlink(ruta.c_str());
     if (!antes.empty() && !escribirArchivo(ruta, antes)) return "the test file could not be written";
+    // A file in UTF-16 is refused by a read and a write alike, and left as it was.
+    if (esUtf16(antes)) {
+        try {
+            leerValorArchivoIni(ruta, seccion, clave);
+            return "a file in UTF-16 was read";
+        } catch (const EArchivoRechazado&) {
+        }
+        try {
+            escribirValorArchivoIni(ruta, seccion, clave, valor);
+            return "a file in UTF-16 was written";
+        } catch (const EArchivoRechazado&) {
+        }
+        if (leerArchivo(ruta) != antes) return "a refused write changed a file in UTF-16";
+        return std::nullopt;
+    }
     if (leerValorArchivoIni(ruta, seccion, clave) != leerValorIni(antes, seccion, clave))
         return "the file reads otherwise than its text in memory";
     const bool guardable = escribirValorIniSinFallo(antes, seccion, clave, valor);

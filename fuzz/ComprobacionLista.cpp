@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CodificacionIni.h"
 #include "EntradaFuzz.h"
 #include "Errores.h"
 #include "ListaProgramas.h"
@@ -101,7 +102,14 @@ Fallo comprobar(std::string_view datos) {
     if (::close(fd) != 0 || !escrito) return "the test file could not be written";
 
     std::vector<std::string> nombres;
-    leerListaProgramas(ruta, [&nombres](const std::string& nombre) { nombres.push_back(nombre); });
+    // A text in UTF-16 is refused whole.
+    try {
+        leerListaProgramas(ruta, [&nombres](const std::string& nombre) { nombres.push_back(nombre); });
+    } catch (const EArchivoRechazado& e) {
+        if (esUtf16(texto)) return std::nullopt;
+        return std::string("refused: ") + e.what();
+    }
+    if (esUtf16(texto)) return "a text in UTF-16 was listed";
     const std::vector<std::string> esperados = nombresEsperados(texto);
     for (std::size_t i = 0; i < nombres.size() || i < esperados.size(); ++i) {
         if (i >= nombres.size()) return "name " + std::to_string(i) + " missing: " + mostrar(esperados[i]);

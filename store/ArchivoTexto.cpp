@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "CodificacionIni.h"
+
 namespace {
 
 int abrirDescriptor(const std::string& ruta, int opciones, mode_t modo = 0) {
@@ -126,6 +128,14 @@ namespace {
 [[noreturn]] void rechazarPorTamano(const std::string& ruta, bool regular) {
     throw EArchivoRechazado("El archivo de configuración «" + ruta + "» " +
                             (regular ? "pasa de 64 MiB" : "no es un archivo corriente y no termina") + "; no se lee");
+}
+
+// The text read, unless it is in an encoding that a read would garble and a write corrupt.
+std::string_view comprobarCodificacion(std::string_view texto, const std::string& ruta) {
+    if (esUtf16(texto))
+        throw EArchivoRechazado("El archivo de configuración «" + ruta +
+                                "» está en UTF-16; Velora lee UTF-8 o Windows-1252. No se ha cambiado nada");
+    return texto;
 }
 
 }  // namespace
@@ -245,10 +255,11 @@ std::string_view ArchivoBloqueado::leer(std::string& buffer, std::size_t* leidos
             if (leidosAlFallar) *leidosAlFallar = leidos;
             throw EInOutError(mensajeErrorES(errno));
         }
-        if (n == 0) return std::string_view(buffer.data(), leidos);
+        if (n == 0) return comprobarCodificacion(std::string_view(buffer.data(), leidos), ruta_);
         leidos += static_cast<std::size_t>(n);
         // A regular file gives less than was asked for only at its end.
-        if (leidos < buffer.size() && S_ISREG(estado_.st_mode)) return std::string_view(buffer.data(), leidos);
+        if (leidos < buffer.size() && S_ISREG(estado_.st_mode))
+            return comprobarCodificacion(std::string_view(buffer.data(), leidos), ruta_);
     }
 }
 

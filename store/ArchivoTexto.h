@@ -88,7 +88,8 @@ public:
     // not the text's). Throws EInOutError on a failed read; `leidos`, when given, then tells how
     // many bytes were read before the failure. Throws EArchivoRechazado, with `buffer` given
     // back to the system, for a file that grows past kTamanoMaximoIni or, not being a regular
-    // file, has nothing to give yet (a FIFO whose writer waits).
+    // file, has nothing to give yet (a FIFO whose writer waits), and for a text in UTF-16
+    // (esUtf16), which every read and write refuses alike.
     std::string_view leer(std::string& buffer, std::size_t* leidos = nullptr) const;
 
     // The file's status at the moment it was locked.

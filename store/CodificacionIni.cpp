@@ -81,6 +81,27 @@ std::optional<char> byteWindows1252(char32_t c) {
 
 }  // namespace
 
+bool esUtf16(std::string_view texto) {
+    constexpr std::size_t kMuestra = 1024;
+    // Code units in the first 256 characters as the little- and the big-endian order read them:
+    // one byte NUL and the other not.
+    const auto contar = [](std::string_view muestra, std::size_t bajo) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i + 1 < muestra.size(); i += 2)
+            n += muestra[i + bajo] != '\0' && muestra[i + 1 - bajo] == '\0';
+        return n;
+    };
+    const bool marcaLe = texto.starts_with("\xFF\xFE"), marcaBe = texto.starts_with("\xFE\xFF");
+    if (marcaLe || marcaBe) {
+        const std::string_view muestra = texto.substr(2, kMuestra);
+        return muestra.size() < 2 || contar(muestra, marcaLe ? 0 : 1) > 0;
+    }
+    const std::string_view muestra = texto.substr(0, kMuestra);
+    const std::size_t unidades = muestra.size() / 2;
+    const std::size_t n = std::max(contar(muestra, 0), contar(muestra, 1));
+    return n >= 2 && 4 * n >= unidades;
+}
+
 bool esTextoAscii(std::string_view texto) {
     // Eight bytes at a time: every value and key of a read goes through here.
     std::uint64_t todos = 0;

@@ -15,6 +15,15 @@ enum class CodificacionIni { utf8, windows1252 };
 inline constexpr std::string_view kMarcaUtf8 = "\xEF\xBB\xBF";
 inline std::size_t largoMarcaUtf8(std::string_view texto) { return texto.starts_with(kMarcaUtf8) ? kMarcaUtf8.size() : 0; }
 
+// Whether `texto` is in UTF-16, which Velora does not read: a file saved as "Unicode" by a
+// Windows editor, which read as bytes would hold no line that matches and take UTF-8 lines
+// after its own. Told from its first kilobyte: UTF-16's byte-order mark followed by nothing or
+// by a character of the first 256 (whose second byte is NUL), or, without the mark, such
+// characters in a quarter of its first 512 code units (an INI file's brackets, "=" and line
+// ends are all among them). Text in UTF-8 or Windows-1252 holds no NUL byte, and a file of
+// NULs alone is no UTF-16: neither is ever taken for it.
+bool esUtf16(std::string_view texto);
+
 // Whether every byte of `texto` is below 0x80.
 bool esTextoAscii(std::string_view texto);
 

@@ -324,6 +324,50 @@ TEST(IniTextoCodificacion, LoNuevoVaEnLaCodificacionDeLasLineasQueHay) {
     }
 }
 
+// UTF-16 of a text in the first 256 characters (given in Latin-1), little- or big-endian.
+std::string utf16(std::string_view latin1, bool bigEndian) {
+    std::string salida;
+    for (const char c : latin1) {
+        salida.push_back(bigEndian ? '\0' : c);
+        salida.push_back(bigEndian ? c : '\0');
+    }
+    return salida;
+}
+
+TEST(IniTextoCodificacion, Utf16SeReconoceSinTomarPorElOtroTextoAlguno) {
+    const std::string ini = "[Web]\r\nActivo=N\r\nPrecio Hora=10\r\n";
+    // "[漢字]" and "=" in UTF-16LE: most of its code units have no NUL byte.
+    const std::string hanLe = "[\0""\x22\x6F\x57\x5B\x22\x6F\x57\x5B\x22\x6F\x57\x5B]\0=\0"s;
+    const std::string largo(2000, 'a');
+    const std::pair<std::string, bool> casos[] = {
+        {"\xFF\xFE" + utf16(ini, false), true},
+        {"\xFE\xFF" + utf16(ini, true), true},
+        {utf16(ini, false), true},
+        {utf16(ini, true), true},
+        {utf16("[Dise\xF1o]\n", false), true},
+        {"\xFF\xFE", true},                    // an empty file as a Windows editor saves it
+        {"\xFF\xFE" + hanLe, true},
+        {utf16(ini + largo, false), true},     // told from its start
+        {"", false},
+        {ini, false},
+        {"\xFF\xFE basura\n[Web]\nA=\xE9\n", false},  // Windows-1252 that begins with "ÿþ"
+        {"\xFE\xFF\xFE\xFF[Web]\n", false},
+        {"\xEF\xBB\xBF[Web]\n", false},
+        {"[\0", false},
+        {std::string(4096, '\0'), false},     // NULs alone, as a crash may leave a file
+        {std::string(4096, '\0') + ini, false},
+        {largo + utf16(ini, false), false},    // a stray stretch far from the start
+        {fixture("lf.ini"), false},
+        {fixture("windows1252.ini"), false},
+        {fixture("utf8_bom.ini"), false},
+        {fixture("utf8_linea_1252.ini"), false},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        SCOPED_TRACE(testing::PrintToString(texto.substr(0, 64)));
+        EXPECT_EQ(esUtf16(texto), esperado);
+    }
+}
+
 TEST(IniTextoCodificacion, LaPaginaDeCodigosWindows1252) {
     const std::pair<unsigned char, std::string> bytes[] = {
         {0x41, "A"},      {0x80, "€"},      {0x81, "\u0081"}, {0x8A, "Š"},      {0x8D, "\u008D"},
