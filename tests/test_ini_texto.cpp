@@ -10,6 +10,7 @@
 #include <string>
 
 #include "IniTexto.h"
+#include "NombresSinCaja.h"
 
 using namespace std::string_literals;
 
@@ -477,6 +478,41 @@ TEST(IniTextoUtf8, UnTextoUtf8RecibeUtf8) {
         SCOPED_TRACE(c.caso);
         EXPECT_EQ(escribirValorIni(c.antes, c.seccion, c.clave, c.valor), c.despues);
     }
+}
+
+// The set that readers of a whole file use to find the first section of each name: the same
+// names as mismoNombreIni, numbered in the order they came, whatever their number and length.
+TEST(NombresSinCaja, MismosNombresQueMismoNombreIniYNumerosEnOrden) {
+    const std::pair<std::string, std::string> iguales[] = {
+        {"Web", "wEB"},
+        {"Café", "Cafe\u0301"},
+        {"Ñandú", "ñANDÚ"},
+        {"k", "\u212A"},  // the Kelvin sign
+        {"A\xF1o", "a\xF1O"},  // not UTF-8: ASCII letters fold alone
+    };
+    for (const auto& [a, b] : iguales) {
+        SCOPED_TRACE(a + " / " + b);
+        ASSERT_TRUE(mismoNombreIni(a, b));
+        NombresSinCaja nombres;
+        EXPECT_EQ(nombres.anadir("Otro"), std::make_pair(0u, true));
+        EXPECT_EQ(nombres.anadir(a), std::make_pair(1u, true));
+        EXPECT_EQ(nombres.anadir(b), std::make_pair(1u, false));
+        EXPECT_EQ(nombres.buscar(b), 1);
+        EXPECT_EQ(nombres.buscar("Web y más"), -1);
+    }
+
+    // Many names, from an empty table and past the blocks that hold them, one of them longer
+    // than a block.
+    NombresSinCaja muchos;
+    const std::string largo(3 << 20, 'x');
+    for (std::uint32_t i = 0; i < 200000; ++i) {
+        const std::string nombre = i == 777 ? largo : "Programa " + std::to_string(i);
+        ASSERT_EQ(muchos.anadir(nombre), std::make_pair(i, true));
+    }
+    EXPECT_EQ(muchos.size(), 200000u);
+    for (std::uint32_t i = 0; i < 200000; i += 997) EXPECT_EQ(muchos.buscar("PROGRAMA " + std::to_string(i)), i);
+    EXPECT_EQ(muchos.anadir(largo), std::make_pair(777u, false));
+    EXPECT_EQ(muchos.buscar("Programa 200000"), -1);
 }
 
 }  // namespace
