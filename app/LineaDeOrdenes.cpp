@@ -55,17 +55,17 @@ const char* nombreDeEstado(EstadoPrograma estado) {
 // columns nombre, estado, inicio.
 Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
     Resultado r;
-    const std::vector<ProgramaListado> lista = listarProgramasConEstado();
     if (formato == FormatoSalida::texto) {
-        for (const ProgramaListado& p : lista) {
+        listarProgramasConEstado([&](const ProgramaListado& p) {
             r.salida += p.nombre;
             if (p.enMarcha)
                 r.salida += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) + ")";
             else if (p.estado == EstadoPrograma::eliminado) r.salida += " (eliminado)";
             r.salida += '\n';
-        }
+        });
         return r;
     }
+    const std::vector<ProgramaListado> lista = listarProgramasConEstado();
     Tabla tabla{{"nombre", "estado", "inicio"}, {}};
     for (const ProgramaListado& p : lista) {
         Celda inicio;

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <unordered_set>
 
 #include "ArchivoTexto.h"
 #include "Calendario.h"
 #include "FormasSesiones.h"
 #include "IniTexto.h"
+#include "NombresSinCaja.h"
 #include "UbicacionIni.h"
 #include "ViasRapidas.h"
 
@@ -82,8 +82,8 @@ bool claveSigue(const char* anterior, std::size_t largoAnterior, const char* cla
 Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Periodo& periodo,
                              std::vector<Sesion>& sesiones) {
     bool encontrado = !nombre;
-    for (const HistorialPrograma& h : leerHistorial()) {
-        if (nombre && !mismoNombreIni(h.programa, *nombre)) continue;
+    recorrerHistorial([&](HistorialPrograma&& h) {
+        if (nombre && !mismoNombreIni(h.programa, *nombre)) return;
         encontrado = true;
         const std::size_t primera = sesiones.size();
         sesiones.insert(sesiones.end(), h.sesiones.begin(), h.sesiones.end());
@@ -91,7 +91,7 @@ Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Per
         const auto enPeriodo = [&](const Sesion& s) { return periodo.contiene(s); };
         const auto inicio = [](const Sesion& s) { return s.inicio; };
         sesiones.erase(delPeriodoPorInicio(desde, sesiones.end(), enPeriodo, inicio), sesiones.end());
-    }
+    });
     Respuesta r;
     if (!encontrado) r.mensaje = kNoExiste;
     return r;
@@ -103,7 +103,7 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
     // A CSV row is shorter than its line in the file.
     escritor.reservar(texto.size());
     bool encontrado = !nombre;
-    std::unordered_set<std::string> vistos;  // by nombreSinCaja
+    NombresSinCaja vistos;
     std::optional<std::string> programa;     // the section being read, when it is a program listed
     // The sessions of that section as they are read, in file order; its rows are written when it
     // ends, by the history's rules. Each keeps the text of its key and of its value: the file's
@@ -173,7 +173,7 @@ std::optional<std::string> sesionesDeTextoEnFormato(std::string_view texto, cons
         [&](const std::string& seccion) {
             cerrarPrograma();
             // Only the first section of a name is the program's record.
-            if (!vistos.insert(nombreSinCaja(seccion)).second) return false;
+            if (!vistos.anadir(seccion).second) return false;
             if (nombre && !mismoNombreIni(seccion, *nombre)) return false;
             encontrado = true;
             programa = seccion;

@@ -1,10 +1,9 @@
 #include "OperacionesPrograma.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "ArchivoIni.h"
 #include "Errores.h"
@@ -12,6 +11,7 @@
 #include "FormatoReal.h"
 #include "ListaProgramas.h"
 #include "Medidor.h"
+#include "NombresSinCaja.h"
 #include "RegistroPrograma.h"
 #include "Reloj.h"
 #include "Sesiones.h"
@@ -90,9 +90,10 @@ Respuesta mensaje(std::string texto, bool enfocar = false) {
 // One read-decide-write of the program's record under the settings file's lock: `decidir` gets
 // the record as it stands and answers the changes (none: nothing is written).
 void modificar(const std::string& nombre, const std::function<std::vector<CambioIni>(const RegistroPrograma&)>& decidir) {
-    modificarSeccionArchivoIni(rutaArchivoIni(), nombre, [&](std::optional<std::vector<ClaveIni>> claves) {
-        return decidir(RegistroPrograma(nombre, std::move(claves)));
-    });
+    modificarSeccionArchivoIni(
+        rutaArchivoIni(), nombre,
+        [&](std::optional<std::vector<ClaveIni>> claves) { return decidir(RegistroPrograma(nombre, std::move(claves))); },
+        RegistroPrograma::filtroDeClaves());
 }
 
 // The price that the user answered: 0 for an empty answer; std::nullopt for a text that is not
@@ -562,14 +563,54 @@ Respuesta quitarSesion(const std::string& nombre, std::int64_t clave) {
     return r;
 }
 
-std::vector<HistorialPrograma> leerHistorial() {
-    std::vector<HistorialPrograma> historial;
+namespace {
+
+// The sections of `texto` that are records (the first of each name), each with the first line of
+// each of its keys that `quiere` names, and every line of its sessions' keys when `conSesiones`,
+// handed to `registro` one after the other: a file of millions of sections or keys costs no
+// string for those that nothing reads.
+void recorrerRegistros(std::string_view texto, const std::function<bool(std::string_view)>& quiere, bool conSesiones,
+                       const std::function<void(RegistroPrograma&&)>& registro) {
+    NombresSinCaja vistos;
+    std::optional<std::string> actual;
+    std::vector<ClaveIni> claves;
+    const auto cerrar = [&] {
+        if (actual) registro(RegistroPrograma(*std::move(actual), std::move(claves)));
+        actual.reset();
+        claves = {};
+    };
+    recorrerSeccionesIni(
+        texto,
+        [&](const std::string& nombre) {
+            cerrar();
+            if (!vistos.anadir(nombre).second) return false;
+            actual = nombre;
+            return true;
+        },
+        [&](const ClaveVistaIni& c) {
+            const std::string_view clave = c.clave();
+            if (conSesiones && clave.starts_with(kPrefijoSesion)) {
+                claves.push_back({std::string(clave), std::string(c.valor())});
+                return;
+            }
+            // Only the first line of a key reads.
+            if (!quiere(clave)) return;
+            for (const ClaveIni& vista : claves)
+                if (mismoNombreIni(vista.clave, clave)) return;
+            claves.push_back({std::string(clave), std::string(c.valor())});
+        });
+    cerrar();
+}
+
+bool claveDeHistorial(std::string_view clave) {
+    return mismoNombreIni(clave, kMinutos) || mismoNombreIni(clave, kPrecioHora) || mismoNombreIni(clave, kActivo);
+}
+
+}  // namespace
+
+void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar) {
     leerListaProgramas(abrirArchivoIniEnUso(), {}, [&](std::string_view texto) {
-        std::unordered_set<std::string> vistos;
-        for (SeccionIni& seccion : leerSeccionesIni(texto)) {
-            // Only the first section of a name is the program's record.
-            if (!vistos.insert(nombreSinCaja(seccion.nombre)).second) continue;
-            const RegistroPrograma registro(seccion.nombre, std::move(seccion.claves));
+        recorrerRegistros(texto, claveDeHistorial, true, [&](RegistroPrograma&& registro) {
             HistorialPrograma h;
             h.programa = registro.nombre();
             h.eliminado = registro.ausente();
@@ -585,9 +626,14 @@ std::vector<HistorialPrograma> leerHistorial() {
                 h.legible = false;
             }
             h.sinDesglose = h.minutos - suma;
-            historial.push_back(std::move(h));
-        }
+            visitar(std::move(h));
+        });
     });
+}
+
+std::vector<HistorialPrograma> leerHistorial() {
+    std::vector<HistorialPrograma> historial;
+    recorrerHistorial([&](HistorialPrograma&& h) { historial.push_back(std::move(h)); });
     return historial;
 }
 
@@ -659,12 +705,13 @@ namespace {
 // name) with the keys that tell its state and start handed to `registro`: one read of the file.
 void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
                          const std::function<void(const RegistroPrograma&)>& registro) {
+    const auto quiere = [](std::string_view clave) {
+        for (const char* k : {kActivo, kFechaInicio, kHoraInicio, kInicioTemporizador, kInicioSistema})
+            if (mismoNombreIni(clave, k)) return true;
+        return false;
+    };
     leerListaProgramas(abrirArchivoIniEnUso(), anadir, [&](std::string_view texto) {
-        std::unordered_set<std::string> vistos;
-        for (SeccionIni& seccion :
-             leerSeccionesIni(texto, {kActivo, kFechaInicio, kHoraInicio, kInicioTemporizador, kInicioSistema}))
-            if (vistos.insert(nombreSinCaja(seccion.nombre)).second)
-                registro(RegistroPrograma(seccion.nombre, std::move(seccion.claves)));
+        recorrerRegistros(texto, quiere, false, [&](RegistroPrograma&& r) { registro(r); });
     });
 }
 
@@ -678,25 +725,45 @@ std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const 
     return enMarcha;
 }
 
-std::vector<ProgramaListado> listarProgramasConEstado() {
-    std::vector<ProgramaListado> lista;
-    std::unordered_map<std::string, std::size_t> posicion;  // by nombreSinCaja
+void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>& visitar) {
+    // The names and their states first, each name once and a byte for its state; the running
+    // ones' starts apart. A file of millions of sections costs no record for each.
+    std::vector<std::string> nombres;
+    std::vector<EstadoPrograma> estados;
+    std::vector<std::pair<std::uint32_t, ProgramaEnMarcha>> enMarcha;
+    NombresSinCaja posicion;  // numbered as `nombres`
     leerListaYRegistros(
         [&](const std::string& nombre) {
-            if (posicion.emplace(nombreSinCaja(nombre), lista.size()).second) lista.push_back({nombre, EstadoPrograma::eliminado, {}});
+            if (!posicion.anadir(nombre).second) return;
+            nombres.push_back(nombre);
+            estados.push_back(EstadoPrograma::eliminado);
         },
         [&](const RegistroPrograma& registro) {
-            const auto it = posicion.find(nombreSinCaja(registro.nombre()));
-            if (it == posicion.end()) return;
-            ProgramaListado& p = lista[it->second];
+            const std::int64_t i = posicion.buscar(registro.nombre());
+            if (i < 0) return;
             const std::string activo = registro.texto(kActivo);
             if (activo == "S") {
-                p.estado = EstadoPrograma::enMarcha;
-                p.enMarcha = inicioMostrado(registro);
+                estados[static_cast<std::size_t>(i)] = EstadoPrograma::enMarcha;
+                enMarcha.emplace_back(static_cast<std::uint32_t>(i), inicioMostrado(registro));
             } else if (!activo.empty()) {
-                p.estado = EstadoPrograma::parado;
+                estados[static_cast<std::size_t>(i)] = EstadoPrograma::parado;
             }
         });
+    std::sort(enMarcha.begin(), enMarcha.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto siguiente = enMarcha.begin();
+    ProgramaListado p;
+    for (std::size_t i = 0; i < nombres.size(); ++i) {
+        p.nombre = std::move(nombres[i]);
+        p.estado = estados[i];
+        p.enMarcha.reset();
+        if (siguiente != enMarcha.end() && siguiente->first == i) p.enMarcha = std::move((siguiente++)->second);
+        visitar(p);
+    }
+}
+
+std::vector<ProgramaListado> listarProgramasConEstado() {
+    std::vector<ProgramaListado> lista;
+    listarProgramasConEstado([&](const ProgramaListado& p) { lista.push_back(p); });
     return lista;
 }
 

@@ -144,6 +144,10 @@ struct HistorialPrograma {
 // the file cannot be read.
 std::vector<HistorialPrograma> leerHistorial();
 
+// The same histories handed to `visitar` one after the other, none kept: a listing of a file of
+// millions of sections holds one at a time. Throws as leerHistorial.
+void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar);
+
 // The report's four lines: the name, the price per hour, the hours (or the minutes, below one
 // hour) and the amount. Reads only. A stored "Precio Hora" or "Minutos" that is not a number
 // throws EValorGuardado.
@@ -177,6 +181,8 @@ struct ProgramaListado {
 // programasEnMarcha gives it), deleted ("Activo" empty or missing), stopped (any other). One
 // read of the whole file; throws as leerListaProgramas.
 std::vector<ProgramaListado> listarProgramasConEstado();
+// The same programs handed to `visitar` one after the other, in that order, none kept.
+void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>& visitar);
 
 // Whether the program's "Activo" reads as the empty text: never added, or deleted. Reads only.
 bool programaEliminado(const std::string& nombre);

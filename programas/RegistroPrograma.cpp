@@ -1,18 +1,39 @@
 #include "RegistroPrograma.h"
 
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "ArchivoIni.h"
 #include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
+#include "Sesiones.h"
 #include "UbicacionIni.h"
 
 RegistroPrograma::RegistroPrograma(std::string nombre, std::optional<std::vector<ClaveIni>> claves)
     : nombre_(std::move(nombre)), claves_(std::move(claves)) {}
 
 RegistroPrograma RegistroPrograma::leer(const std::string& nombre) {
-    auto claves = leerArchivoAbierto(abrirArchivoIniEnUso(),
-                                     [&](std::string_view texto) { return leerSeccionIni(texto, nombre); });
+    auto claves = leerArchivoAbierto(abrirArchivoIniEnUso(), [&](std::string_view texto) {
+        return SeccionBuscadaIni(texto, nombre).claves(filtroDeClaves());
+    });
     return RegistroPrograma(nombre, claves ? *std::move(claves) : std::nullopt);
+}
+
+std::function<bool(std::string_view)> RegistroPrograma::filtroDeClaves() {
+    static constexpr const char* kConocidas[] = {claves::kActivo, claves::kFechaInicio, claves::kHoraInicio,
+                                                 claves::kInicioTemporizador, claves::kFinTemporizador, claves::kHoraFin,
+                                                 claves::kMinutos, claves::kPrecioHora, claves::kInicioSistema};
+    // Of the record's own keys, only the first line reads: a repeated one is left out.
+    return [vistas = std::array<bool, std::size(kConocidas)>{}](std::string_view clave) mutable {
+        if (clave.starts_with(kPrefijoSesion)) return true;
+        for (std::size_t i = 0; i < std::size(kConocidas); ++i) {
+            if (!mismoNombreIni(clave, kConocidas[i])) continue;
+            return !std::exchange(vistas[i], true);
+        }
+        return false;
+    };
 }
 
 const std::vector<ClaveIni>& RegistroPrograma::claves() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,9 +39,15 @@ public:
     // `claves`: the section's key lines, std::nullopt when the file or the section is missing.
     RegistroPrograma(std::string nombre, std::optional<std::vector<ClaveIni>> claves);
 
-    // The record of `nombre` as the settings file holds it now (one locked read). Throws
+    // The record of `nombre` as the settings file holds it now (one locked read): the lines that
+    // filtroDeClaves takes, the only ones that the operations read. Throws
     // EInOutError when the file exists but cannot be read.
     static RegistroPrograma leer(const std::string& nombre);
+
+    // A filter of a section's key lines (SeccionBuscadaIni::claves) that takes the record's own:
+    // the first line of each key named in `claves`, and every session's. A section of millions
+    // of other or repeated keys costs a read no string for them. One filter serves one read.
+    static std::function<bool(std::string_view)> filtroDeClaves();
 
     const std::string& nombre() const { return nombre_; }
 

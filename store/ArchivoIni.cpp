@@ -120,7 +120,8 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 }
 
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
-                                const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir) {
+                                const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir,
+                                const std::function<bool(std::string_view)>& quiere) {
     const std::string mensaje = "Unable to write to " + ruta;
     const std::optional<std::string> destino = destinoDeEnlaces(ruta);
     if (!destino) throw EIniFileException(mensaje);
@@ -167,7 +168,7 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
         if (!S_ISREG(archivo->estado().st_mode)) throw EIniFileException(mensaje);
         texto = archivo->leer(bufferDeLectura());
         const SeccionBuscadaIni buscada(texto, seccion);
-        const std::vector<CambioIni> cambios = decidir(buscada.claves());
+        const std::vector<CambioIni> cambios = decidir(buscada.claves(quiere));
         if (cambios.empty()) {
             quitarCreado();
             return;

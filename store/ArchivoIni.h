@@ -41,5 +41,7 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 // or read, and EIniFileException ("Unable to write to <ruta>", with the reason after ": " for a
 // value that cannot be stored) when it cannot be locked or written, the old file then staying
 // whole; EArchivoRechazado as escribirValorArchivoIni.
+// With `quiere`, `decidir` gets only the key lines that it takes (SeccionBuscadaIni::claves).
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
-                                const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir);
+                                const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir,
+                                const std::function<bool(std::string_view)>& quiere = {});

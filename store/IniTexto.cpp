@@ -242,11 +242,12 @@ SeccionBuscadaIni::SeccionBuscadaIni(std::string_view texto, std::string_view se
     trasCabecera_ = cabecera->siguiente;
 }
 
-std::optional<std::vector<ClaveIni>> SeccionBuscadaIni::claves() const {
+std::optional<std::vector<ClaveIni>> SeccionBuscadaIni::claves(const std::function<bool(std::string_view)>& quiere) const {
     if (!hallada_) return std::nullopt;
     std::vector<ClaveIni> claves;
     recorrerClaves(texto_, trasCabecera_, [&](const LineaClave& l) {
-        claves.push_back({comoUtf8(l.clave, l.texto), valorLeido(l)});
+        std::string clave = comoUtf8(l.clave, l.texto);
+        if (!quiere || quiere(clave)) claves.push_back({std::move(clave), valorLeido(l)});
         return false;
     });
     return claves;

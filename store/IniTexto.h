@@ -161,7 +161,9 @@ public:
     SeccionBuscadaIni(std::string_view texto, std::string_view seccion);
 
     // Its key lines, as leerSeccionIni gives them; std::nullopt when the section is missing.
-    std::optional<std::vector<ClaveIni>> claves() const;
+    // With `quiere`, only the lines whose key (as the file spells it, in UTF-8) it takes, asked
+    // in file order: a reader that needs a few keys builds no string for the others.
+    std::optional<std::vector<ClaveIni>> claves(const std::function<bool(std::string_view)>& quiere = {}) const;
 
     // The changes that store `cambios` in it, as edicionesEscribirValoresIni gives them, and
     // throwing as it does.
