@@ -18,6 +18,7 @@
 #include "Medidor.h"
 #include "OperacionesPrograma.h"
 #include "OrdenesSesiones.h"
+#include "RegistroPrograma.h"
 #include "UbicacionIni.h"
 
 namespace {
@@ -266,6 +267,19 @@ void escribirError(std::ostream& errores, const std::string& texto) {
     }
 }
 
+// What a failed verb left as it was, as the window's error box says it; nullptr for a verb that
+// writes nothing.
+const char* sinCambiosDe(const Orden& orden) {
+    const struct {
+        const char* verbo;
+        const char* sinCambios;
+    } verbos[] = {{"nuevo", kSinCambiosAnadir},     {"precio", kSinCambiosPrecio}, {"eliminar", kSinCambiosEliminar},
+                  {"iniciar", kSinCambiosIniciar}, {"parar", kSinCambiosParar}};
+    for (const auto& v : verbos)
+        if (std::string_view(orden.nombre) == v.verbo) return v.sinCambios;
+    return nullptr;
+}
+
 int errorDeUso(std::ostream& errores, const std::string& texto, const Orden* orden = nullptr) {
     escribirError(errores, texto + "\nPruebe «velora " + (orden ? std::string(kVerboAyuda) + " " + orden->nombre : "--help") +
                                "» para ver " + (orden ? "cómo se usa." : "las órdenes."));
@@ -312,9 +326,14 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
     } catch (const EUsoOrden& e) {
         return errorDeUso(errores, e.what(), &orden);
     } catch (const std::exception& e) {
-        // Worded as the window's error box words it, with a final full stop.
+        // Worded as the window's error box words it, with a final full stop, and followed by
+        // what the failure left as it was: as the window, not for a name refused before anything
+        // was read, and not twice for a stored value whose message says it already.
         std::string texto = e.what();
         if (!texto.empty() && static_cast<unsigned char>(texto.back()) > '.') texto += '.';
+        const bool diceLoQueQueda = dynamic_cast<const ENombrePrograma*>(&e) || dynamic_cast<const EValorGuardado*>(&e);
+        if (const char* sinCambios = sinCambiosDe(orden); sinCambios && !diceLoQueQueda)
+            texto += std::string(" ") + sinCambios;
         escribirError(errores, texto);
     }
     return 1;

@@ -422,11 +422,11 @@ const char* estadoTrasFallo(void (TformMenuPrincipal::*manejador)()) {
         void (T::*manejador)();
         const char* estado;
     } estados[] = {
-        {&T::BNuevoClick, "No se ha cambiado nada: el programa no se ha añadido."},
-        {&T::BPrecioClick, "No se ha cambiado nada: el precio sigue siendo el de antes."},
-        {&T::BEliminarClick, "No se ha cambiado nada: el programa no se ha eliminado."},
-        {&T::BIniciarClick, "No se ha cambiado nada: el contador no se ha puesto en marcha."},
-        {&T::BPararClick, "No se ha cambiado nada: el contador sigue en marcha."},
+        {&T::BNuevoClick, kSinCambiosAnadir},
+        {&T::BPrecioClick, kSinCambiosPrecio},
+        {&T::BEliminarClick, kSinCambiosEliminar},
+        {&T::BIniciarClick, kSinCambiosIniciar},
+        {&T::BPararClick, kSinCambiosParar},
         {&T::BGuardarClick, "El informe no se ha guardado."},
     };
     for (const auto& e : estados)

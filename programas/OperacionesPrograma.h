@@ -28,6 +28,15 @@ public:
     ENombrePrograma() : std::runtime_error("El nombre del programa no puede contener saltos de línea.") {}
 };
 
+// What a failed add, price change, delete, start or stop left as it was: the sentence that
+// follows the failure's message (the window's error box, the command line). Each of them makes
+// all its changes in one atomic replace of the settings file, which a failure leaves unmade.
+inline constexpr char kSinCambiosAnadir[] = "No se ha cambiado nada: el programa no se ha añadido.";
+inline constexpr char kSinCambiosPrecio[] = "No se ha cambiado nada: el precio sigue siendo el de antes.";
+inline constexpr char kSinCambiosEliminar[] = "No se ha cambiado nada: el programa no se ha eliminado.";
+inline constexpr char kSinCambiosIniciar[] = "No se ha cambiado nada: el contador no se ha puesto en marcha.";
+inline constexpr char kSinCambiosParar[] = "No se ha cambiado nada: el contador sigue en marcha.";
+
 // A program whose meter runs, and its start as it is shown: the time of day in the time-of-day
 // text form (the stored text as it stands when it does not read as a time of day), and the date
 // in the regional short form when the start was not today. The start is the UTC instant of

@@ -14,6 +14,7 @@
 #include "ArchivoTexto.h"
 #include "Entorno.h"
 #include "Errores.h"
+#include "MensajesArchivo.h"
 #include "UbicacionIni.h"
 
 namespace {
@@ -38,9 +39,11 @@ std::string carpetaDe(const std::string& ruta) {
 
 // Writes `texto` with `ediciones` (sorted, not overlapping) applied to a new file beside
 // `destino`, flushed to disk, with the mode and owner of `original`; returns its path, or
-// std::nullopt when any step fails (the new file is then gone).
+// std::nullopt when any step fails (the new file is then gone), with the message that says why
+// in `error`.
 std::optional<std::string> crearCopiaNueva(const std::string& destino, std::string_view texto,
-                                           const std::vector<EdicionIni>& ediciones, const struct stat& original) {
+                                           const std::vector<EdicionIni>& ediciones, const struct stat& original,
+                                           std::string& error) {
     const std::string carpeta = carpetaDe(destino);
     // One fixed name per settings file: only the holder of the file's lock writes it, so no
     // two writers meet there, and a writer killed before its rename leaves one stale copy,
@@ -50,7 +53,10 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
     int fd;
     do fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        error = mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, destino);
+        return std::nullopt;
+    }
     // A file that root rewrites for a user must stay the user's. Where the owner cannot be
     // given back (a group's shared file written by another member), the group still can, so
     // that the other members keep their access; where neither can, the new file is the
@@ -68,8 +74,11 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
     }
     escrito = escrito && escribirTodo(fd, texto.substr(pos)) && ::fchmod(fd, original.st_mode & 07777) == 0 &&
               ::fdatasync(fd) == 0;
-    if (::close(fd) == 0 && escrito) return temporal;
+    int causa = escrito ? 0 : errno;
+    if (::close(fd) != 0 && escrito) causa = errno;
+    if (causa == 0) return temporal;
     ::unlink(temporal.c_str());
+    error = mensajeFalloArchivo(causa, PasoES::escribir, destino);
     return std::nullopt;
 }
 
@@ -92,11 +101,12 @@ void crearCarpetas(const std::string& carpeta) {
         if (::mkdir(carpeta.substr(0, barra).c_str(), 0700) != 0 && errno != EEXIST) return;
 }
 
-// Whether a file's permission bits let it be replaced: a file marked read-only (no write bit
-// for anyone) is not replaced behind the user's back, by root neither, who may write anything.
-bool sePuedeReemplazar(const std::string& ruta, const struct stat& estado) {
-    return (estado.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           ::faccessat(AT_FDCWD, ruta.c_str(), W_OK, AT_EACCESS) == 0;
+// Whether a file's permission bits let it be replaced: 0, or the error that says why not. A
+// file marked read-only (no write bit for anyone) is not replaced behind the user's back, by
+// root neither, who may write anything.
+int motivoParaNoReemplazar(const std::string& ruta, const struct stat& estado) {
+    if ((estado.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+    return ::faccessat(AT_FDCWD, ruta.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 template <typename F>
@@ -122,9 +132,8 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
                                 const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir,
                                 const std::function<bool(std::string_view)>& quiere) {
-    const std::string mensaje = "Unable to write to " + ruta;
     const std::optional<std::string> destino = destinoDeEnlaces(ruta);
-    if (!destino) throw EIniFileException(mensaje);
+    if (!destino) throw EIniFileException(mensajeFalloArchivo(ELOOP, PasoES::escribir, ruta));
 
     // The file's own exclusive flock, which the kernel drops when its holder dies, is held
     // from the read to the rename: a second copy's access waits and then finds the new file.
@@ -139,7 +148,7 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
             if (archivo) break;
             if (intento == 0 && decidir(std::nullopt).empty()) return;
             // Neither there to open nor to be made: a folder of that name, say.
-            if (intento == 100) throw EIniFileException(mensaje);
+            if (intento == 100) throw EIniFileException(mensajeFalloArchivo(EISDIR, PasoES::escribir, *destino));
             // The per-user file's folder is the program's own: it is made at the first write,
             // for this user's eyes only.
             const bool delUsuario = *destino == rutaIniPorUsuario();
@@ -150,13 +159,13 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
                 throw;
             } catch (const EArchivoRechazado&) {
                 throw;
-            } catch (const EInOutError&) {  // a folder that is missing or refuses a new file
-                throw EIniFileException(mensaje);
+            } catch (const EInOutError& e) {  // a folder that is missing or refuses a new file
+                throw EIniFileException(e.what());
             }
             creado = archivo.has_value();
         }
-    } catch (const EArchivoBloqueado&) {
-        throw EIniFileException(mensaje + ": another program is holding the file");
+    } catch (const EArchivoBloqueado& e) {
+        throw EIniFileException(e.what());
     }
     const auto quitarCreado = [&] {
         if (creado) ::unlink(destino->c_str());
@@ -165,7 +174,6 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
     std::string_view texto;
     std::vector<EdicionIni> ediciones;
     try {
-        if (!S_ISREG(archivo->estado().st_mode)) throw EIniFileException(mensaje);
         texto = archivo->leer(bufferDeLectura());
         const SeccionBuscadaIni buscada(texto, seccion);
         const std::vector<CambioIni> cambios = decidir(buscada.claves(quiere));
@@ -173,22 +181,27 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
             quitarCreado();
             return;
         }
-        if (!creado && !sePuedeReemplazar(*destino, archivo->estado())) throw EIniFileException(mensaje);
+        if (const int motivo = creado ? 0 : motivoParaNoReemplazar(*destino, archivo->estado()))
+            throw EIniFileException(mensajeFalloArchivo(motivo, PasoES::escribir, *destino));
         try {
             ediciones = buscada.ediciones(cambios);
         } catch (const std::invalid_argument& e) {  // a name or value that cannot be stored
-            throw EIniFileException(mensaje + ": " + e.what());
+            throw EIniFileException(std::string(e.what()) + ": no se escribe en el archivo " + rutaCitada(*destino));
         }
     } catch (...) {
         quitarCreado();
         throw;
     }
 
-    const std::optional<std::string> temporal = crearCopiaNueva(*destino, texto, ediciones, archivo->estado());
-    if (!temporal || ::rename(temporal->c_str(), destino->c_str()) != 0) {
-        if (temporal) ::unlink(temporal->c_str());
+    std::string error;
+    const std::optional<std::string> temporal = crearCopiaNueva(*destino, texto, ediciones, archivo->estado(), error);
+    if (temporal && ::rename(temporal->c_str(), destino->c_str()) != 0) {
+        error = mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, *destino);
+        ::unlink(temporal->c_str());
+    }
+    if (!error.empty()) {
         quitarCreado();
-        throw EIniFileException(mensaje);
+        throw EIniFileException(error);
     }
     // The new content is in place from here on: the next writer may go ahead (it finds the new
     // file) while this one makes the rename durable. Closing first also lets the folder's sync
@@ -205,8 +218,8 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
         });
     } catch (const EArchivoRechazado&) {
         throw;
-    } catch (const EInOutError&) {
-        // A write reports every other failure as a failed write.
-        throw EIniFileException("Unable to write to " + ruta);
+    } catch (const EInOutError& e) {
+        // A write reports every other failure as a failed write, with its cause.
+        throw EIniFileException(e.what());
     }
 }

@@ -16,10 +16,14 @@
 std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const std::string& seccion,
                                                const std::string& clave);
 
-// One locked, atomic read-modify-write of the file at `ruta`. Throws EIniFileException
-// ("Unable to write to <ruta>") when it cannot be written; the old file then stays whole. A
-// section, key or value that cannot be stored (see motivoRechazoIni, and a character that a
-// Windows-1252 file lacks) is refused the same way, the reason after ": ", nothing written.
+// One locked, atomic read-modify-write of the file at `ruta`. Throws EIniFileException when it
+// cannot be written, its message the cause and the file or folder that refused it (see
+// mensajeFalloArchivo: "No queda espacio en el disco: no se puede escribir el archivo «<ruta>»",
+// "Permiso denegado: la carpeta «…» no admite escritura", "Otro programa tiene bloqueado el
+// archivo «<ruta>»…"); the old file then stays whole. A section, key or value that cannot be
+// stored (see motivoRechazoIni, and a character that a Windows-1252 file lacks) is refused the
+// same way, the reason first ("Un valor no puede contener saltos de línea: no se escribe en el
+// archivo «<ruta>»"), nothing written.
 // A file that the store will not use throws EArchivoRechazado as leerValorArchivoIni does. A
 // missing per-user file (rutaIniPorUsuario) is made mode 0600, its missing folders 0700.
 void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
@@ -38,9 +42,9 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 // the lock and then sees the new file. `decidir` may be called once more, under the lock, when
 // the file is missing at first; what it throws passes on with nothing written. It must not
 // access the settings file itself. Throws EInOutError when the file exists but cannot be opened
-// or read, and EIniFileException ("Unable to write to <ruta>", with the reason after ": " for a
-// value that cannot be stored) when it cannot be locked or written, the old file then staying
-// whole; EArchivoRechazado as escribirValorArchivoIni.
+// or read, and EIniFileException (worded as for escribirValorArchivoIni) when it cannot be
+// locked or written, the old file then staying whole; EArchivoRechazado as
+// escribirValorArchivoIni.
 // With `quiere`, `decidir` gets only the key lines that it takes (SeccionBuscadaIni::claves).
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
                                 const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir,

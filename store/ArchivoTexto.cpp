@@ -57,8 +57,6 @@ std::string descripcionDelSistema(int codigo) {
         if (traducido != ::strerror_l(codigo, c)) return traducido;
     }
     switch (codigo) {
-    case EIO: return "Error de entrada/salida";
-    case EROFS: return "Sistema de ficheros de sólo lectura";
     case EBUSY: return "Dispositivo o recurso ocupado";
     case ETXTBSY: return "Fichero de texto ocupado";
     case EISDIR: return "Es un directorio";
@@ -89,16 +87,18 @@ std::string mensajeErrorES(int codigo, OperacionES operacion) {
     switch (codigo) {
     case ENOENT: return "Archivo no encontrado";
     case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return "Nombre de archivo no válido";
+    case ENAMETOOLONG: return "Nombre de archivo no válido";
+    case ELOOP: return "Demasiados niveles de enlaces simbólicos";
     case EMFILE:
     case ENFILE: return "Demasiados archivos abiertos";
     case EACCES:
-    case EPERM: return "Acceso al archivo denegado";
-    case ENOSPC:
-    case EDQUOT: return "Disco lleno";
-    // The table's read fault (30) and write fault (29): the same meaning as the system's EIO.
-    case EIO: return operacion == OperacionES::lectura ? "Error E/S 30" : "Error E/S 29";
+    case EPERM: return "Permiso denegado";
+    case ENOSPC: return "No queda espacio en el disco";
+    case EDQUOT: return "Se ha agotado su cuota de disco";
+    case EROFS: return "El sistema de archivos es de solo lectura";
+    case EIO:
+        return operacion == OperacionES::lectura ? "Error de entrada/salida al leer del disco"
+                                                 : "Error de entrada/salida al escribir en el disco";
     default: return descripcionDelSistema(codigo);
     }
 }
@@ -109,7 +109,7 @@ std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
         struct stat st {};
         if (::lstat(actual.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return actual;  // the file, or nothing yet
         if (st.st_uid != usuarioEfectivo() && st.st_uid != 0)
-            throw EArchivoRechazado("El enlace simbólico «" + actual + "» es de otro usuario (uid " +
+            throw EArchivoRechazado("El enlace simbólico " + rutaCitada(actual) + " es de otro usuario (uid " +
                                     std::to_string(st.st_uid) + "); no se sigue");
         std::string enlace(std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 64), '\0');
         ssize_t n;
@@ -126,16 +126,28 @@ std::optional<std::string> destinoDeEnlaces(const std::string& ruta) {
 namespace {
 
 [[noreturn]] void rechazarPorTamano(const std::string& ruta, bool regular) {
-    throw EArchivoRechazado("El archivo de configuración «" + ruta + "» " +
+    throw EArchivoRechazado("El archivo de configuración " + rutaCitada(ruta) + " " +
                             (regular ? "pasa de 64 MiB" : "no es un archivo corriente y no termina") + "; no se lee");
 }
 
 // The text read, unless it is in an encoding that a read would garble and a write corrupt.
 std::string_view comprobarCodificacion(std::string_view texto, const std::string& ruta) {
     if (esUtf16(texto))
-        throw EArchivoRechazado("El archivo de configuración «" + ruta +
-                                "» está en UTF-16; Velora lee UTF-8 o Windows-1252. No se ha cambiado nada");
+        throw EArchivoRechazado("El archivo de configuración " + rutaCitada(ruta) +
+                                " está en UTF-16; Velora lee UTF-8 o Windows-1252. No se ha cambiado nada");
     return texto;
+}
+
+// Refuses a file that is neither a regular file nor a folder (which reads as no file): a FIFO
+// without a writer would read as an empty file, and one with a writer, or a device such as
+// /dev/zero, might never end.
+void rechazarSiNoEsCorriente(const std::string& ruta, const struct stat& estado) {
+    const mode_t tipo = estado.st_mode & S_IFMT;
+    if (tipo == S_IFREG || tipo == S_IFDIR) return;
+    const char* que = tipo == S_IFIFO ? "una FIFO" : tipo == S_IFCHR ? "un dispositivo de caracteres"
+                      : tipo == S_IFBLK ? "un dispositivo de bloques" : tipo == S_IFSOCK ? "un socket" : "de tipo desconocido";
+    throw EArchivoRechazado("El archivo de configuración " + rutaCitada(ruta) + " no es un archivo corriente (es " + que +
+                            "); no se lee");
 }
 
 }  // namespace
@@ -148,19 +160,20 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta,
         ArchivoBloqueado archivo(abrirDescriptor(ruta, kAbrirParaLeer), ruta);
         if (archivo.fd_ < 0) {
             if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-            throw EInOutError(mensajeErrorES(errno));
+            throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
         }
         if (bloqueo == Bloqueo::compartido) {
             struct stat estado {};
-            if (::fstat(archivo.fd_, &estado) != 0) throw EInOutError(mensajeErrorES(errno));
+            if (::fstat(archivo.fd_, &estado) != 0) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
             return compartir(std::exchange(archivo.fd_, -1), ruta, estado);
         }
         if (const int error = bloquearConEspera(archivo.fd_, LOCK_EX)) {
-            if (error == EWOULDBLOCK) throw EArchivoBloqueado();
-            throw EInOutError(mensajeErrorES(error));
+            if (error == EWOULDBLOCK) throw EArchivoBloqueado(ruta);
+            throw EInOutError(mensajeFalloArchivo(error, PasoES::bloquear, ruta));
         }
-        if (::fstat(archivo.fd_, &archivo.estado_) != 0) throw EInOutError(mensajeErrorES(errno));
+        if (::fstat(archivo.fd_, &archivo.estado_) != 0) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
         if (S_ISDIR(archivo.estado_.st_mode)) return std::nullopt;  // a folder of that name holds no settings
+        rechazarSiNoEsCorriente(ruta, archivo.estado_);
         if (S_ISREG(archivo.estado_.st_mode) && static_cast<std::size_t>(archivo.estado_.st_size) > kTamanoMaximoIni)
             rechazarPorTamano(ruta, true);
         // A writer must hold the file that the path names: another writer may have renamed a
@@ -169,7 +182,7 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta,
         if (::stat(ruta.c_str(), &enRuta) == 0 && enRuta.st_dev == archivo.estado_.st_dev &&
             enRuta.st_ino == archivo.estado_.st_ino)
             return archivo;
-        if (intento == 1000) throw EInOutError(mensajeErrorES(EBUSY));
+        if (intento == 1000) throw EInOutError(mensajeFalloArchivo(EBUSY, PasoES::bloquear, ruta));
     }
 }
 
@@ -177,11 +190,12 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::compartir(int fd, const std::s
     ArchivoBloqueado archivo(fd, ruta);
     archivo.estado_ = estado;
     if (const int error = bloquearConEspera(fd, LOCK_SH)) {
-        if (error == EWOULDBLOCK) throw EArchivoBloqueado();
+        if (error == EWOULDBLOCK) throw EArchivoBloqueado(ruta);
         // A file system without flock: a reader needs no lock, since writers replace the file
         // by a rename and never change the one open here.
     }
     if (S_ISDIR(estado.st_mode)) return std::nullopt;  // a folder of that name holds no settings
+    rechazarSiNoEsCorriente(ruta, estado);
     // The size as it was at the open; a file written in place meanwhile is still read whole,
     // and refused by leer if it has grown past the limit.
     if (S_ISREG(estado.st_mode) && static_cast<std::size_t>(estado.st_size) > kTamanoMaximoIni)
@@ -195,16 +209,16 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::abrirParaLeer(const std::strin
     const int fd = abrirDescriptor(ruta, kAbrirParaLeer);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        if (errno != ELOOP) throw EInOutError(mensajeErrorES(errno));
+        if (errno != ELOOP) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
         const std::optional<std::string> destino = destinoDeEnlaces(ruta);
-        if (!destino) throw EInOutError(mensajeErrorES(ELOOP));
+        if (!destino) throw EInOutError(mensajeFalloArchivo(ELOOP, PasoES::leer, ruta));
         return abrir(*destino, Bloqueo::compartido);
     }
     struct stat estado {};
     if (::fstat(fd, &estado) != 0) {
         const int error = errno;
         ::close(fd);
-        throw EInOutError(mensajeErrorES(error));
+        throw EInOutError(mensajeFalloArchivo(error, PasoES::leer, ruta));
     }
     return compartir(fd, ruta, estado);
 }
@@ -213,17 +227,18 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta,
     ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, modo), ruta);
     if (archivo.fd_ < 0) {
         if (errno == EEXIST) return std::nullopt;
-        throw EInOutError(mensajeErrorES(errno, OperacionES::escritura));
+        throw EInOutError(mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, ruta));
     }
     const auto quitar = [&] { ::unlink(ruta.c_str()); };
     if (const int error = bloquearConEspera(archivo.fd_, LOCK_EX)) {
         quitar();
-        if (error == EWOULDBLOCK) throw EArchivoBloqueado();
-        throw EInOutError(mensajeErrorES(error, OperacionES::escritura));
+        if (error == EWOULDBLOCK) throw EArchivoBloqueado(ruta);
+        throw EInOutError(mensajeFalloArchivo(error, PasoES::bloquear, ruta));
     }
     if (::fstat(archivo.fd_, &archivo.estado_) != 0) {
+        const int error = errno;
         quitar();
-        throw EInOutError(mensajeErrorES(errno, OperacionES::escritura));
+        throw EInOutError(mensajeFalloArchivo(error, PasoES::escribir, ruta));
     }
     struct stat enRuta {};
     if (::stat(ruta.c_str(), &enRuta) != 0 || enRuta.st_dev != archivo.estado_.st_dev ||
@@ -253,7 +268,7 @@ std::string_view ArchivoBloqueado::leer(std::string& buffer, std::size_t* leidos
             if (errno == EINTR) continue;
             if (errno == EAGAIN && !regular) rechazar();
             if (leidosAlFallar) *leidosAlFallar = leidos;
-            throw EInOutError(mensajeErrorES(errno));
+            throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta_));
         }
         if (n == 0) return comprobarCodificacion(std::string_view(buffer.data(), leidos), ruta_);
         leidos += static_cast<std::size_t>(n);
@@ -281,7 +296,7 @@ ArchivoBloqueado::~ArchivoBloqueado() {
 }
 
 void ArchivoBloqueado::cerrar() {
-    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) throw EInOutError(mensajeErrorES(errno));
+    if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta_));
 }
 
 namespace {

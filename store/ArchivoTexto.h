@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Errores.h"
+#include "MensajesArchivo.h"
 #include "ViasRapidas.h"
 
 // The settings file's one way in: open, lock (waiting at most kEsperaBloqueoMs for another
@@ -21,18 +22,20 @@
 // sync tool using flock) before it gives up and leaves the file as it was.
 inline constexpr int kEsperaBloqueoMs = 5000;
 
-// Another process held the file's lock for all of kEsperaBloqueoMs: "Error E/S 32", the
-// sharing violation of the error table.
-class EArchivoBloqueado : public EInOutError {
-public:
-    EArchivoBloqueado() : EInOutError("Error E/S 32") {}
-};
-
 enum class OperacionES { lectura, escritura };
 
+// Another process held the lock of the file `ruta` for all of kEsperaBloqueoMs: "Otro programa
+// tiene bloqueado el archivo «ruta» y no lo ha soltado en 5 segundos" (MensajesArchivo.h).
+class EArchivoBloqueado : public EInOutError {
+public:
+    explicit EArchivoBloqueado(const std::string& ruta)
+        : EInOutError(mensajeFalloArchivo(EWOULDBLOCK, PasoES::bloquear, ruta)) {}
+};
+
 // The largest settings file read: a year of sessions of a hundred programs is a few
-// megabytes, and a larger file, or one that never ends (/dev/zero, a FIFO), would hold the
-// program and its memory; it is refused at once with EArchivoRechazado.
+// megabytes, and a larger file would hold the program and its memory; it is refused at once
+// with EArchivoRechazado, as is any file that is not a regular one (a FIFO, which reads as
+// empty or never ends, a device such as /dev/zero).
 inline constexpr std::size_t kTamanoMaximoIni = 64u * 1024 * 1024;
 
 // The file that an access of `ruta` reads or replaces: `ruta` itself, or the end of the chain
@@ -43,12 +46,13 @@ inline constexpr std::size_t kTamanoMaximoIni = 64u * 1024 * 1024;
 // that does not end.
 std::optional<std::string> destinoDeEnlaces(const std::string& ruta);
 
-// The message of EInOutError for a failed open, read, write or close with the system error
-// `codigo` (an errno value). The codes of the error table: "Archivo no encontrado", "Nombre de
-// archivo no válido", "Demasiados archivos abiertos", "Acceso al archivo denegado", "Disco
-// lleno"; an input/output fault as the table's read fault ("Error E/S 30") or write fault
-// ("Error E/S 29"); any other error in the system's own words, in Spanish. Never "Error E/S"
-// with a Linux error number, whose numbering is not the table's.
+// The cause of a failed open, read, write or close with the system error `codigo` (an errno
+// value), in Spanish: "Archivo no encontrado", "Nombre de archivo no válido", "Demasiados
+// archivos abiertos", "Permiso denegado", "No queda espacio en el disco", "Se ha agotado su
+// cuota de disco", "El sistema de archivos es de solo lectura", "Error de entrada/salida al leer
+// del disco" (or "al escribir en el disco"); any other error in the system's own words. Never a
+// bare error number. The messages of the store put it before what it stopped
+// (mensajeFalloArchivo, MensajesArchivo.h, which also words a lock held past the wait).
 std::string mensajeErrorES(int codigo, OperacionES operacion = OperacionES::lectura);
 
 // A file opened for reading and locked; closed (and so unlocked) when destroyed.
@@ -62,7 +66,8 @@ public:
     // is no file, or a folder of that name. On a file system without flock a shared lock is
     // done without. Throws EInOutError when the file cannot be opened, or its exclusive lock
     // taken, EArchivoBloqueado when another process holds the lock past the wait, and
-    // EArchivoRechazado for a file larger than kTamanoMaximoIni.
+    // EArchivoRechazado for a file larger than kTamanoMaximoIni or one that is not a regular
+    // file. Every message names the file (mensajeFalloArchivo).
     static std::optional<ArchivoBloqueado> abrir(const std::string& ruta, Bloqueo bloqueo);
 
     // A reader's open: as abrir with a shared lock, the links at `ruta` followed as

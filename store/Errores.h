@@ -5,7 +5,9 @@
 
 // The errors that the store raises. what() is the text the user reads in the error box.
 
-// A settings-file write that could not be carried out: "Unable to write to <path>".
+// A settings-file write that could not be carried out. The message says why and names the file
+// or its folder: "No queda espacio en el disco: no se puede escribir el archivo «<path>»"
+// (MensajesArchivo.h).
 class EIniFileException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -23,7 +25,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A failure to open, read or close a text file, worded after the system's error code.
+// A failure to open, lock, read or close a text file, worded after the system's error code, with
+// the file's path (MensajesArchivo.h).
 class EInOutError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -31,7 +34,7 @@ public:
 
 // A settings file that the store will not use, for a read or a write: a link or a folder of
 // another user's, a file too large or one that never ends. The text, in Spanish, names the path
-// and says why; a write passes it on as it is, not as "Unable to write to".
+// and says why; a write passes it on as it is, not as EIniFileException.
 class EArchivoRechazado : public EInOutError {
 public:
     using EInOutError::EInOutError;

@@ -209,9 +209,9 @@ std::string enCodificacion(std::string_view utf8, CodificacionIni codificacion) 
     constexpr std::size_t kMaxCitado = 60;
     std::string citado(primerosCaracteres(utf8, kMaxCitado));
     if (citado.size() < utf8.size()) citado += "…";
-    throw std::invalid_argument("the file is written in Windows-1252, which lacks the character \"" +
-                                std::string(utf8.substr(posicion, largoDeCaracter(utf8.substr(posicion)))) +
-                                "\" of \"" + citado + "\"");
+    throw std::invalid_argument("Windows-1252, la codificación del archivo, no tiene el carácter «" +
+                                std::string(utf8.substr(posicion, largoDeCaracter(utf8.substr(posicion)))) + "» de «" +
+                                citado + "»");
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ std::vector<EdicionIni> SeccionBuscadaIni::ediciones(const std::vector<CambioIni
     for (std::size_t i = 0; i < cambios.size(); ++i)
         for (std::size_t j = i + 1; j < cambios.size(); ++j)
             if (mismoNombreIni(sinBlancos(cambios[i].clave), sinBlancos(cambios[j].clave)))
-                throw std::invalid_argument("a key cannot be written twice in one change");
+                throw std::invalid_argument("Una clave no puede escribirse dos veces en un mismo cambio");
     if (cambios.empty()) return {};
     seccion = sinBlancos(seccion);
 
@@ -430,17 +430,17 @@ std::optional<std::string> motivoRechazoIni(std::string_view seccion, std::strin
                                             std::string_view valor) {
     using namespace std::string_view_literals;
     const auto saltoONulo = "\r\n\0"sv;
-    if (contieneAlguno(seccion, saltoONulo)) return "a section name cannot hold a line break or NUL character";
-    if (contieneAlguno(clave, saltoONulo)) return "a key cannot hold a line break or NUL character";
-    if (contieneAlguno(valor, "\r\n")) return "a value cannot hold a line break";
+    if (contieneAlguno(seccion, saltoONulo)) return "Un nombre de sección no puede contener saltos de línea ni el carácter NUL";
+    if (contieneAlguno(clave, saltoONulo)) return "Una clave no puede contener saltos de línea ni el carácter NUL";
+    if (contieneAlguno(valor, "\r\n")) return "Un valor no puede contener saltos de línea";
     // A key line is the key, "=" and the value: a key that begins with "[" or ";" would make it a
     // header or a comment, and one that holds "=" another key, none of them read back.
     const std::string_view claveEscrita = sinBlancos(clave);
     if (claveEscrita.starts_with('[') || claveEscrita.starts_with(';') || claveEscrita.find('=') != std::string_view::npos)
-        return "a key cannot begin with \"[\" or \";\" or hold \"=\"";
-    if (!esUtf8Valido(seccion)) return "a section name must be UTF-8 text";
-    if (!esUtf8Valido(clave)) return "a key must be UTF-8 text";
-    if (!esUtf8Valido(valor)) return "a value must be UTF-8 text";
+        return "Una clave no puede empezar por «[» ni por «;» ni contener «=»";
+    if (!esUtf8Valido(seccion)) return "Un nombre de sección debe ser texto UTF-8";
+    if (!esUtf8Valido(clave)) return "Una clave debe ser texto UTF-8";
+    if (!esUtf8Valido(valor)) return "Un valor debe ser texto UTF-8";
     return std::nullopt;
 }
 

@@ -194,8 +194,9 @@ std::string escribirValorIni(std::string_view texto, std::string_view seccion, s
 // std::nullopt when they can: a section name or key holding a line break or NUL, a value
 // holding a line break (its second line would be read as a line of its own, a header even), or
 // any of them not being UTF-8 text. A key that begins with "[" or ";" or holds "=" is refused
-// too: its line would read as a header, a comment or another key. The reasons are in English,
-// as the message of a failed write that they complete.
+// too: its line would read as a header, a comment or another key. The reasons are in Spanish,
+// each a sentence that the message of the failed write completes ("Un valor no puede contener
+// saltos de línea").
 std::optional<std::string> motivoRechazoIni(std::string_view seccion, std::string_view clave,
                                             std::string_view valor);
 

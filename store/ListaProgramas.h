@@ -19,8 +19,8 @@ void listarProgramas(std::string_view texto, const std::function<void(const std:
 // given, `conTexto` over the same text: one read serves the list and a second look at the file
 // (the running programs, say). Either function may be empty. A missing file (or a folder of that
 // name) gives no names and no call of `conTexto`. Throws EInOutError when the file cannot be
-// opened or read (EArchivoBloqueado, "Error E/S 32", when another process holds its lock past
-// the wait); the names of the whole lines read before a failed read are handed over first.
+// opened or read (EArchivoBloqueado, "Otro programa tiene bloqueado el archivo…", when another
+// process holds its lock past the wait); the names of the whole lines read before a failed read are handed over first.
 void leerListaProgramas(const std::string& ruta, const std::function<void(const std::string&)>& anadir,
                         const std::function<void(std::string_view)>& conTexto = {});
 

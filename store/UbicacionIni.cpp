@@ -9,9 +9,11 @@
 #include <cstdlib>
 
 #include "ArchivoTexto.h"
+#include "CodificacionIni.h"
 #include "Entorno.h"
 #include "Errores.h"
 #include "RutaEjecutable.h"
+#include "TextoVisible.h"
 
 std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
     const std::size_t punto = rutaEjecutable.rfind('.');
@@ -99,10 +101,29 @@ bool juntoAlProgramaCuenta(const std::string& junto) {
     return ::lstat(junto.c_str(), &enlace) == 0 && juntoAlProgramaCuenta(junto, enlace);
 }
 
-// A path in single quotes, as a shell reads it back.
+// A path as a shell reads it back: in single quotes; or, when it holds a character that a
+// message shows escaped (TextoVisible.h), in bash's $'...' with those bytes written \xHH, so
+// that the command stays exact and the message valid UTF-8: $'/tmp/d\xff\x1b[2J'.
 std::string entreComillas(const std::string& ruta) {
     std::string citada = "'";
-    for (const char c : ruta) citada += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    if (textoVisible(ruta) == ruta) {
+        for (const char c : ruta) citada += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return citada + "'";
+    }
+    citada = "$'";
+    for (std::size_t i = 0; i < ruta.size();) {
+        const std::string_view caracter = std::string_view(ruta).substr(i, largoDeCaracter(std::string_view(ruta).substr(i)));
+        i += caracter.size();
+        if (caracter == "\\" || caracter == "'") {
+            citada += "\\" + std::string(caracter);
+        } else if (textoVisible(caracter) == caracter) {
+            citada += caracter;
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            for (const char c : caracter)
+                citada += {'\\', 'x', kHex[static_cast<unsigned char>(c) >> 4], kHex[static_cast<unsigned char>(c) & 0xF]};
+        }
+    }
     return citada + "'";
 }
 
@@ -125,7 +146,7 @@ namespace {
 // is the command that mends its mode.
 std::optional<std::string> rechazoDe(const std::string& ruta, const char* que, const char* arreglo,
                                      const struct stat& st, uid_t yo) {
-    const std::string nombre = std::string(que) + " «" + ruta + "»";
+    const std::string nombre = std::string(que) + " " + rutaCitada(ruta);
     if (st.st_uid != yo)
         return nombre + " es de otro usuario (uid " + std::to_string(st.st_uid) + "); no se usa. Se arregla con: sudo chown -R " +
                nombreDeUsuario() + ": " + entreComillas(ruta) + " && " + arreglo + entreComillas(ruta);

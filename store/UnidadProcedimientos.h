@@ -23,9 +23,10 @@
 std::string leerCadenaIni(const std::string& seccion, const std::string& clave, const std::string& porDefecto);
 
 // Stores `valor` unchanged under `seccion`/`clave`, creating the file, the section or the key
-// as needed; every other line of the file stays byte for byte. Throws EIniFileException
-// ("Unable to write to <path>") when the file cannot be written, leaving the old file whole,
-// and also when the section or key holds a line break or NUL.
+// as needed; every other line of the file stays byte for byte. Throws EIniFileException, its
+// message the cause and the path ("No queda espacio en el disco: no se puede escribir el
+// archivo «<path>»", MensajesArchivo.h), when the file cannot be written, leaving the old file
+// whole, and also when the section or key holds a line break or NUL.
 void escribirCadenaIni(const std::string& seccion, const std::string& clave, const std::string& valor);
 
 // Stores the value in the floating-point text form. Throws as escribirCadenaIni.

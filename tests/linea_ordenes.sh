@@ -178,13 +178,13 @@ LC_ALL="$regional" "$carpeta/velora" informe "Web de Ana" | grep -qxF "Minutos: 
 # Standard output that cannot be written: the verb fails, whatever it did.
 LC_ALL="$regional" "$carpeta/velora" lista >/dev/full 2>"$carpeta/errores"
 estado=$?
-[[ $estado -eq 1 && "$(cat "$carpeta/errores")" == "velora: error de escritura: Disco lleno" ]] ||
+[[ $estado -eq 1 && "$(cat "$carpeta/errores")" == "velora: error de escritura: No queda espacio en el disco" ]] ||
   falla "lista > /dev/full: status $estado, stderr [$(cat "$carpeta/errores")]"
 
 # An error that the window shows in its error box: the settings file cannot be written.
 mv "$ini" "$ini.guardado"
 mkdir "$ini"
-paso 1      ''                                              "velora: Unable to write to $ini."  nuevo Nuevo
+paso 1      ''                                              "velora: Es un directorio: no se puede escribir el archivo «$ini». No se ha cambiado nada: el programa no se ha añadido."  nuevo Nuevo
 rmdir "$ini"
 : > "$ini"
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,9 +19,11 @@
 #include <thread>
 
 #include "ArchivoIni.h"
+#include "CodificacionIni.h"
 #include "Entorno.h"
 #include "Errores.h"
 #include "IniTexto.h"
+#include "LineaDeOrdenes.h"
 #include "ListaProgramas.h"
 #include "FormatoReal.h"
 #include "Medidor.h"
@@ -100,7 +104,7 @@ protected:
     CarpetaTemporal carpeta;
     const std::string ejecutable = carpeta / "velora";
     const std::string ini = carpeta / "velora.INI";
-    const std::string noPuede = "Unable to write to " + ini;
+    const std::string noPuede = "No queda espacio en el disco: no se puede escribir el archivo «" + ini + "»";
 };
 
 // A text of about `bytes` bytes with two records, CRLF line ends, a comment and a filler of
@@ -188,8 +192,10 @@ TEST_F(FallosArchivo, UnaCarpetaDeSoloLecturaNoPierdeNada) {
             if (habiaArchivo) {
                 // The file beside the program stays the one in use: it is not written, and it
                 // still reads.
-                EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Web", "Activo", "N"); }), "Unable to write to " + iniDatos);
-                EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Nuevo", "Activo", "N"); }), "Unable to write to " + iniDatos);
+                const std::string soloLectura =
+                    "El sistema de archivos es de solo lectura: no se puede escribir el archivo «" + iniDatos + "»";
+                EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Web", "Activo", "N"); }), soloLectura);
+                EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Nuevo", "Activo", "N"); }), soloLectura);
                 EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "S");
                 EXPECT_EQ(programas(iniDatos), (std::vector<std::string>{"Web", "Otro"}));
             } else {
@@ -325,7 +331,8 @@ protected:
 };
 
 // Each system call of one write fails in turn with "no space left on device": the write either
-// raises "Unable to write to ..." or, where the step is retried, succeeds; the file is the old
+// says so ("No queda espacio en el disco: no se puede leer|bloquear|escribir el archivo «…»",
+// by the step that failed) or, where the step is retried, succeeds; the file is the old
 // one or, once the rename has been made, the new one; nothing is left beside it; and the next
 // write works.
 TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
@@ -371,7 +378,11 @@ TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
             } else {
                 ++avisadas;
                 EXPECT_EQ(r.estado, 1);
-                EXPECT_EQ(r.salida, "Unable to write to " + iniTrazado_ + "\n");
+                const std::string archivo = " el archivo «" + iniTrazado_ + "»\n";
+                const std::string causa = "No queda espacio en el disco: no se puede ";
+                EXPECT_TRUE(r.salida == causa + "leer" + archivo || r.salida == causa + "bloquear" + archivo ||
+                            r.salida == causa + "escribir" + archivo)
+                    << r.salida;
             }
             EXPECT_EQ(r.estado == 0, nuevoEnSuSitio);
             EXPECT_EQ(contenido(iniTrazado_), nuevoEnSuSitio ? std::optional(nuevo) : antes);
@@ -383,7 +394,7 @@ TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
         }
     }
     std::cout << "[ figures  ] ENOSPC injected at each of " << puntos << " file system calls of a write (with a file "
-              << "and without): " << avisadas << " raised \"Unable to write to\" with the file unchanged, " << hechas
+              << "and without): " << avisadas << " said \"No queda espacio en el disco\" with the file unchanged, " << hechas
               << " wrote (" << trasRenombrar << " failed after the rename, " << hechas - trasRenombrar
               << " retried or skipped the step); torn files 0, files left beside it 0, lost 0\n";
 }
@@ -509,6 +520,197 @@ TEST_F(FallosStrace, UnaParadaMatadaEnCadaLlamadaAlSistema) {
         }
         std::cout << "[ figures  ] " << op.orden << " killed at each of " << puntos << " file system calls: " << hechos
                   << " left the whole operation, " << sinHacer << " left none of it, torn files " << rotos << "\n";
+    }
+}
+
+// Each failure of the settings file, as the command line and the store's routines report it:
+// the cause in Spanish, the file or folder named (its bytes escaped where they are not UTF-8
+// or would command a terminal), what was left as it was, and the file unchanged. The exception
+// keeps its type.
+TEST_F(FallosArchivo, CadaFalloDiceSuCausaEnEspanolYDejaElArchivoComoEstaba) {
+    const std::string original = "[Web]\nActivo=S\nInicio temporizador=1000\nMinutos=12.5\n";
+    fs::permissions(carpeta.ruta(), fs::perms(0755));  // for the case run as another user
+    const uid_t nadie = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const std::string iniAjeno = carpeta / "ajeno/velora/velora.INI";
+    const std::string raro = carpeta / "d\xff\x1b[2J";  // a folder whose name is not UTF-8
+    const std::string iniRaro = raro + "/velora/velora.INI";
+    const std::string iniRaroVisto = carpeta / "d\\xff\\e[2J/velora/velora.INI";
+    const std::string fifo = carpeta / "fifo/velora/velora.INI";
+
+    Montaje montaje;
+    pid_t bloqueador = -1;
+    const auto sinBloqueo = [&] {
+        if (bloqueador > 0) {
+            ::kill(bloqueador, SIGKILL);
+            esperar(bloqueador);
+        }
+        bloqueador = -1;
+    };
+
+    const std::string quedaAnadir = " No se ha cambiado nada: el programa no se ha añadido.\n";
+    const struct Caso {
+        const char* que;
+        std::string archivo;  // the settings file in use
+        // Makes the failure happen; empty text when done, otherwise why the case is skipped.
+        std::function<std::string()> preparar;
+        bool sinPrivilegios;
+        std::vector<std::string> orden;
+        std::string errores;    // the command line's standard error (status 1)
+        std::string excepcion;  // escribirCadenaIni("Web", "Activo", "N"): type and message
+    } casos[] = {
+        {"full disk", ini,
+         [&] {
+             if (const auto& motivo = espacioDeMontajePrivado()) return *motivo;
+             if (std::string error = montaje.tmpfs(carpeta.ruta().string(), 64 * 1024); !error.empty()) return error;
+             fs::permissions(carpeta.ruta(), fs::perms(0755));
+             escribirArchivo(ini, original);
+             llenar(carpeta / "relleno");
+             return std::string();
+         },
+         false, {"nuevo", "Nuevo"},
+         "velora: No queda espacio en el disco: no se puede escribir el archivo «" + ini + "»." + quedaAnadir,
+         "EIniFileException: No queda espacio en el disco: no se puede escribir el archivo «" + ini + "»"},
+        {"read-only file system", ini,
+         [&] {
+             if (const auto& motivo = espacioDeMontajePrivado()) return *motivo;
+             escribirArchivo(ini, original);
+             return montaje.soloLecturaPorEnlace(carpeta.ruta().string());
+         },
+         false, {"precio", "Web", "5"},
+         "velora: El sistema de archivos es de solo lectura: no se puede escribir el archivo «" + ini +
+             "». No se ha cambiado nada: el precio sigue siendo el de antes.\n",
+         "EIniFileException: El sistema de archivos es de solo lectura: no se puede escribir el archivo «" + ini + "»"},
+        {"a folder that refuses new files", iniAjeno,
+         [&] {
+             entorno.carpetaDatos = carpeta / "ajeno";
+             fs::create_directories(fs::path(iniAjeno).parent_path());
+             escribirArchivo(iniAjeno, original);
+             for (const std::string& r : {carpeta / "ajeno", carpeta / "ajeno/velora", iniAjeno})
+                 if (::chown(r.c_str(), nadie, nadie) != 0) return std::string("chown failed");
+             ::chmod(iniAjeno.c_str(), 0600);
+             ::chmod((carpeta / "ajeno/velora").c_str(), 0500);
+             return std::string();
+         },
+         true, {"eliminar", "Web"},
+         "velora: Permiso denegado: la carpeta «" + carpeta / "ajeno/velora" +
+             "» no admite escritura. No se ha cambiado nada: el programa no se ha eliminado.\n",
+         "EIniFileException: Permiso denegado: la carpeta «" + carpeta / "ajeno/velora" + "» no admite escritura"},
+        {"a lock that another program holds", ini,
+         [&] {
+             escribirArchivo(ini, original);
+             int listo[2];
+             if (::pipe(listo) != 0) return std::string("pipe failed");
+             bloqueador = ::fork();
+             if (bloqueador == 0) {
+                 const int fd = ::open(ini.c_str(), O_RDONLY);
+                 if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+                 static_cast<void>(::write(listo[1], "x", 1));
+                 for (;;) ::pause();
+             }
+             ::close(listo[1]);
+             char c;
+             const bool bloqueado = ::read(listo[0], &c, 1) == 1;
+             ::close(listo[0]);
+             return bloqueado ? std::string() : std::string("the lock could not be taken");
+         },
+         false, {"parar", "Web"},
+         "velora: Otro programa tiene bloqueado el archivo «" + ini +
+             "» y no lo ha soltado en 5 segundos. No se ha cambiado nada: el contador sigue en marcha.\n",
+         "EIniFileException: Otro programa tiene bloqueado el archivo «" + ini + "» y no lo ha soltado en 5 segundos"},
+        {"a path that is not UTF-8, of a file marked read-only", iniRaro,
+         [&] {
+             entorno.carpetaDatos = raro;
+             fs::create_directories(fs::path(iniRaro).parent_path());
+             fs::permissions(fs::path(iniRaro).parent_path(), fs::perms::owner_all);
+             escribirArchivo(iniRaro, original);
+             fs::permissions(iniRaro, fs::perms::owner_read);
+             return std::string();
+         },
+         false, {"nuevo", "Nuevo"},
+         "velora: Permiso denegado: el archivo «" + iniRaroVisto + "» no admite escritura." + quedaAnadir,
+         "EIniFileException: Permiso denegado: el archivo «" + iniRaroVisto + "» no admite escritura"},
+        {"a user's folder that others may write, its name not UTF-8", iniRaro,
+         [&] {
+             entorno.carpetaDatos = raro;
+             fs::create_directories(fs::path(iniRaro).parent_path());
+             escribirArchivo(iniRaro, original);
+             ::chmod(fs::path(iniRaro).parent_path().c_str(), 0770);
+             return std::string();
+         },
+         false, {"nuevo", "Nuevo"},
+         // The command that mends it in bash's quoting, exact to the byte.
+         "velora: La carpeta del archivo de configuración «" + fs::path(iniRaroVisto).parent_path().string() +
+             "» admite escrituras de otros usuarios; no se usa. Se arregla con: chmod 700 $'" + carpeta.ruta().string() +
+             "/d\\xff\\x1b[2J/velora'" + quedaAnadir,  // no full stop after a quote
+         "EArchivoRechazado: La carpeta del archivo de configuración «" + fs::path(iniRaroVisto).parent_path().string() +
+             "» admite escrituras de otros usuarios; no se usa. Se arregla con: chmod 700 $'" + carpeta.ruta().string() +
+             "/d\\xff\\x1b[2J/velora'"},
+        {"a FIFO as the user's file", fifo,
+         [&] {
+             entorno.carpetaDatos = carpeta / "fifo";
+             fs::create_directories(fs::path(fifo).parent_path());
+             fs::permissions(fs::path(fifo).parent_path(), fs::perms::owner_all);
+             return ::mkfifo(fifo.c_str(), 0600) == 0 ? std::string() : std::string("mkfifo failed");
+         },
+         false, {"nuevo", "Nuevo"},
+         "velora: El archivo de configuración «" + fifo + "» no es un archivo corriente (es una FIFO); no se lee." +
+             quedaAnadir,
+         "EArchivoRechazado: El archivo de configuración «" + fifo + "» no es un archivo corriente (es una FIFO); no se lee"},
+    };
+
+    // The command line's status and standard error, and the routine's exception.
+    const auto probar = [&](const Caso& c) {
+        std::ostringstream salida, errores;
+        const int estado = ejecutarLineaDeOrdenes(c.orden, salida, errores);
+        std::string excepcion = "<none>";
+        try {
+            escribirCadenaIni("Web", "Activo", "N");
+        } catch (const EArchivoRechazado& e) {
+            excepcion = std::string("EArchivoRechazado: ") + e.what();
+        } catch (const EInOutError& e) {
+            excepcion = std::string("EInOutError: ") + e.what();
+        } catch (const EIniFileException& e) {
+            excepcion = std::string("EIniFileException: ") + e.what();
+        }
+        return std::to_string(estado) + "|" + salida.str() + "|" + errores.str() + "|" + excepcion;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        entorno.carpetaDatos = carpeta / "datos";
+        if (const std::string motivo = c.preparar(); !motivo.empty()) {
+            std::cout << "[ skipped  ] " << c.que << ": " << motivo << "\n";
+            sinBloqueo();
+            montaje.desmontar();
+            continue;
+        }
+        const auto antes = fs::symlink_status(c.archivo).type();
+        const std::optional<std::string> contenidoAntes = fs::is_regular_file(c.archivo) ? contenido(c.archivo) : std::nullopt;
+        const std::vector<std::string> nombres = CarpetaTemporal::nombresDe(fs::path(c.archivo).parent_path());
+
+        const std::optional<std::string> resultado = c.sinPrivilegios ? sinPrivilegios([&] { return probar(c); }) : probar(c);
+        if (!resultado) {
+            std::cout << "[ skipped  ] " << c.que << ": cannot give up root privileges here\n";
+        } else {
+            EXPECT_EQ(*resultado, "1||" + c.errores + "|" + c.excepcion);
+            EXPECT_TRUE(esUtf8Valido(*resultado));
+        }
+        EXPECT_EQ(fs::symlink_status(c.archivo).type(), antes);
+        if (contenidoAntes) EXPECT_EQ(contenido(c.archivo), contenidoAntes);
+        EXPECT_EQ(CarpetaTemporal::nombresDe(fs::path(c.archivo).parent_path()), nombres) << "a file was left behind";
+
+        // A read of a file that it refuses fails too, and says why: not an empty list.
+        if (c.archivo == fifo) {
+            std::ostringstream salida, errores;
+            EXPECT_EQ(ejecutarLineaDeOrdenes({"lista"}, salida, errores), 1);
+            EXPECT_EQ(salida.str(), "");
+            EXPECT_EQ(errores.str(), "velora: El archivo de configuración «" + fifo +
+                                         "» no es un archivo corriente (es una FIFO); no se lee.\n");
+        }
+        sinBloqueo();
+        montaje.desmontar();
+        fs::remove(carpeta / "relleno");
+        if (fs::exists(carpeta / "ajeno/velora")) fs::permissions(carpeta / "ajeno/velora", fs::perms::owner_all);
+        fs::remove(ini);
     }
 }
 

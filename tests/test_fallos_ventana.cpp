@@ -196,7 +196,10 @@ TEST_P(FallosVentanaDisco, CadaClicQueEscribeAcabaEnLaCajaDeErrorSinPerderNada) 
     if (const auto& motivo = fallos::espacioDeMontajePrivado()) GTEST_SKIP() << *motivo;
     if (const std::string error = quitarEspacio(kBase); !error.empty())
         GTEST_SKIP() << "the machine refuses the mount (" << error << ")";
-    const std::string error = "error: Unable to write to " + rutaIni().toStdString() + ".";
+    const std::string error = std::string("error: ") +
+                              (GetParam() == Manera::discoLleno ? "No queda espacio en el disco"
+                                                                : "El sistema de archivos es de solo lectura") +
+                              ": no se puede escribir el archivo «" + rutaIni().toStdString() + "».";
     TformMenuPrincipal& v = crearVentana();
     EXPECT_EQ(entradas(txtProgramas(v)), kProgramasBase);
 

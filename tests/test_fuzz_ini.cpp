@@ -23,7 +23,7 @@ TEST(FuzzIni, RechazaLaClaveQueSuLineaNoDevolveria) {
         SCOPED_TRACE(clave);
         const auto motivo = motivoRechazoIni("Web", clave, "1");
         ASSERT_TRUE(motivo.has_value());
-        EXPECT_EQ(*motivo, "a key cannot begin with \"[\" or \";\" or hold \"=\"");
+        EXPECT_EQ(*motivo, "Una clave no puede empezar por «[» ni por «;» ni contener «=»");
         EXPECT_THROW(escribirValorIni(texto, "Web", clave, "1"), std::invalid_argument);
     }
     for (const std::string clave : {"", "k[", "k;", "#k", "Precio Hora", "a]"}) {

@@ -310,7 +310,8 @@ TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
     // A folder where the file should be: the write fails, the read finds nothing.
     fs::remove(ini);
     fs::create_directory(ini);
-    EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }), "Unable to write to " + ini);
+    EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }),
+              "Es un directorio: no se puede escribir el archivo «" + ini + "»");
     EXPECT_TRUE(fs::is_directory(ini));
     EXPECT_EQ(leerCadenaIni("Web", "A", "def"), "def");
     fs::remove(ini);
@@ -320,7 +321,7 @@ TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
     escribirArchivo(carpeta / "archivo", "");
     entorno.carpetaDatos = carpeta / "archivo";
     EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "A", "1"); }),
-              "Unable to write to " + (carpeta / "archivo/velora/velora.INI"));
+              "Nombre de archivo no válido: no se puede escribir el archivo «" + (carpeta / "archivo/velora/velora.INI") + "»");
     entorno.carpetaDatos = carpeta / "datos";
     fs::remove(carpeta / "archivo");
 
@@ -338,7 +339,7 @@ TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
         const std::string mensaje = mensajeDe<EIniFileException>([] { escribirCadenaIni("Web", "B", std::string(2000, 'b')); });
         ::setrlimit(RLIMIT_FSIZE, &limite);
         ::signal(SIGXFSZ, senal);
-        EXPECT_EQ(mensaje, "Unable to write to " + ini);
+        EXPECT_EQ(mensaje, mensajeErrorES(EFBIG, OperacionES::escritura) + ": no se puede escribir el archivo «" + ini + "»");
         EXPECT_EQ(leerArchivo(ini), habiaArchivo ? antes : "");
         EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
     }
@@ -355,7 +356,8 @@ TEST_F(ArchivoIniTest, UnaCarpetaSinPermisoDeEscrituraNoSeToca) {
         return escritura + "|" + nuevo + "|" + leerValorArchivoIni(ini, "Web", "A").value_or("?");
     });
     if (!resultado) GTEST_SKIP() << "cannot give up root privileges here";
-    EXPECT_EQ(*resultado, "Unable to write to " + ini + "|Unable to write to " + (carpeta / "otro.INI") + "|1");
+    const std::string carpetaSinPermiso = "Permiso denegado: la carpeta «" + carpeta.ruta().string() + "» no admite escritura";
+    EXPECT_EQ(*resultado, carpetaSinPermiso + "|" + carpetaSinPermiso + "|1");
     EXPECT_EQ(leerArchivo(ini), "[Web]\nA=1\n");
     EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
 }
@@ -369,7 +371,8 @@ TEST_F(ArchivoIniTest, UnArchivoQueNoSePuedeLeerEsUnErrorNoUnValorAusente) {
                mensajeDe<EIniFileException>([&] { escribirValorArchivoIni(ini, "Web", "A", "2"); });
     });
     if (!resultado) GTEST_SKIP() << "cannot give up root privileges here";
-    EXPECT_EQ(*resultado, "Acceso al archivo denegado|Unable to write to " + ini);
+    EXPECT_EQ(*resultado, "Permiso denegado: no se puede leer el archivo «" + ini + "»|Permiso denegado: no se puede leer el archivo «" +
+                              ini + "»");
     EXPECT_EQ(leerArchivo(ini), "[Web]\nA=1\n");
 }
 
@@ -382,8 +385,9 @@ TEST_F(ArchivoIniTest, NombresConSaltoDeLineaONuloSeRechazanSinEscribirNada) {
         for (const auto& c : casos) {
             SCOPED_TRACE(c.seccion + "/" + c.clave + "/" + c.valor);
             const std::string mensaje = mensajeDe<EIniFileException>([&] { escribirCadenaIni(c.seccion, c.clave, c.valor); });
-            EXPECT_EQ(mensaje.rfind("Unable to write to " + ini + ": a ", 0), 0u) << mensaje;
-            EXPECT_NE(mensaje.find("line break"), std::string::npos) << mensaje;
+            EXPECT_TRUE(mensaje.ends_with(" no puede contener saltos de línea ni el carácter NUL: no se escribe en el archivo «" + ini + "»") ||
+                        mensaje == "Un valor no puede contener saltos de línea: no se escribe en el archivo «" + ini + "»")
+                << mensaje;
             if (habiaArchivo) EXPECT_EQ(leerArchivo(ini), "[Web]\nA=0\n");
             else EXPECT_EQ(leerArchivo(ini), "");
         }
@@ -466,7 +470,7 @@ TEST_F(ArchivoIniTest, UnArchivoHechoEnWindows) {
     EXPECT_EQ(leerCadenaIni("SEÑAL", "Activo", ""), "S");
 
     EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Ωmega", "Activo", "N"); }),
-              "Unable to write to " + ini + ": the file is written in Windows-1252, which lacks the character \"Ω\" of \"Ωmega\"");
+              "Windows-1252, la codificación del archivo, no tiene el carácter «Ω» de «Ωmega»: no se escribe en el archivo «" + ini + "»");
     EXPECT_EQ(leerArchivo(ini), esperado);
     EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
 
@@ -511,8 +515,8 @@ TEST_F(ArchivoIniTest, UnArchivoGrandeSeLeeIgual) {
 
 // Files that cannot be read in reasonable time or memory are refused at once with a message
 // that names them, the read buffer given back, no name listed: one larger than 64 MiB, and
-// ones that never end (/dev/zero, a FIFO whose writer keeps it open). A file at the limit is
-// read.
+// ones that are not regular files and may never end (/dev/zero, a FIFO whose writer keeps it
+// open). A file at the limit is read.
 TEST_F(ArchivoIniTest, LosArchivosSinFinOMayoresDe64MiBSeRechazan) {
     const std::string fifo = carpeta / "fifo.INI";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -521,11 +525,12 @@ TEST_F(ArchivoIniTest, LosArchivosSinFinOMayoresDe64MiBSeRechazan) {
     const std::string grande = carpeta / "grande.INI";
     escribirArchivo(grande, "");
     fs::resize_file(grande, kTamanoMaximoIni + 1);  // a sparse file: no disk taken
-    const std::string noTermina = "no es un archivo corriente y no termina";
     const struct {
         std::string ruta;
         std::string motivo;
-    } casos[] = {{grande, "pasa de 64 MiB"}, {"/dev/zero", noTermina}, {fifo, noTermina}};
+    } casos[] = {{grande, "pasa de 64 MiB"},
+                 {"/dev/zero", "no es un archivo corriente (es un dispositivo de caracteres)"},
+                 {fifo, "no es un archivo corriente (es una FIFO)"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ruta);
         const std::string mensaje = "El archivo de configuración «" + c.ruta + "» " + c.motivo + "; no se lee";

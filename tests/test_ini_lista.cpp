@@ -141,7 +141,7 @@ TEST(ListaProgramas, UnArchivoQueNoSePuedeAbrirDaEInOutError) {
         return std::string("<none>");
     });
     if (!mensaje) GTEST_SKIP() << "cannot give up root privileges here";
-    EXPECT_EQ(*mensaje, "Acceso al archivo denegado");
+    EXPECT_EQ(*mensaje, "Permiso denegado: no se puede leer el archivo «" + ini + "»");
 }
 
 TEST(ListaProgramas, UnErrorDelQueRecibeLosNombresPasaYLosYaEntregadosQuedan) {

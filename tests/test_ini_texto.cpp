@@ -220,18 +220,18 @@ TEST(IniTextoEscribir, RechazaLoQueCorromperiaElArchivo) {
         std::string seccion, clave, valor;
         const char* motivo;
     } casos[] = {
-        {"a\nb", "A", "1", "a section name cannot hold a line break or NUL character"},
-        {"a\rb", "A", "1", "a section name cannot hold a line break or NUL character"},
-        {"a\0b"s, "A", "1", "a section name cannot hold a line break or NUL character"},
-        {"Web", "A\n[Otro]", "1", "a key cannot hold a line break or NUL character"},
-        {"Web", "A\0"s, "1", "a key cannot hold a line break or NUL character"},
-        {"Web", "A", "1\n[Otro]\nActivo=S", "a value cannot hold a line break"},
-        {"Web", "A", "1\r", "a value cannot hold a line break"},
+        {"a\nb", "A", "1", "Un nombre de sección no puede contener saltos de línea ni el carácter NUL"},
+        {"a\rb", "A", "1", "Un nombre de sección no puede contener saltos de línea ni el carácter NUL"},
+        {"a\0b"s, "A", "1", "Un nombre de sección no puede contener saltos de línea ni el carácter NUL"},
+        {"Web", "A\n[Otro]", "1", "Una clave no puede contener saltos de línea ni el carácter NUL"},
+        {"Web", "A\0"s, "1", "Una clave no puede contener saltos de línea ni el carácter NUL"},
+        {"Web", "A", "1\n[Otro]\nActivo=S", "Un valor no puede contener saltos de línea"},
+        {"Web", "A", "1\r", "Un valor no puede contener saltos de línea"},
         // Bytes that are not UTF-8 would make a UTF-8 file read as Windows-1252.
-        {"Dise\xF1o", "A", "1", "a section name must be UTF-8 text"},
-        {"Web", "A\xC3", "1", "a key must be UTF-8 text"},
-        {"Web", "A", "caf\xE9", "a value must be UTF-8 text"},
-        {"Web", "A", "\xED\xA0\x80", "a value must be UTF-8 text"},  // a surrogate
+        {"Dise\xF1o", "A", "1", "Un nombre de sección debe ser texto UTF-8"},
+        {"Web", "A\xC3", "1", "Una clave debe ser texto UTF-8"},
+        {"Web", "A", "caf\xE9", "Un valor debe ser texto UTF-8"},
+        {"Web", "A", "\xED\xA0\x80", "Un valor debe ser texto UTF-8"},  // a surrogate
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.motivo);
@@ -445,11 +445,11 @@ TEST(IniTextoWindows1252, LoQueLaPaginaDeCodigosNoTieneSeRechazaSinMezclar) {
     const struct {
         std::string seccion, clave, valor, motivo;
     } casos[] = {
-        {"Ωmega", "Activo", "S", "the file is written in Windows-1252, which lacks the character \"Ω\" of \"Ωmega\""},
-        {"Diseño", "Ω", "S", "the file is written in Windows-1252, which lacks the character \"Ω\" of \"Ω\""},
-        {"Web", "Nota", "de A → B", "the file is written in Windows-1252, which lacks the character \"→\" of \"de A → B\""},
+        {"Ωmega", "Activo", "S", "Windows-1252, la codificación del archivo, no tiene el carácter «Ω» de «Ωmega»"},
+        {"Diseño", "Ω", "S", "Windows-1252, la codificación del archivo, no tiene el carácter «Ω» de «Ω»"},
+        {"Web", "Nota", "de A → B", "Windows-1252, la codificación del archivo, no tiene el carácter «→» de «de A → B»"},
         {"Web", "Nota", std::string(70, 'x') + "𝄞",
-         "the file is written in Windows-1252, which lacks the character \"𝄞\" of \"" + std::string(60, 'x') + "…\""},
+         "Windows-1252, la codificación del archivo, no tiene el carácter «𝄞» de «" + std::string(60, 'x') + "…»"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.motivo);

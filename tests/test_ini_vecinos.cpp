@@ -130,10 +130,10 @@ TEST_F(Vecinos, UnBloqueoQueNoSeSueltaNoCongelaNada) {
         }
         return "<none>";
     };
-    EXPECT_EQ(error([] { leerCadenaIni("Web", "Activo", ""); }), "Error E/S 32");
-    EXPECT_EQ(error([&] { lista(ini); }), "Error E/S 32");
-    EXPECT_EQ(error([] { escribirCadenaIni("Web", "Activo", "N"); }),
-              "Unable to write to " + ini + ": another program is holding the file");
+    const std::string bloqueado = "Otro programa tiene bloqueado el archivo «" + ini + "» y no lo ha soltado en 5 segundos";
+    EXPECT_EQ(error([] { leerCadenaIni("Web", "Activo", ""); }), bloqueado);
+    EXPECT_EQ(error([&] { lista(ini); }), bloqueado);
+    EXPECT_EQ(error([] { escribirCadenaIni("Web", "Activo", "N"); }), bloqueado);
     EXPECT_EQ(leerArchivo(ini), original);
     EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
 
@@ -155,7 +155,7 @@ TEST_F(Vecinos, SoloLecturaTambienParaRoot) {
         escribirValorArchivoIni(ini, "Web", "Activo", "N");
         ADD_FAILURE() << "no exception";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + ini);
+        EXPECT_EQ(std::string(e.what()), "Permiso denegado: el archivo «" + ini + "» no admite escritura");
     }
     escribirCadenaIni("Web", "Activo", "N");
     EXPECT_EQ(leerArchivo(carpeta / "datos/velora/velora.INI"), "[Web]\nActivo=N\n");
@@ -166,7 +166,7 @@ TEST_F(Vecinos, SoloLecturaTambienParaRoot) {
     EXPECT_EQ(leerValorArchivoIni(ini, "Web", "Activo"), "S");
 }
 
-TEST(MensajesDeError, CodigosDeLaTablaOLasPalabrasDelSistema) {
+TEST(MensajesDeError, CausasEnEspanolOLasPalabrasDelSistema) {
     const struct {
         int codigo;
         OperacionES operacion;
@@ -175,13 +175,16 @@ TEST(MensajesDeError, CodigosDeLaTablaOLasPalabrasDelSistema) {
         {ENOENT, OperacionES::lectura, "Archivo no encontrado"},
         {ENOTDIR, OperacionES::lectura, "Nombre de archivo no válido"},
         {ENAMETOOLONG, OperacionES::lectura, "Nombre de archivo no válido"},
+        {ELOOP, OperacionES::lectura, "Demasiados niveles de enlaces simbólicos"},
         {EMFILE, OperacionES::lectura, "Demasiados archivos abiertos"},
         {ENFILE, OperacionES::lectura, "Demasiados archivos abiertos"},
-        {EACCES, OperacionES::lectura, "Acceso al archivo denegado"},
-        {EPERM, OperacionES::lectura, "Acceso al archivo denegado"},
-        {ENOSPC, OperacionES::escritura, "Disco lleno"},
-        {EIO, OperacionES::lectura, "Error E/S 30"},    // the table's read fault
-        {EIO, OperacionES::escritura, "Error E/S 29"},  // and its write fault
+        {EACCES, OperacionES::lectura, "Permiso denegado"},
+        {EPERM, OperacionES::lectura, "Permiso denegado"},
+        {ENOSPC, OperacionES::escritura, "No queda espacio en el disco"},
+        {EDQUOT, OperacionES::escritura, "Se ha agotado su cuota de disco"},
+        {EROFS, OperacionES::escritura, "El sistema de archivos es de solo lectura"},
+        {EIO, OperacionES::lectura, "Error de entrada/salida al leer del disco"},
+        {EIO, OperacionES::escritura, "Error de entrada/salida al escribir en el disco"},
         // The system's words in UTF-8, from its Spanish translations or from the table: "más",
         // not "m?s" as the translations give it in an ASCII character set.
         {ENOLCK, OperacionES::lectura, "No se pueden bloquear más ficheros"},
@@ -190,9 +193,8 @@ TEST(MensajesDeError, CodigosDeLaTablaOLasPalabrasDelSistema) {
         SCOPED_TRACE(c.codigo);
         EXPECT_EQ(mensajeErrorES(c.codigo, c.operacion), c.mensaje);
     }
-    // Errors without a code of the same meaning: the system's words, in Spanish, never a Linux
-    // error number passed off as one of the table's codes.
-    for (const int codigo : {EBUSY, EROFS, ETXTBSY, EFBIG, EOVERFLOW, ENOLCK}) {
+    // Other errors: the system's words, in Spanish, never a bare error number.
+    for (const int codigo : {EBUSY, ETXTBSY, EFBIG, EOVERFLOW, ENOLCK}) {
         SCOPED_TRACE(codigo);
         const std::string mensaje = mensajeErrorES(codigo);
         EXPECT_EQ(mensaje.find("Error E/S"), std::string::npos) << mensaje;

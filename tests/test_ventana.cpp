@@ -866,7 +866,9 @@ TEST_F(VentanaTest, MientrasOtroProgramaRetieneElArchivoLaVentanaSigueViva) {
     ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
 
     TformMenuPrincipal& v = crearVentana();
-    ASSERT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"error: Error E/S 32."});
+    ASSERT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"error: Otro programa tiene bloqueado el archivo «" +
+                                                                rutaIni().toStdString() +
+                                                                "» y no lo ha soltado en 5 segundos."});
     EXPECT_EQ(txtProgramas(v)->count(), 0);
     v.show();
     QLabel* espera = etiqueta(v, "LEspera");
@@ -1081,7 +1083,8 @@ TEST_F(VentanaTest, UnaEscrituraFallidaAcabaEnLaCajaDeErrorYLaVentanaSigue) {
     txtProgramas(v)->setEditText(QStringLiteral("Web"));
     boton(v, "BNuevo")->click();
     EXPECT_EQ(mostrados(v.dialogos()),
-              (std::vector<std::string>{kEntradaNuevo, "error: Unable to write to " + rutaIni().toStdString() + "."}));
+              (std::vector<std::string>{kEntradaNuevo, "error: Es un directorio: no se puede escribir el archivo «" +
+                                                           rutaIni().toStdString() + "»."}));
     EXPECT_EQ(v.dialogos().mostrados().back().detalle.toStdString(),
               "No se ha cambiado nada: el programa no se ha añadido.");
     EXPECT_TRUE(v.isVisible());

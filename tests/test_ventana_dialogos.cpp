@@ -58,7 +58,7 @@ TEST(ReglaDelPuntoFinal, SoloTrasUnCaracterPosteriorAlPunto) {
         const char* esperado;
     } casos[] = {
         {"Disco lleno", "Disco lleno."},
-        {"Unable to write to /a/velora.INI", "Unable to write to /a/velora.INI."},
+        {"No se puede escribir el archivo «/a/velora.INI»", "No se puede escribir el archivo «/a/velora.INI»."},
         {"Ya tiene punto.", "Ya tiene punto."},
         {"Entre paréntesis (x)", "Entre paréntesis (x)"},  // ")" comes before "."
         {"Guion -", "Guion -"},

@@ -145,7 +145,9 @@ while read -r caso estado mensaje; do
       grep -qx "Precio Hora=30" "$raiz/compartido/velora.INI" || falla "$que: the record is not in the shared file" ;;
     carpeta_ajena | carpeta_abierta)
       [[ -z $(ls -A "$carpeta") ]] || falla "$que: something was written in the folder"
-      como ana --help | grep -qF "${salida#velora: }" || falla "$que: --help does not give the reason" ;;
+      # The reason, without what the refused verb left as it was, which the help has no use for.
+      razon=${salida#velora: }
+      como ana --help | grep -qF "${razon% No se ha cambiado nada:*}" || falla "$que: --help does not give the reason" ;;
     archivo_abierto) [[ $(cat "$carpeta/velora.INI") == "[Web]" ]] || falla "$que: the file was written" ;;
   esac
   casos=$((casos + 1))
