@@ -19,6 +19,7 @@
 #include "OperacionesPrograma.h"
 #include "OrdenesSesiones.h"
 #include "RegistroPrograma.h"
+#include "TextoVisible.h"
 #include "UbicacionIni.h"
 
 namespace {
@@ -256,13 +257,14 @@ std::string ordenCercana(const std::string& escrita) {
     return mejor;
 }
 
-// Each line of `texto` on standard error, after "velora: ".
+// Each line of `texto` on standard error, after "velora: ", its control characters escaped: a
+// message may quote a name or a path that someone else wrote (TextoVisible.h).
 void escribirError(std::ostream& errores, const std::string& texto) {
     std::size_t inicio = 0;
     while (inicio < texto.size()) {
         std::size_t fin = texto.find('\n', inicio);
         if (fin == std::string::npos) fin = texto.size();
-        errores << "velora: " << std::string_view(texto).substr(inicio, fin - inicio) << '\n';
+        errores << "velora: " << textoVisible(std::string_view(texto).substr(inicio, fin - inicio)) << '\n';
         inicio = fin + 1;
     }
 }
@@ -315,7 +317,9 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
     }
     try {
         const Resultado r = orden.ejecutar(a, formato, opciones);
-        salida << r.salida;
+        // The text for people shows what a name holds rather than let a terminal obey it; TSV
+        // escapes its fields itself, and CSV and JSON keep the names exact.
+        salida << (formato == FormatoSalida::texto ? lineasVisibles(r.salida) : r.salida);
         if (!r.respuesta.mensaje.empty()) {
             escribirError(errores, r.respuesta.mensaje);
             return 1;
@@ -403,7 +407,7 @@ int ejecutar(const std::vector<std::string>& argumentos, std::ostream& salida, s
         return errorDeUso(errores, "número de argumentos equivocado; uso: velora help [ORDEN]");
     if (posicionales.empty()) {
         if (!pideAyuda) return errorDeUso(errores, "falta la orden.");
-        salida << textoAyuda();
+        salida << lineasVisibles(textoAyuda());
         return 0;
     }
     const std::string& verbo = posicionales.front();

@@ -8,6 +8,7 @@
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
 #include "Regional.h"
+#include "TextoVisible.h"
 
 namespace {
 
@@ -212,7 +213,8 @@ std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
     double minutos = 0, importe = 0;
     for (const Sesion& s : sesiones) {
         const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
-        filas.push_back({s.programa, fechaATexto(inicio), horaATexto(inicio),
+        // The name as a terminal will show it (TextoVisible.h), so that the columns line up.
+        filas.push_back({textoVisible(s.programa), fechaATexto(inicio), horaATexto(inicio),
                          horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)), duracionHorasMinutos(s.minutos),
                          realATexto(s.precioHora), importeRegional(s.importe())});
         if (!porPrograma.count(s.programa)) orden.push_back(s.programa);
@@ -223,7 +225,7 @@ std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
     }
     filas.push_back({});
     for (const std::string& p : orden)
-        filas.push_back({"Total " + p, "", "", "", duracionHorasMinutos(porPrograma[p].first), "",
+        filas.push_back({"Total " + textoVisible(p), "", "", "", duracionHorasMinutos(porPrograma[p].first), "",
                          importeRegional(porPrograma[p].second)});
     filas.push_back({"Total", "", "", "", duracionHorasMinutos(minutos), "", importeRegional(importe)});
     std::vector<std::size_t> anchos(7, 0);

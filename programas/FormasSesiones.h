@@ -77,6 +77,7 @@ private:
 
 // An aligned text table in the regional forms (date, times, amounts): Programa, Fecha, Inicio,
 // Fin, Duración, Precio hora, Importe; then the total of each program and the overall total.
+// For a terminal: the names' control characters are escaped (TextoVisible.h).
 std::string sesionesEnTexto(const std::vector<Sesion>& sesiones);
 
 // The local date-time value of an instant as the session lived it (its stored offset).

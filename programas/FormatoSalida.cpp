@@ -7,6 +7,7 @@
 
 #include "Reloj.h"
 #include "Sesiones.h"
+#include "TextoVisible.h"
 
 std::optional<FormatoSalida> formatoDeNombre(std::string_view nombre) {
     if (nombre == "texto") return FormatoSalida::texto;
@@ -95,18 +96,10 @@ char* copiar(char* p, std::string_view texto) {
     return p + texto.size();
 }
 
-char* campoTsv(char* p, std::string_view texto) {
-    for (const char c : texto) {
-        switch (c) {
-        case '\\': *p++ = '\\'; *p++ = '\\'; break;
-        case '\t': *p++ = '\\'; *p++ = 't'; break;
-        case '\n': *p++ = '\\'; *p++ = 'n'; break;
-        case '\r': *p++ = '\\'; *p++ = 'r'; break;
-        default: *p++ = c;
-        }
-    }
-    return p;
-}
+// A TSV field: the separators and line ends that the form cannot hold, and the control
+// characters that a terminal would obey, escaped as TextoVisible.h says; the backslash doubled,
+// so that the field reads back exactly.
+char* campoTsv(char* p, std::string_view texto) { return escribirTextoVisible(p, texto, true); }
 
 char* campoCsv(char* p, std::string_view texto) {
     const bool citar = std::any_of(texto.begin(), texto.end(),
@@ -142,8 +135,8 @@ char* cadenaJson(char* p, std::string_view texto) {
 }
 
 // The most characters that the cell takes in the form: a text in CSV with every character a
-// quote, doubled, and its own quotes; in TSV every character escaped; in JSON every character a
-// control written \u00XX, and the quotes.
+// quote, doubled, and its own quotes; in TSV every byte escaped as \xHH; in JSON every character
+// a control written \u00XX, and the quotes.
 std::size_t largoMaximo(FormatoSalida formato, const VistaCelda& celda) {
     const std::size_t n = celda.texto.size();
     switch (celda.tipo) {
@@ -152,7 +145,7 @@ std::size_t largoMaximo(FormatoSalida formato, const VistaCelda& celda) {
     case VistaCelda::Tipo::textoSimple: return n + 2;
     case VistaCelda::Tipo::texto: break;
     }
-    return formato == FormatoSalida::csv ? 2 * n + 2 : formato == FormatoSalida::tsv ? 2 * n : 6 * n + 2;
+    return formato == FormatoSalida::csv ? 2 * n + 2 : formato == FormatoSalida::tsv ? kVisiblePorByte * n : 6 * n + 2;
 }
 
 char* celda(char* p, FormatoSalida formato, const VistaCelda& c) {

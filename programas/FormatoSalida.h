@@ -66,7 +66,9 @@ struct Tabla {
 
 // The table in one of the forms for scripts (not `texto`), each line ended:
 //   tsv   a header line of the column names, then a line a row, fields separated by a tab; a
-//         backslash, tab, line feed or carriage return in a field is written \\, \t, \n, \r;
+//         backslash in a field is written \\, and a tab, line feed, carriage return or other
+//         control character as TextoVisible.h escapes it (\t, \n, \r, \e, \x07, \u009b), so
+//         that a field neither breaks the table nor takes over a terminal, and reads back exactly;
 //   csv   as RFC 4180: a header line, fields separated by commas, a field holding a comma,
 //         a double quote or a line break quoted (its quotes doubled), lines ended by CRLF;
 //   json  an array with one object a row, keys in column order, numbers as JSON numbers and

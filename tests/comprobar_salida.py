@@ -15,12 +15,17 @@ import re
 import sys
 
 
+def campo_tsv(campo):
+    """A TSV field read back: \\\\, \\t, \\n, \\r, \\e, \\xHH and \\uHHHH, as velora escapes them."""
+    escapes = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r", "e": "\x1b"}
+    return re.sub(r"\\([\\tnre]|x[0-9a-f]{2}|u[0-9a-f]{4})",
+                  lambda m: escapes.get(m.group(1)) or chr(int(m.group(1)[1:], 16)), campo)
+
+
 def filas_tsv(texto):
     if not texto.endswith("\n"):
         raise ValueError("the last line is not ended")
-    escapes = {"\\\\": "\\", "\\t": "\t", "\\n": "\n", "\\r": "\r"}
-    lineas = [[re.sub(r"\\[\\tnr]", lambda m: escapes[m.group()], campo) for campo in linea.split("\t")]
-              for linea in texto[:-1].split("\n")]
+    lineas = [[campo_tsv(campo) for campo in linea.split("\t")] for linea in texto[:-1].split("\n")]
     return lineas[0], lineas[1:]
 
 

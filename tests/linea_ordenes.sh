@@ -229,8 +229,9 @@ for regional in C.UTF-8 es_ES.UTF-8 de_DE.UTF-8; do
       [informe]='[{"programa": "Web de Ana", "precio_hora": 35.5, "minutos": 90, "importe": 53.25}]'
     )
     if [[ $forma == texto ]]; then
+      # The text for people shows the tab escaped, as every control character.
       esperado[lista]=$(python3 -c 'import json, re, sys; print(json.dumps(["Web de Ana",
-        re.escape(sys.argv[1]) + r" \(en marcha desde el [^)]+\)", r"Borrado \(eliminado\)"]))' "$raro")
+        re.escape(sys.argv[1].replace("\t", "\\t")) + r" \(en marcha desde el [^)]+\)", r"Borrado \(eliminado\)"]))' "$raro")
       esperado[informe]="[\"Programa: Web de Ana\", \"Precio Hora: 35\\\\${d}5\", \"Horas: 1\\\\${d}5\", \"Importe: 53\\\\${d}25\"]"
     fi
     for orden in lista informe; do

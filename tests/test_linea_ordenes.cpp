@@ -43,7 +43,7 @@ TEST(TablaEnFormato, CadaFormaGuardaLoQueLlevanLosCampos) {
         {FormatoSalida::tsv,
          "nombre\tprecio\tinicio\n"
          "a\\tb\\\\c\\r\\nd\t35.5\t\n"
-         "x, \"y\"\x01\t0.1\t2025-12-15T13:00:00+01:00\n"},
+         "x, \"y\"\\x01\t0.1\t2025-12-15T13:00:00+01:00\n"},
         {FormatoSalida::csv,
          "nombre,precio,inicio\r\n"
          "\"a\tb\\c\r\nd\",35.5,\r\n"
