@@ -17,11 +17,11 @@
 #include "ArchivoDeConfianza.h"
 #include "ArchivoTexto.h"
 #include "ArranqueVentana.h"
-#include "CodificacionIni.h"
 #include "LineaDeOrdenes.h"
 #include "Regional.h"
 #include "RegionalSistema.h"
 #include "RutaEjecutable.h"
+#include "TextoVisible.h"
 
 namespace {
 
@@ -76,29 +76,6 @@ bool hayPantalla() {
     return !necesitaPantalla || definida("DISPLAY") || definida("WAYLAND_DISPLAY");
 }
 
-// The message for a terminal: each control character, and each byte that is not UTF-8, as \xNN,
-// so that a folder's name can neither forge a line nor move the cursor.
-std::string paraTerminal(std::string_view texto) {
-    std::string escrito;
-    while (!texto.empty()) {
-        const std::size_t largo = largoDeCaracter(texto);
-        const auto byte = static_cast<unsigned char>(texto[0]);
-        // C0, DEL, and C1 (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F").
-        const bool control = byte < 0x20 || byte == 0x7f ||
-                             (byte == 0xc2 && largo == 2 && static_cast<unsigned char>(texto[1]) < 0xa0);
-        if (control || (largo == 1 && byte >= 0x80)) {
-            char hexadecimal[5];
-            std::snprintf(hexadecimal, sizeof hexadecimal, "\\x%02X", byte);
-            escrito += hexadecimal;
-            texto.remove_prefix(1);
-            continue;
-        }
-        escrito += texto.substr(0, largo);
-        texto.remove_prefix(largo);
-    }
-    return escrito;
-}
-
 // The install's module folder, ending in "/", from the program's folder `carpeta` (ending in
 // "/" too): VELORA_BIN_A_MODULO, each of its leading ".." taking a name off `carpeta` as text,
 // which is exact since the program's path holds no links (/proc/self/exe), and names the module
@@ -115,7 +92,8 @@ std::string carpetaDeModulos(std::string carpeta) {
 
 int noSeCarga(const std::string& modulo, const std::string& motivo) {
     const std::string mensaje = "No se carga el módulo de la ventana " + modulo + ": " + motivo;
-    std::fprintf(stderr, "velora: %s\n", paraTerminal(mensaje).c_str());
+    // A folder's name can neither forge a line nor move the cursor (TextoVisible.h).
+    std::fprintf(stderr, "velora: %s\n", textoVisible(mensaje).c_str());
     return 1;
 }
 
@@ -130,7 +108,7 @@ int abrirVentana(int& argc, char** argv) {
     try {
         ejecutable = rutaEjecutable();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velora: no se puede abrir la ventana: %s\n", e.what());
+        std::fprintf(stderr, "velora: no se puede abrir la ventana: %s\n", textoVisible(e.what()).c_str());
         return 1;
     }
     const std::string carpeta = ejecutable.substr(0, ejecutable.rfind('/') + 1);
