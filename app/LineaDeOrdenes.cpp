@@ -335,7 +335,8 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
         // was read, and not twice for a stored value whose message says it already.
         std::string texto = e.what();
         if (!texto.empty() && static_cast<unsigned char>(texto.back()) > '.') texto += '.';
-        const bool diceLoQueQueda = dynamic_cast<const ENombrePrograma*>(&e) || dynamic_cast<const EValorGuardado*>(&e);
+        const bool diceLoQueQueda = dynamic_cast<const ENombrePrograma*>(&e) || dynamic_cast<const EValorGuardado*>(&e) ||
+                                    yaDiceQueNoHaCambiado(texto);
         if (const char* sinCambios = sinCambiosDe(orden); sinCambios && !diceLoQueQueda)
             texto += std::string(" ") + sinCambios;
         escribirError(errores, texto);

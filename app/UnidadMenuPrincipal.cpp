@@ -443,7 +443,7 @@ void TformMenuPrincipal::guarded(void (TformMenuPrincipal::*manejador)()) {
         // Refused before anything was read: no program was acted on to say anything of.
         dialogos_.error(this, QString::fromStdString(e.what()));
     } catch (const std::exception& e) {
-        const char* estado = estadoTrasFallo(manejador);
+        const char* estado = yaDiceQueNoHaCambiado(e.what()) ? nullptr : estadoTrasFallo(manejador);
         dialogos_.error(this, QString::fromStdString(e.what()), estado ? QString::fromUtf8(estado) : QString());
     }
 }

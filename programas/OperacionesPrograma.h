@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Sesiones.h"
@@ -31,6 +32,11 @@ public:
 // What a failed add, price change, delete, start or stop left as it was: the sentence that
 // follows the failure's message (the window's error box, the command line). Each of them makes
 // all its changes in one atomic replace of the settings file, which a failure leaves unmade.
+// Whether a failure's message already says that nothing changed (a file refused whole, such as
+// one in UTF-16), so that the sentence of what a click left is not added to it twice.
+inline bool yaDiceQueNoHaCambiado(std::string_view mensaje) {
+    return mensaje.find("No se ha cambiado nada") != std::string_view::npos;
+}
 inline constexpr char kSinCambiosAnadir[] = "No se ha cambiado nada: el programa no se ha añadido.";
 inline constexpr char kSinCambiosPrecio[] = "No se ha cambiado nada: el precio sigue siendo el de antes.";
 inline constexpr char kSinCambiosEliminar[] = "No se ha cambiado nada: el programa no se ha eliminado.";
