@@ -568,9 +568,11 @@ namespace {
 // The sections of `texto` that are records (the first of each name), each with the first line of
 // each of its keys that `quiere` names, and every line of its sessions' keys when `conSesiones`,
 // handed to `registro` one after the other: a file of millions of sections or keys costs no
-// string for those that nothing reads.
+// string for those that nothing reads. `primera` tells whether a section is the first of its
+// name, for a caller that keeps the names already; without it the names are kept here.
 void recorrerRegistros(std::string_view texto, const std::function<bool(std::string_view)>& quiere, bool conSesiones,
-                       const std::function<void(RegistroPrograma&&)>& registro) {
+                       const std::function<void(RegistroPrograma&&)>& registro,
+                       const std::function<bool(const std::string&)>& primera = {}) {
     NombresSinCaja vistos;
     std::optional<std::string> actual;
     std::vector<ClaveIni> claves;
@@ -583,7 +585,7 @@ void recorrerRegistros(std::string_view texto, const std::function<bool(std::str
         texto,
         [&](const std::string& nombre) {
             cerrar();
-            if (!vistos.anadir(nombre).second) return false;
+            if (!(primera ? primera(nombre) : vistos.anadir(nombre).second)) return false;
             actual = nombre;
             return true;
         },
@@ -704,14 +706,15 @@ namespace {
 // The list's names handed to `anadir`, then each program's record (the first section of its
 // name) with the keys that tell its state and start handed to `registro`: one read of the file.
 void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
-                         const std::function<void(const RegistroPrograma&)>& registro) {
+                         const std::function<void(const RegistroPrograma&)>& registro,
+                         const std::function<bool(const std::string&)>& primera = {}) {
     const auto quiere = [](std::string_view clave) {
         for (const char* k : {kActivo, kFechaInicio, kHoraInicio, kInicioTemporizador, kInicioSistema})
             if (mismoNombreIni(clave, k)) return true;
         return false;
     };
     leerListaProgramas(abrirArchivoIniEnUso(), anadir, [&](std::string_view texto) {
-        recorrerRegistros(texto, quiere, false, [&](RegistroPrograma&& r) { registro(r); });
+        recorrerRegistros(texto, quiere, false, [&](RegistroPrograma&& r) { registro(r); }, primera);
     });
 }
 
@@ -726,34 +729,49 @@ std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const 
 }
 
 void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>& visitar) {
-    // The names and their states first, each name once and a byte for its state; the running
-    // ones' starts apart. A file of millions of sections costs no record for each.
-    std::vector<std::string> nombres;
+    // The names and their states first, each name once in one block of text and a byte for its
+    // state; the running ones' starts apart. A file of millions of sections costs no string and
+    // no record for each. A section's name is looked up once, to tell whether it is the first of
+    // its name (a record) and which name of the list it is; one not in the list is no record.
+    std::string texto;  // each name followed by a line end, that no name holds
     std::vector<EstadoPrograma> estados;
     std::vector<std::pair<std::uint32_t, ProgramaEnMarcha>> enMarcha;
-    NombresSinCaja posicion;  // numbered as `nombres`
+    NombresSinCaja posicion;  // numbered as the names in `texto`
+    std::vector<bool> conRegistro;
+    std::int64_t actual = -1;  // the number of the record being read
     leerListaYRegistros(
         [&](const std::string& nombre) {
             if (!posicion.anadir(nombre).second) return;
-            nombres.push_back(nombre);
+            texto += nombre;
+            texto += '\n';
+            conRegistro.push_back(false);
             estados.push_back(EstadoPrograma::eliminado);
         },
         [&](const RegistroPrograma& registro) {
-            const std::int64_t i = posicion.buscar(registro.nombre());
-            if (i < 0) return;
+            const std::int64_t i = actual;
             const std::string activo = registro.texto(kActivo);
+            if (activo.empty()) return;
             if (activo == "S") {
                 estados[static_cast<std::size_t>(i)] = EstadoPrograma::enMarcha;
                 enMarcha.emplace_back(static_cast<std::uint32_t>(i), inicioMostrado(registro));
-            } else if (!activo.empty()) {
+            } else {
                 estados[static_cast<std::size_t>(i)] = EstadoPrograma::parado;
             }
+        },
+        [&](const std::string& nombre) {
+            actual = posicion.buscar(nombre);
+            if (actual < 0 || conRegistro[static_cast<std::size_t>(actual)]) return false;
+            conRegistro[static_cast<std::size_t>(actual)] = true;
+            return true;
         });
     std::sort(enMarcha.begin(), enMarcha.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto siguiente = enMarcha.begin();
     ProgramaListado p;
-    for (std::size_t i = 0; i < nombres.size(); ++i) {
-        p.nombre = std::move(nombres[i]);
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i < estados.size(); ++i) {
+        const std::size_t fin = texto.find('\n', inicio);
+        p.nombre.assign(texto, inicio, fin - inicio);
+        inicio = fin + 1;
         p.estado = estados[i];
         p.enMarcha.reset();
         if (siguiente != enMarcha.end() && siguiente->first == i) p.enMarcha = std::move((siguiente++)->second);
