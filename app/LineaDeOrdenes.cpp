@@ -35,6 +35,9 @@ struct Opciones {
 struct Resultado {
     Respuesta respuesta;
     std::string salida;
+    // Output written as it is made, after `salida` and shown as it is meant: a list of millions
+    // of lines is never held whole. It may throw as the verb would, before it writes anything.
+    std::function<void(std::ostream&)> volcar = {};
 };
 
 Resultado conLineas(Respuesta r) {
@@ -58,13 +61,19 @@ const char* nombreDeEstado(EstadoPrograma estado) {
 Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
     Resultado r;
     if (formato == FormatoSalida::texto) {
-        listarProgramasConEstado([&](const ProgramaListado& p) {
-            r.salida += p.nombre;
-            if (p.enMarcha)
-                r.salida += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) + ")";
-            else if (p.estado == EstadoPrograma::eliminado) r.salida += " (eliminado)";
-            r.salida += '\n';
-        });
+        // The whole file is read before the first line is written, each line shown as the text
+        // of the other verbs is (lineasVisibles).
+        r.volcar = [](std::ostream& salida) {
+            std::string linea;
+            listarProgramasConEstado([&](const ProgramaListado& p) {
+                linea = p.nombre;
+                if (p.enMarcha)
+                    linea += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) + ")";
+                else if (p.estado == EstadoPrograma::eliminado) linea += " (eliminado)";
+                linea += '\n';
+                salida << lineasVisibles(linea);
+            });
+        };
         return r;
     }
     const std::vector<ProgramaListado> lista = listarProgramasConEstado();
@@ -320,6 +329,7 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
         // The text for people shows what a name holds rather than let a terminal obey it; TSV
         // escapes its fields itself, and CSV and JSON keep the names exact.
         salida << (formato == FormatoSalida::texto ? lineasVisibles(r.salida) : r.salida);
+        if (r.volcar) r.volcar(salida);
         if (!r.respuesta.mensaje.empty()) {
             escribirError(errores, r.respuesta.mensaje);
             return 1;
