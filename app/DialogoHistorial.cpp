@@ -18,6 +18,7 @@
 #include "ArchivoInforme.h"
 #include "DialogoGuardar.h"
 #include "Dialogos.h"
+#include "EleccionInstante.h"
 #include "Errores.h"
 #include "FormasSesiones.h"
 #include "FormatoFechaHora.h"
@@ -293,20 +294,23 @@ void DialogoHistorial::anadirSesionClick() {
                                              QString::fromStdString(horaATexto(ahora - 1.0 / 24)));
     const QString fin =
         dialogos_.entrada(this, titulo, QStringLiteral("Hora de fin:"), QString::fromStdString(horaATexto(ahora)));
-    std::optional<std::int64_t> desde, hasta;
+    FechaHoraEscrita desde, hasta;
     try {
         const double dia = textoAFecha(fecha.trimmed().toStdString(), std::trunc(ahora));
-        desde = instanteDeFechaHoraLocal(dia + textoAHora(inicio.trimmed().toStdString()));
-        hasta = instanteDeFechaHoraLocal(dia + textoAHora(fin.trimmed().toStdString()));
+        desde = FechaHoraEscrita::deFechaHora(dia + textoAHora(inicio.trimmed().toStdString()));
+        hasta = FechaHoraEscrita::deFechaHora(dia + textoAHora(fin.trimmed().toStdString()));
     } catch (const EConvertError& e) {
         dialogos_.mensaje(this, QString::fromStdString(e.what()) + QStringLiteral(". No se ha cambiado nada."));
         return;
     }
-    if (!desde || !hasta) {
-        dialogos_.mensaje(this, QStringLiteral("Esa fecha y hora no existen en este huso horario. No se ha cambiado nada."));
-        return;
-    }
-    const Respuesta r = anadirSesion(nombre, *desde, *hasta);
+    InstanteEscrito instantes[] = {instanteDeFechaHora(desde, eleccionConPregunta(dialogos_, this)), {}};
+    if (instantes[0].instante) instantes[1] = instanteDeFechaHora(hasta, eleccionConPregunta(dialogos_, this));
+    for (const InstanteEscrito& i : instantes)
+        if (!i.instante) {
+            if (!i.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(i.mensaje));
+            return;
+        }
+    const Respuesta r = anadirSesion(nombre, *instantes[0].instante, *instantes[1].instante);
     if (!r.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(r.mensaje));
     leer();
 }

@@ -1,19 +1,27 @@
 #include "OrdenesSesiones.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
+#include "HoraLocal.h"
 #include "Reloj.h"
 
 namespace {
 
-std::optional<int> numero(const std::string& texto, int maximo) {
-    int n = 0;
-    const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), n);
-    if (texto.size() != 2 || error != std::errc() || fin != texto.data() + texto.size() || n < 0 || n > maximo)
-        return std::nullopt;
-    return n;
+// A local date and time given as `opcion` (the option or argument it came as); a text that
+// cannot be read throws EUsoOrden.
+FechaHoraEscrita leerOrden(const std::string& texto, const std::string& opcion) {
+    if (auto escrita = leerFechaHoraEscrita(texto, std::trunc(ahoraFechaHora()))) return *escrita;
+    throw EUsoOrden(opcion + " espera HH:MM[:SS] o \"AAAA-MM-DD HH:MM[:SS]\", en hora local o seguida de su desfase "
+                             "(+01:00), no «" + texto + "»");
+}
+
+// Its instant; a time that the clocks skip, or show twice and is given without its offset, is
+// answered in `r`.
+std::optional<std::int64_t> instanteDeOrden(const FechaHoraEscrita& escrita, Respuesta& r) {
+    InstanteEscrito instante = instanteDeFechaHora(escrita);
+    if (!instante.instante) r.mensaje = std::move(instante.mensaje);
+    return instante.instante;
 }
 
 }  // namespace
@@ -31,24 +39,7 @@ Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::op
 }
 
 Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas) {
-    // "[AAAA-MM-DD ]HH:MM[:SS]"
-    const std::size_t blanco = aLas.find(' ');
-    const std::string hora = blanco == std::string::npos ? aLas : aLas.substr(blanco + 1);
-    std::optional<double> dia = std::trunc(ahoraFechaHora());
-    if (blanco != std::string::npos) dia = fechaIso(aLas.substr(0, blanco));
-    std::optional<int> h, m, s = 0;
-    if (hora.size() == 5 || hora.size() == 8) {
-        h = numero(hora.substr(0, 2), 23);
-        m = hora[2] == ':' ? numero(hora.substr(3, 2), 59) : std::nullopt;
-        if (hora.size() == 8) s = hora[5] == ':' ? numero(hora.substr(6, 2), 59) : std::nullopt;
-    }
-    if (!dia || !h || !m || !s)
-        throw EUsoOrden("--a-las espera HH:MM[:SS] o \"AAAA-MM-DD HH:MM[:SS]\", no «" + aLas + "»");
-    const std::optional<std::int64_t> instante = instanteDeFechaHoraLocal(*dia + (*h * 3600 + *m * 60 + *s) / 86400.0);
-    if (!instante) {
-        Respuesta r;
-        r.mensaje = "Esa fecha y hora no existen en este huso horario. No se ha cambiado nada.";
-        return r;
-    }
-    return pararProgramaA(nombre, *instante);
+    Respuesta r;
+    const std::optional<std::int64_t> instante = instanteDeOrden(leerOrden(aLas, "--a-las"), r);
+    return instante ? pararProgramaA(nombre, *instante) : r;
 }

@@ -20,5 +20,6 @@ public:
 // "AAAA-MM-DD" as a period's first or last day; std::nullopt when not given.
 Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::optional<std::string>& hasta);
 
-// `velora parar NOMBRE --a-las HH:MM[:SS]` (today) or "AAAA-MM-DD HH:MM[:SS]", local time.
+// `velora parar NOMBRE --a-las HORA`: HORA as leerFechaHoraEscrita reads it (HoraLocal.h),
+// HH:MM[:SS] for today or "AAAA-MM-DD HH:MM[:SS]", local time, or either with its UTC offset.
 Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas);

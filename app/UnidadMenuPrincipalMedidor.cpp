@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 #include <cmath>
 
+#include "EleccionInstante.h"
 #include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "Reloj.h"
@@ -75,19 +76,21 @@ void TformMenuPrincipal::mnuPararAClick() {
                                          fechaATexto(fechaHoraLocalDeInstante(*inicio).value_or(hoy))}))),
                             fechas, QString::fromStdString(horaATexto(ahoraFechaHora())));
     if (!respuesta) return;
-    std::optional<std::int64_t> instante;
+    std::optional<FechaHoraEscrita> escrita;
     try {
-        instante = instanteDeFechaHoraLocal(textoAFecha(respuesta->first.trimmed().toStdString(), hoy) +
-                                            textoAHora(respuesta->second.trimmed().toStdString()));
+        escrita = FechaHoraEscrita::deFechaHora(textoAFecha(respuesta->first.trimmed().toStdString(), hoy) +
+                                                textoAHora(respuesta->second.trimmed().toStdString()));
     } catch (const EConvertError& e) {
         dialogos_.mensaje(this, QString::fromStdString(e.what()) + QStringLiteral(". No se ha cambiado nada."));
         return;
     }
-    if (!instante) {
-        dialogos_.mensaje(this, QStringLiteral("Esa fecha y hora no existen en este huso horario. No se ha cambiado nada."));
+    // A time that the clocks skip is refused; one that they show twice is asked about.
+    const InstanteEscrito instante = instanteDeFechaHora(*escrita, eleccionConPregunta(dialogos_, this));
+    if (!instante.instante) {
+        if (!instante.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(instante.mensaje));
         return;
     }
-    trasParada(nombre, sinBloquear([&] { return pararProgramaA(nombre, *instante); }));
+    trasParada(nombre, sinBloquear([&] { return pararProgramaA(nombre, *instante.instante); }));
 }
 
 void TformMenuPrincipal::trasParada(const std::string& nombre, const Respuesta& respuesta) {

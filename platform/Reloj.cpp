@@ -1,5 +1,6 @@
 #include "Reloj.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -66,9 +67,13 @@ std::optional<std::string> identidadArranque() {
     return identidad;
 }
 
-std::optional<std::int64_t> instanteDeFechaHoraLocal(double fechaHora) {
-    // From 1 January of year 1 to the end of 31 December 9999, as the text forms allow.
-    if (!(fechaHora > -693594 && fechaHora < 2958466)) return std::nullopt;
+namespace {
+
+// A local date and time split into its whole seconds as if the clocks ran on UTC (the local
+// date's midnight in UTC, plus the time of day) and its milliseconds; false when the value is
+// not finite or lies outside the years 1 to 9999, as the text forms allow.
+bool segundosLocales(double fechaHora, std::int64_t& segundos, std::int64_t& ms) {
+    if (!(fechaHora > -693594 && fechaHora < 2958466)) return false;
     // The whole part is the date; the fraction, whatever the sign, the time of day from its
     // start (-1.25 is 6:00 on 29 December 1899).
     auto dias = static_cast<long long>(std::trunc(fechaHora));
@@ -77,29 +82,56 @@ std::optional<std::int64_t> instanteDeFechaHoraLocal(double fechaHora) {
         msDelDia -= 86400000;
         ++dias;
     }
-    // The calendar date of the day count, through UTC where every day has 86,400 seconds.
-    const std::time_t medianoche = static_cast<std::time_t>((dias - kDiasHasta1970) * 86400);
-    std::tm fecha{};
-    if (!gmtime_r(&medianoche, &fecha)) return std::nullopt;
+    segundos = (dias - kDiasHasta1970) * 86400 + msDelDia / 1000;
+    ms = msDelDia % 1000;
+    return true;
+}
+
+// The offset from UTC in force at a second since 1970, in seconds east; std::nullopt when the
+// system cannot convert it.
+std::optional<long> desfaseEnSegundo(std::int64_t segundos) {
+    const std::time_t t = static_cast<std::time_t>(segundos);
     std::tm local{};
-    local.tm_year = fecha.tm_year;
-    local.tm_mon = fecha.tm_mon;
-    local.tm_mday = fecha.tm_mday;
-    local.tm_hour = static_cast<int>(msDelDia / 3600000);
-    local.tm_min = static_cast<int>(msDelDia / 60000 % 60);
-    local.tm_sec = static_cast<int>(msDelDia / 1000 % 60);
-    local.tm_isdst = -1;  // the offset in force at that moment, summer time or not
-    const std::tm pedido = local;
-    const std::time_t segundos = mktime(&local);
-    if (segundos == static_cast<std::time_t>(-1)) {
-        // -1 is also 31 December 1969 23:59:59 UTC; anywhere else it is a failure.
-        std::tm vuelta{};
-        if (!localtime_r(&segundos, &vuelta) || vuelta.tm_year != pedido.tm_year || vuelta.tm_mon != pedido.tm_mon
-            || vuelta.tm_mday != pedido.tm_mday || vuelta.tm_hour != pedido.tm_hour
-            || vuelta.tm_min != pedido.tm_min || vuelta.tm_sec != pedido.tm_sec)
-            return std::nullopt;
-    }
-    return static_cast<std::int64_t>(segundos) * 1000 + msDelDia % 1000;
+    if (!localtime_r(&t, &local)) return std::nullopt;
+    return local.tm_gmtoff;
+}
+
+// The seconds since 1970 at which the clocks show `local` (seconds counted as segundosLocales
+// counts them). An instant shows it when the offset in force then, added to it, gives it. The
+// offsets tried are those in force every 12 hours from a day and a half before to a day and a
+// half after: any offset in force around a local time (at most 26 hours from UTC) is among
+// them, unless the zone changed its offset twice within those three days.
+std::vector<std::int64_t> segundosQueMuestran(std::int64_t local) {
+    std::vector<long> desfases;
+    for (int k = -3; k <= 3; ++k)
+        if (const auto d = desfaseEnSegundo(local + k * 43200LL))
+            if (std::find(desfases.begin(), desfases.end(), *d) == desfases.end()) desfases.push_back(*d);
+    std::vector<std::int64_t> instantes;
+    for (const long d : desfases)
+        if (desfaseEnSegundo(local - d) == d) instantes.push_back(local - d);
+    std::sort(instantes.begin(), instantes.end());
+    return instantes;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> instanteDeFechaHoraLocal(double fechaHora) {
+    std::int64_t local = 0, ms = 0;
+    if (!segundosLocales(fechaHora, local, ms)) return std::nullopt;
+    const std::vector<std::int64_t> instantes = segundosQueMuestran(local);
+    if (!instantes.empty()) return instantes.front() * 1000 + ms;
+    // Skipped by the clocks: read with the offset in force a day before.
+    const auto antes = desfaseEnSegundo(local - 86400);
+    if (!antes) return std::nullopt;
+    return (local - *antes) * 1000 + ms;
+}
+
+std::vector<std::int64_t> instantesDeFechaHoraLocal(double fechaHora) {
+    std::int64_t local = 0, ms = 0;
+    if (!segundosLocales(fechaHora, local, ms)) return {};
+    std::vector<std::int64_t> instantes = segundosQueMuestran(local);
+    for (std::int64_t& i : instantes) i = i * 1000 + ms;
+    return instantes;
 }
 
 int desfaseUtcEn(std::int64_t instante) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Local date and time of day as a date-time value: days since midnight at the start of
 // 30 December 1899, the fraction being the time of day, to the millisecond.
@@ -30,9 +31,19 @@ std::optional<double> fechaHoraLocalDeInstante(std::int64_t instante);
 // The instant of a local date and time (a date-time value), in milliseconds since
 // 1970-01-01 00:00 UTC, with the offset from UTC in force at that date and time, so that a
 // change to or from summer time between two values does not count. A time that the clocks
-// skip or repeat is taken with one of the two offsets around it. std::nullopt when the value
-// is not finite or lies outside what the system can convert.
+// show twice is taken at its first instant; one that they skip, with the offset in force
+// before the skip (2:30 on a day that goes from 2:00 to 3:00 is read as 3:30). std::nullopt
+// when the value is not finite or lies outside what the system can convert. A time typed by a
+// person is read through instantesDeFechaHoraLocal instead, which tells those cases apart.
 std::optional<std::int64_t> instanteDeFechaHoraLocal(double fechaHora);
+
+// Every instant at which the present time zone's clocks show a local date and time (a
+// date-time value), earliest first: one for most times, none for a time that the clocks skip
+// (the hour skipped in spring), two for one that they show twice (the hour repeated in autumn).
+// Worked out from the offsets in force in the days around the time, each tried, so that the
+// answer never depends on what was converted before. None, too, for a value that is not finite
+// or lies outside what the system can convert.
+std::vector<std::int64_t> instantesDeFechaHoraLocal(double fechaHora);
 
 // The offset from UTC in force at an instant, in seconds east of Greenwich (3600 for
 // 2026-12-15 in Madrid); 0 when the system cannot tell.

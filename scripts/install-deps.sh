@@ -18,6 +18,7 @@ test_pkgs+=(openbox             # a window manager that draws frames, for the Xv
            fonts-liberation)   # and the window under the package's other font, Liberation Sans
 test_pkgs+=(clang libclang-rt-14-dev) # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
 test_pkgs+=(strace)            # fails or kills a settings-file write at each of its system calls
+test_pkgs+=(tzdata)            # the time zones whose clocks skip and repeat an hour or half an hour
 test_pkgs+=(qt6ct adwaita-qt6) # the desktop font size and the Adwaita style for the window tests
 test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi) # a screen reader's view of the window
 test_pkgs+=(appstream lintian  # the AppStream metadata and the Debian package checked
