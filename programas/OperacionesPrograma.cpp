@@ -15,6 +15,7 @@
 #include "RegistroPrograma.h"
 #include "Reloj.h"
 #include "Sesiones.h"
+#include "Solapes.h"
 #include "UbicacionIni.h"
 
 namespace {
@@ -282,9 +283,18 @@ std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::
                         instanteEnTexto(*inicio) + "). No se ha cambiado nada.");
             return std::nullopt;
         }
+        if (*finPedido == *inicio) {
+            r = mensaje("La hora de parada (" + instanteEnTexto(*finPedido) +
+                        ") es la del inicio del contador: no habría tiempo que sumar. No se ha cambiado nada.");
+            return std::nullopt;
+        }
         if (*finPedido > l.instante) {
             r = mensaje("La hora de parada (" + instanteEnTexto(*finPedido) +
                         ") todavía no ha llegado. No se ha cambiado nada.");
+            return std::nullopt;
+        }
+        if (const auto solape = solapeDe(*inicio, *finPedido, sesionesDe(registro.nombre(), registro.claves()))) {
+            r = mensaje(*solape + " No se ha cambiado nada.");
             return std::nullopt;
         }
         c.inicio = *inicio;
@@ -531,6 +541,14 @@ Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int6
             return {};
         }
         const double previos = registro.realEstricto(kMinutos, 0);
+        const double precioHora = registro.realEstricto(kPrecioHora, 0);
+        std::optional<TramoEnMarcha> enMarcha;
+        if (registro.texto(kActivo) == "S")
+            if (const auto desde = instanteDeInicio(registro)) enMarcha = TramoEnMarcha{*desde, instanteUtc()};
+        if (const auto solape = solapeDe(inicio, fin, sesionesDe(registro.nombre(), registro.claves()), enMarcha)) {
+            r = mensaje(*solape + " No se ha cambiado nada.");
+            return {};
+        }
         const std::string total = realATexto(nuevoTotal(previos, static_cast<double>(fin - inicio) / 1000));
         Sesion sesion;
         sesion.inicio = inicio;
@@ -538,24 +556,31 @@ Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int6
         sesion.desfaseInicio = desfaseUtcEn(inicio);
         sesion.desfaseFin = desfaseUtcEn(fin);
         sesion.minutos = textoARealGuardado(total) - previos;
-        sesion.precioHora = registro.realEstricto(kPrecioHora, 0);
+        sesion.precioHora = precioHora;
         r.minutosSumados = sesion.minutos;
         return {{kMinutos, total}, {claveSesion(claveLibre(inicio, registro.claves())), sesionATexto(sesion)}};
     });
     return r;
 }
 
+namespace {
+
+// The changes that take the session `s` out of the record and its minutes off "Minutos".
+std::vector<CambioIni> cambiosDeQuitar(const RegistroPrograma& registro, const Sesion& s, Respuesta& r) {
+    const double previos = registro.realEstricto(kMinutos, 0);
+    r.minutosSumados = -s.minutos;
+    return {{kMinutos, realATexto(previos - s.minutos)}, {claveSesion(s.clave), {}, true}};
+}
+
+}  // namespace
+
 Respuesta quitarSesion(const std::string& nombre, std::int64_t clave) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         r = {};
-        for (const Sesion& s : sesionesDe(registro.nombre(), registro.claves())) {
-            if (s.clave != clave) continue;
-            const double previos = registro.realEstricto(kMinutos, 0);
-            r.minutosSumados = -s.minutos;
-            return {{kMinutos, realATexto(previos - s.minutos)}, {claveSesion(clave), {}, true}};
-        }
+        for (const Sesion& s : sesionesDe(registro.nombre(), registro.claves()))
+            if (s.clave == clave) return cambiosDeQuitar(registro, s, r);
         r = mensaje("La sesión ya no está en el archivo de configuración (otra copia de Velora la ha quitado). No se "
                     "ha cambiado nada.");
         return {};

@@ -124,8 +124,9 @@ Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& pr
 
 // Stops the meter as of `instante` (ms since 1970 UTC), counting from the start's instant
 // ("Inicio sistema", else "Fecha inicio" and "Hora inicio" as local time), and records the
-// session. An instant before the start or after now, or a start that cannot be told, is
-// answered and nothing is written.
+// session. An instant not after the start, or after now, a span that shares time with one of
+// the program's sessions (Solapes.h), or a start that cannot be told, is answered and nothing
+// is written.
 Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante);
 
 // The instant at which the running program's meter started, as pararProgramaA takes it;
@@ -133,8 +134,9 @@ Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante);
 std::optional<std::int64_t> inicioDelContador(const std::string& nombre);
 
 // Adds a session of work done away from the computer, at the program's present price, and its
-// minutes to "Minutos", in one replace. An end not after the start, or after now, and a program
-// that does not exist are answered, and nothing is written.
+// minutes to "Minutos", in one replace. An end not after the start, or after now, a span that
+// shares time with one of the program's sessions or with its running meter (Solapes.h), and a
+// program that does not exist are answered, and nothing is written.
 Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int64_t fin);
 
 // Removes the session of key `clave` and takes its minutes off "Minutos", in one replace. A

@@ -7,6 +7,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -702,7 +703,8 @@ namespace {
 
 // Random clicks on three programs: start, stop, stop at an earlier time, a session added or
 // removed by hand, delete and add again, with the clocks moving on between them. After each,
-// every program's total is its minutes from before the history (7.25) plus its sessions'.
+// every program's total is its minutes from before the history (7.25) plus its sessions', and
+// no two of a program's sessions share time.
 TEST_F(Programas, ElTotalEsSiempreLoAnteriorMasLasSesiones) {
     const std::vector<std::string> nombres{"A", "B", "Ñandú"};
     std::string inicial;
@@ -729,7 +731,9 @@ TEST_F(Programas, ElTotalEsSiempreLoAnteriorMasLasSesiones) {
                 r = pararProgramaA(p, *inicio + uno(static_cast<int>(ahora - *inicio + 1)));
             else r = pararProgramaA(p, ahora - uno(1000));
         } else if (op < 14) {
-            r = anadirSesion(p, ahora - 3'600'000 - uno(100'000'000), ahora - uno(3'600'000));
+            // Up to an hour, some time in the last day: most fall between the program's sessions.
+            const std::int64_t inicio = ahora - 3'600'000 - uno(86'400'000);
+            r = anadirSesion(p, inicio, inicio + 1 + uno(3'600'000));
         } else if (op < 16) {
             std::vector<std::int64_t> claves;
             for (const HistorialPrograma& h : leerHistorial())
@@ -750,6 +754,11 @@ TEST_F(Programas, ElTotalEsSiempreLoAnteriorMasLasSesiones) {
                 ASSERT_GE(s.fin, s.inicio);
                 ASSERT_NEAR(s.minutos, static_cast<double>(s.fin - s.inicio) / 60000, 1e-6);
             }
+            // No span of a program is billed twice.
+            std::vector<Sesion> orden = h.sesiones;
+            std::sort(orden.begin(), orden.end(), [](const Sesion& a, const Sesion& b) { return a.inicio < b.inicio; });
+            for (std::size_t i = 1; i < orden.size(); ++i)
+                ASSERT_LE(orden[i - 1].fin, orden[i].inicio) << "sessions " << orden[i - 1].clave << " and " << orden[i].clave;
         }
     }
     for (const HistorialPrograma& h : leerHistorial()) sesiones += static_cast<int>(h.sesiones.size());
@@ -799,6 +808,84 @@ TEST_F(Programas, PararALaHoraDada) {
         const std::vector<HistorialPrograma> h = leerHistorial();
         ASSERT_EQ(h.at(0).sesiones.size(), 1u);
         EXPECT_EQ(h[0].sesiones[0].fin, kUtcInicio + c.fin);
+    }
+}
+
+// No span of a program is billed twice: a session added by hand, or a stop at a given time,
+// that shares time with one of the program's sessions or with its running meter is refused,
+// naming the other, and nothing is written. Touching ends share nothing; another program may
+// bill the same time.
+TEST_F(Programas, NingunTramoSeCobraDosVeces) {
+    ZonaHoraria::cambiar("UTC0");
+    const std::int64_t h = 3'600'000, b = kUtcInicio - 800'000;  // b: 14 November 2023, 22:00 UTC
+    const auto sesion = [](std::int64_t inicio, std::int64_t fin) {
+        Sesion s;
+        s.inicio = inicio;
+        s.fin = fin;
+        s.minutos = static_cast<double>(fin - inicio) / 60000;
+        s.precioHora = 20;
+        return claveSesion(inicio) + "=" + sesionATexto(s) + "\n";
+    };
+    // 19:00 to 20:00, and 23:00 the day before to 1:00.
+    const std::string sesiones = sesion(b - 3 * h, b - 2 * h) + sesion(b - 23 * h, b - 21 * h);
+    const std::string parado = "[Web]\nActivo=N\nMinutos=180\nPrecio Hora=20\n" + sesiones + "[Otro]\nActivo=N\n";
+    // Running since 21:00, or since 17:00.
+    const auto enMarcha = [&](std::int64_t desde) {
+        return "[Web]\nActivo=S\nMinutos=180\nPrecio Hora=20\nInicio temporizador=1\nInicio sistema=otro-arranque 1 " +
+               std::to_string(desde) + "\n" + sesiones;
+    };
+    const std::string laDeLasSiete = "Se solapa con la sesión del 11/14/23 de 7:00:00 pm a 8:00:00 pm. No se ha cambiado nada.";
+    const std::string laDeMedianoche = "Se solapa con la sesión del 11/13/23 a las 11:00:00 pm al 11/14/23 a las 1:00:00 am. "
+                                       "No se ha cambiado nada.";
+    enum class Como { anadir, parar };
+    const struct {
+        const char* que;
+        Como como;
+        std::string archivo;
+        const char* programa;
+        double desde, hasta;  // hours after b (parar: the stop's time in `hasta`)
+        std::string mensaje;  // empty: done
+    } casos[] = {
+        {"inside a session", Como::anadir, parado, "Web", -2.5, -2.25, laDeLasSiete},
+        {"around a session", Como::anadir, parado, "Web", -4, -1, laDeLasSiete},
+        {"over a session's start", Como::anadir, parado, "Web", -3.5, -2.99, laDeLasSiete},
+        {"from a session's end", Como::anadir, parado, "Web", -2, -1.5, ""},
+        {"up to a session's start", Como::anadir, parado, "Web", -4, -3, ""},
+        {"inside a session across midnight", Como::anadir, parado, "Web", -22.5, -22, laDeMedianoche},
+        {"over two sessions: the earlier named", Como::anadir, parado, "Web", -24, -2.5, laDeMedianoche},
+        {"another program", Como::anadir, parado, "Otro", -2.5, -2.25, ""},
+        {"the running meter's span", Como::anadir, enMarcha(b - h), "Web", -1.5, -0.5,
+         "Se solapa con el contador en marcha desde el 11/14/23 a las 9:00:00 pm. No se ha cambiado nada."},
+        {"up to the running meter's start", Como::anadir, enMarcha(b - h), "Web", -1.5, -1, ""},
+        {"an end at the start", Como::anadir, parado, "Web", -1, -1,
+         "El fin de la sesión debe ser posterior a su inicio. No se ha cambiado nada."},
+        {"an end to come", Como::anadir, parado, "Web", -1, 0.5,
+         "El fin de la sesión (el 11/14/23 a las 10:30:00 pm) todavía no ha llegado. No se ha cambiado nada."},
+        {"a stop before the session", Como::parar, enMarcha(b - 5 * h), "Web", 0, -4, ""},
+        {"a stop inside the session", Como::parar, enMarcha(b - 5 * h), "Web", 0, -2.5, laDeLasSiete},
+        {"a stop after the session", Como::parar, enMarcha(b - 5 * h), "Web", 0, -1, laDeLasSiete},
+        {"a stop at the start", Como::parar, enMarcha(b - 5 * h), "Web", 0, -5,
+         "La hora de parada (el 11/14/23 a las 5:00:00 pm) es la del inicio del contador: no habría tiempo que "
+         "sumar. No se ha cambiado nada."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(ini(), c.archivo);
+        const auto en = [&](double horas) { return b + static_cast<std::int64_t>(horas * static_cast<double>(h)); };
+        const Respuesta r =
+            c.como == Como::anadir ? anadirSesion(c.programa, en(c.desde), en(c.hasta)) : pararProgramaA(c.programa, en(c.hasta));
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        if (!c.mensaje.empty()) {
+            EXPECT_EQ(texto(), c.archivo);
+            continue;
+        }
+        const std::int64_t desde = c.como == Como::anadir ? en(c.desde) : b - 5 * h;
+        EXPECT_DOUBLE_EQ(*r.minutosSumados, static_cast<double>(en(c.hasta) - desde) / 60000);
+        for (const HistorialPrograma& p : leerHistorial()) {
+            if (p.programa != c.programa) continue;
+            EXPECT_TRUE(std::any_of(p.sesiones.begin(), p.sesiones.end(),
+                                    [&](const Sesion& s) { return s.inicio == desde && s.fin == en(c.hasta); }));
+        }
     }
 }
 
