@@ -28,7 +28,7 @@ using Argumentos = std::vector<std::string>;
 
 // The options that some verbs take besides --formato, as given.
 struct Opciones {
-    std::optional<std::string> desde, hasta, aLas;
+    std::optional<std::string> desde, hasta, aLas, precio;
 };
 
 // What a verb answers: the operation's answer, and what goes to standard output.
@@ -152,7 +152,14 @@ struct Orden {
     std::function<Resultado(const Argumentos&, FormatoSalida, const Opciones&)> ejecutar;
     bool conPeriodo = false;  // takes --desde and --hasta
     bool conHora = false;     // takes --a-las
+    bool conPrecioSesion = false;  // takes --precio
 };
+
+// What every verb that takes a local time says of it.
+#define AYUDA_HORA_LOCAL                                                                   \
+    "Tras la hora puede ir su desfase respecto a UTC (\"2026-10-25 02:30+01:00\"). Una hora\n" \
+    "que el reloj se salta al adelantarse se rechaza, y también una que se da dos veces al\n"   \
+    "atrasarse si no lleva su desfase.\n"
 
 constexpr char kAyudaPrecio[] =
     "PRECIO es un número con, como mucho, un separador decimal, «.» o «,» (35.5 o 35,5), sin\n"
@@ -184,8 +191,10 @@ const std::vector<Orden>& ordenes() {
          "(estado 0).\n"
          "\n"
          "--a-las HH:MM[:SS] lo para a esa hora de hoy, y --a-las \"AAAA-MM-DD HH:MM[:SS]\" a esa\n"
-         "hora de ese día, en hora local: para un contador olvidado. Una hora anterior al inicio o\n"
-         "que aún no ha llegado se rechaza sin cambiar nada (estado 1).\n",
+         "hora de ese día, en hora local: para un contador olvidado. Una hora que no es posterior\n"
+         "al inicio, que aún no ha llegado, o con la que el tramo se solaparía con otra sesión del\n"
+         "programa se rechaza sin cambiar nada (estado 1).\n"
+         "\n" AYUDA_HORA_LOCAL,
          parar, false, true},
         {"informe", "NOMBRE", 1, 1, true, false, "el informe del programa: precio hora, tiempo, importe",
          "El informe del programa. En texto, cuatro líneas: el nombre, el precio por hora, las\n"
@@ -213,6 +222,28 @@ const std::vector<Orden>& ordenes() {
          "--desde AAAA-MM-DD y --hasta AAAA-MM-DD (ambos incluidos, en hora local): solo las\n"
          "sesiones que empiezan en ese periodo.\n",
          sesiones, true},
+        {"anotar", "NOMBRE INICIO FIN", 3, 3, false, false, "anota una sesión hecha sin el contador",
+         "Anota una sesión de trabajo hecha sin el contador en marcha y suma sus minutos al total\n"
+         "del programa, en la misma escritura. Su precio por hora es el del programa, o el de\n"
+         "--precio PRECIO.\n"
+         "\n"
+         "INICIO y FIN son \"AAAA-MM-DD HH:MM[:SS]\", o HH:MM[:SS] para hoy, en hora local.\n" AYUDA_HORA_LOCAL
+         "\n"
+         "Se rechaza sin cambiar nada (estado 1) un fin que no es posterior al inicio o que aún no\n"
+         "ha llegado, y una sesión que se solapa con otra del mismo programa o con su contador en\n"
+         "marcha: el mismo tiempo no se cobra dos veces. Las de programas distintos sí pueden\n"
+         "solaparse.\n",
+         [](const Argumentos& a, FormatoSalida, const Opciones& o) {
+             return conLineas(anotarOrden(a[0], a[1], a[2], o.precio ? precioEscrito(*o.precio) : std::nullopt));
+         },
+         false, false, true},
+        {"quitar-sesion", "NOMBRE INICIO", 2, 2, false, false, "quita una sesión y resta sus minutos del total",
+         "Quita la sesión del programa que empieza en INICIO (en ese segundo) y resta sus minutos\n"
+         "del total, en la misma escritura. INICIO se escribe como en «velora anotar», o tal como\n"
+         "lo da la columna inicio de «velora sesiones --formato csv» (2026-12-14T08:00:00+01:00).\n"
+         "Si el programa no tiene ninguna sesión que empiece en ese segundo, no cambia nada\n"
+         "(estado 1).\n",
+         [](const Argumentos& a, FormatoSalida, const Opciones&) { return conLineas(quitarSesionOrden(a[0], a[1])); }},
     };
     return lista;
 }
@@ -229,6 +260,7 @@ std::string usoDe(const Orden& o) {
     std::string uso = std::string("velora ") + o.nombre;
     if (*o.argumentos) uso += std::string(" ") + o.argumentos;
     if (o.conHora) uso += " [--a-las HORA]";
+    if (o.conPrecioSesion) uso += " [--precio PRECIO]";
     if (o.conPeriodo) uso += " [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]";
     if (o.conFormato) uso += " [--formato texto|tsv|csv|json]";
     return uso;
@@ -317,6 +349,13 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
                   std::ostream& salida, std::ostream& errores) {
     // A price that is not a number refuses the whole command, before anything is read or written:
     // a new program is not added at some price that was not meant.
+    const std::optional<std::string>& precioSesion = opciones.precio;
+    if (precioSesion && !precioEscrito(*precioSesion)) {
+        escribirError(errores, "«" + *precioSesion +
+                                   "» no es un precio: escriba un número con, como mucho, un separador decimal, «.» o "
+                                   "«,», y sin separador de millares (--precio 35,5). No se ha hecho nada.");
+        return 1;
+    }
     if (orden.conPrecio && a.size() > 1 && !precioEscrito(a[1])) {
         escribirError(errores, "«" + a[1] +
                                    "» no es un precio: escriba un número con, como mucho, un separador decimal, «.» o "
@@ -380,6 +419,7 @@ Analisis analizar(const std::vector<std::string>& argumentos) {
                                                    : nombre == "desde"  ? &r.opciones.desde
                                                    : nombre == "hasta"  ? &r.opciones.hasta
                                                    : nombre == "a-las"  ? &r.opciones.aLas
+                                                   : nombre == "precio" ? &r.opciones.precio
                                                                         : nullptr;
             if (conValor) {
                 if (igual != std::string::npos) *conValor = a.substr(igual + 1);
@@ -441,6 +481,8 @@ int ejecutar(const std::vector<std::string>& argumentos, std::ostream& salida, s
     if ((o.desde || o.hasta) && !orden->conPeriodo)
         return errorDeUso(errores, "la orden «" + verbo + "» no admite --desde ni --hasta.", orden);
     if (o.aLas && !orden->conHora) return errorDeUso(errores, "la orden «" + verbo + "» no admite --a-las.", orden);
+    if (o.precio && !orden->conPrecioSesion)
+        return errorDeUso(errores, "la orden «" + verbo + "» no admite --precio.", orden);
     const Argumentos a(posicionales.begin() + 1, posicionales.end());
     if (a.size() < orden->minimo || a.size() > orden->maximo)
         return errorDeUso(errores, "número de argumentos equivocado; uso: " + usoDe(*orden), orden);
@@ -488,7 +530,9 @@ std::string textoAyuda() {
     std::string ordenes;
     for (const Orden& o : ::ordenes()) {
         std::string uso = std::string("  ") + o.nombre + (*o.argumentos ? std::string(" ") + o.argumentos : "");
-        uso.resize(std::max<std::size_t>(uso.size() + 1, 25), ' ');
+        // A usage too long for its column has its summary on the next line.
+        if (uso.size() >= 25) uso += "\n";
+        uso.resize(uso.size() < 25 ? 25 : uso.size() + 25, ' ');
         ordenes += uso + o.resumen + "\n";
     }
     return "Uso: velora [ORDEN [ARGUMENTOS...]]\n"
@@ -506,6 +550,7 @@ std::string textoAyuda() {
            "  --desde, --hasta AAAA-MM-DD\n"
            "                         informe y sesiones de los días de ese periodo\n"
            "  --a-las HORA           parar a esa hora: HH:MM[:SS] hoy, o \"AAAA-MM-DD HH:MM[:SS]\"\n"
+           "  --precio PRECIO        anotar: el precio por hora de la sesión\n"
            "\n"
            "El precio es un número con, como mucho, un separador decimal, «.» o «,», sin separador\n"
            "de millares. Un nombre con espacios va entre comillas; uno que empieza por \"-\" va\n"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Medidor.h"
 #include "HoraLocal.h"
 #include "Reloj.h"
 
@@ -42,4 +43,26 @@ Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas) {
     Respuesta r;
     const std::optional<std::int64_t> instante = instanteDeOrden(leerOrden(aLas, "--a-las"), r);
     return instante ? pararProgramaA(nombre, *instante) : r;
+}
+
+Respuesta anotarOrden(const std::string& nombre, const std::string& inicio, const std::string& fin,
+                      std::optional<double> precio) {
+    const FechaHoraEscrita escritoInicio = leerOrden(inicio, "INICIO"), escritoFin = leerOrden(fin, "FIN");
+    Respuesta r;
+    const std::optional<std::int64_t> desde = instanteDeOrden(escritoInicio, r);
+    if (!desde) return r;
+    const std::optional<std::int64_t> hasta = instanteDeOrden(escritoFin, r);
+    if (!hasta) return r;
+    r = anadirSesion(nombre, *desde, *hasta, precio);
+    // A time of day alone is today's: a start of another day typed with an end of today's time
+    // makes a long session, which is said.
+    if (r.mensaje.empty() && r.minutosSumados && *r.minutosSumados * 60 > kParadaLarga)
+        r.nota = "Se ha anotado en «" + nombre + "» una sesión de " + duracionEnTexto(*r.minutosSumados * 60) + ".";
+    return r;
+}
+
+Respuesta quitarSesionOrden(const std::string& nombre, const std::string& inicio) {
+    Respuesta r;
+    const std::optional<std::int64_t> desde = instanteDeOrden(leerOrden(inicio, "INICIO"), r);
+    return desde ? quitarSesionQueEmpieza(nombre, *desde) : r;
 }

@@ -8,7 +8,8 @@
 #include "OperacionesPrograma.h"
 
 // The command line's verbs on the history: the sessions of a period (`velora sesiones`, from
-// ListadoSesiones.h), a stop at a given time, the report of a period. Each answers as the
+// ListadoSesiones.h), a stop at a given time, a session added or removed by hand, the report of
+// a period. Each answers as the
 // operations do; an option's value that cannot be read throws EUsoOrden with the usage error's
 // text.
 
@@ -23,3 +24,13 @@ Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::op
 // `velora parar NOMBRE --a-las HORA`: HORA as leerFechaHoraEscrita reads it (HoraLocal.h),
 // HH:MM[:SS] for today or "AAAA-MM-DD HH:MM[:SS]", local time, or either with its UTC offset.
 Respuesta pararALasOrden(const std::string& nombre, const std::string& aLas);
+
+// `velora anotar NOMBRE INICIO FIN [--precio P]`: a session added by hand (anadirSesion), its
+// start and end read as --a-las's time; a session of more than 12 hours is noted.
+Respuesta anotarOrden(const std::string& nombre, const std::string& inicio, const std::string& fin,
+                      std::optional<double> precio);
+
+// `velora quitar-sesion NOMBRE INICIO`: the session that starts in that second removed
+// (quitarSesionQueEmpieza), INICIO read as --a-las's time, or as the listing for scripts
+// writes a start ("2026-12-14T08:00:00+01:00").
+Respuesta quitarSesionOrden(const std::string& nombre, const std::string& inicio);

@@ -528,11 +528,16 @@ std::optional<std::int64_t> inicioDelContador(const std::string& nombre) {
     return instanteDeInicio(registro);
 }
 
-Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int64_t fin) {
+Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int64_t fin, std::optional<double> precio) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     if (fin <= inicio) return mensaje("El fin de la sesión debe ser posterior a su inicio. No se ha cambiado nada.");
     if (fin > instanteUtc())
         return mensaje("El fin de la sesión (" + instanteEnTexto(fin) + ") todavía no ha llegado. No se ha cambiado nada.");
+    const auto precioNoValido = [](double p) {
+        return mensaje("El precio por hora de la sesión (" + realATexto(p) +
+                       ") no es válido: debe ser un número de 0 en adelante. No se ha cambiado nada.");
+    };
+    if (precio && !(*precio >= 0 && std::isfinite(*precio))) return precioNoValido(*precio);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         r = {};
@@ -541,7 +546,11 @@ Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int6
             return {};
         }
         const double previos = registro.realEstricto(kMinutos, 0);
-        const double precioHora = registro.realEstricto(kPrecioHora, 0);
+        const double precioHora = precio ? *precio : registro.realEstricto(kPrecioHora, 0);
+        if (!(precioHora >= 0)) {
+            r = precioNoValido(precioHora);
+            return {};
+        }
         std::optional<TramoEnMarcha> enMarcha;
         if (registro.texto(kActivo) == "S")
             if (const auto desde = instanteDeInicio(registro)) enMarcha = TramoEnMarcha{*desde, instanteUtc()};
@@ -583,6 +592,32 @@ Respuesta quitarSesion(const std::string& nombre, std::int64_t clave) {
             if (s.clave == clave) return cambiosDeQuitar(registro, s, r);
         r = mensaje("La sesión ya no está en el archivo de configuración (otra copia de Velora la ha quitado). No se "
                     "ha cambiado nada.");
+        return {};
+    });
+    return r;
+}
+
+Respuesta quitarSesionQueEmpieza(const std::string& nombre, std::int64_t inicio) {
+    if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
+    const auto segundo = [](std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); };
+    Respuesta r;
+    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+        r = {};
+        if (registro.ausente()) {
+            r = mensaje(kNoExisteOHaSidoEliminado);
+            return {};
+        }
+        std::vector<Sesion> halladas;
+        for (Sesion& s : sesionesDe(registro.nombre(), registro.claves()))
+            if (segundo(s.inicio) == segundo(inicio)) halladas.push_back(std::move(s));
+        if (halladas.size() == 1) return cambiosDeQuitar(registro, halladas.front(), r);
+        const std::string cuando = instanteEnTexto(segundo(inicio) * 1000);
+        r = mensaje(halladas.empty() ? "«" + nombre + "» no tiene ninguna sesión que empiece " + cuando +
+                                           ". No se ha cambiado nada."
+                                     : "«" + nombre + "» tiene " + std::to_string(halladas.size()) +
+                                           " sesiones que empiezan " + cuando +
+                                           ", en el mismo segundo: quítela desde el historial de la ventana. No se ha "
+                                           "cambiado nada.");
         return {};
     });
     return r;

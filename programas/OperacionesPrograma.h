@@ -133,15 +133,22 @@ Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante);
 // std::nullopt when it is not running or the record cannot tell.
 std::optional<std::int64_t> inicioDelContador(const std::string& nombre);
 
-// Adds a session of work done away from the computer, at the program's present price, and its
-// minutes to "Minutos", in one replace. An end not after the start, or after now, a span that
-// shares time with one of the program's sessions or with its running meter (Solapes.h), and a
-// program that does not exist are answered, and nothing is written.
-Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int64_t fin);
+// Adds a session of work done away from the computer, at `precio` per hour (the program's
+// present price when not given), and its minutes to "Minutos", in one replace. An end not after
+// the start, or after now, a price below 0, a span that shares time with one of the program's
+// sessions or with its running meter (Solapes.h), and a program that does not exist are
+// answered, and nothing is written.
+Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int64_t fin,
+                       std::optional<double> precio = std::nullopt);
 
 // Removes the session of key `clave` and takes its minutes off "Minutos", in one replace. A
 // session no longer in the file is answered, and nothing is written.
 Respuesta quitarSesion(const std::string& nombre, std::int64_t clave);
+
+// The same for the one session of the program whose start falls in the same second as `inicio`
+// (ms since 1970 UTC), as the listings show starts; none, or more than one, is answered, and
+// nothing is written.
+Respuesta quitarSesionQueEmpieza(const std::string& nombre, std::int64_t inicio);
 
 // A program's history: its sessions, its total, and what the total holds beyond them (minutes
 // from before the history, "sin desglose").

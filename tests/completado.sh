@@ -38,12 +38,26 @@ completa() {
 }
 
 #        expected                                                          words
-completa 'lista|nuevo|precio|iniciar|parar|informe|eliminar|help'        velora ''
+completa 'lista|nuevo|precio|iniciar|parar|informe|eliminar|sesiones|anotar|quitar-sesion|help'  velora ''
 completa 'precio|parar'                                                  velora p
 completa 'iniciar|informe'                                               velora i
+completa 'anotar'                                                        velora a
+completa 'quitar-sesion'                                                 velora q
 completa '--help|--version|--formato'                                    velora --
 completa '--formato'                                                     velora lista --f
 completa ''                                                              velora nuevo --f
+completa '--formato'                                                     velora sesiones --f
+completa '--desde'                                                       velora informe Web --d
+completa '--a-las'                                                       velora parar Web --a
+completa '--precio'                                                      velora anotar Web --p
+completa ''                                                              velora anotar Web --a
+completa ''                                                              velora informe Web --desde ''
+completa 'Web\ de\ Ana|Webcam'                                           velora anotar Web
+completa ''                                                              velora anotar 'Web\ de\ Ana' 10:00
+completa 'Web\ de\ Ana|Webcam'                                           velora anotar --precio 3 Web
+completa 'Webcam'                                                        velora quitar-sesion Webc
+completa 'Web\ de\ Ana|Webcam'                                           velora sesiones --desde 2026-12-01 We
+completa 'sesiones'                                                      velora help s
 completa 'texto|tsv|csv|json'                                            velora informe --formato ''
 completa 'csv'                                                           velora lista --formato c
 completa 'informe'                                                       velora help inf

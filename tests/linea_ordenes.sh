@@ -75,7 +75,8 @@ paso 2      ''          "velora: orden desconocida: Informes. ¿Quería decir «
 paso 2      ''          "velora: formato desconocido: «xml» (texto, tsv, csv o json)."$'\n'"velora: Pruebe «velora help lista» para ver cómo se usa."  lista --formato xml
 paso 2      ''          "velora: la orden «nuevo» no admite --formato."$'\n'"velora: Pruebe «velora help nuevo» para ver cómo se usa."  nuevo A --formato json
 paso 2      ''          "velora: falta el valor de --formato (texto, tsv, csv o json)."$'\n'"$uso"  lista --formato
-for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "parar A B" "informe" "eliminar A B"; do
+for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "parar A B" "informe" "eliminar A B" \
+           "anotar A 10:00" "anotar A 9:00 10:00 11:00" "quitar-sesion A"; do
   read -ra argumentos <<<"$mal"
   uno="${argumentos[0]}"
   case "$uno" in
@@ -84,6 +85,8 @@ for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "
     parar) forma="velora parar NOMBRE [--a-las HORA]" ;;
     nuevo) forma="velora nuevo NOMBRE [PRECIO]" ;;
     precio) forma="velora precio NOMBRE PRECIO" ;;
+    anotar) forma="velora anotar NOMBRE INICIO FIN [--precio PRECIO]" ;;
+    quitar-sesion) forma="velora quitar-sesion NOMBRE INICIO" ;;
     *) forma="velora $uno NOMBRE" ;;
   esac
   paso 2 '' "velora: número de argumentos equivocado; uso: $forma"$'\n'"velora: Pruebe «velora help $uno» para ver cómo se usa." "${argumentos[@]}"
@@ -101,7 +104,8 @@ ventana=$(grep -E 'libQt6(Gui|Widgets|DBus)|libfontconfig|libxcb' <<<"$cargadas"
 # The help names every verb and option, and the settings file in use.
 ayuda=$(LC_ALL="$regional" "$carpeta/velora" --help) || falla "--help: status $?"
 for esperado in 'Uso: velora [ORDEN [ARGUMENTOS...]]' '  lista ' '  nuevo NOMBRE [PRECIO] ' '  precio NOMBRE PRECIO ' \
-                '  iniciar NOMBRE ' '  parar NOMBRE ' '  informe NOMBRE ' '  eliminar NOMBRE ' '  -h, --help ' \
+                '  iniciar NOMBRE ' '  parar NOMBRE ' '  informe NOMBRE ' '  eliminar NOMBRE ' '  sesiones [NOMBRE] ' \
+                '  anotar NOMBRE INICIO FIN' '  quitar-sesion NOMBRE INICIO' '  --precio PRECIO ' '  -h, --help ' \
                 '  -v, --version ' "Archivo de configuración: $ini"; do
   grep -qF -- "$esperado" <<<"$ayuda" || falla "--help lacks [$esperado]"
 done
@@ -323,6 +327,39 @@ filas = [l.rstrip("\n").split("\t") for l in sys.stdin]
 assert filas[0] == ["programa", "inicio", "fin", "minutos", "precio_hora", "importe"], filas
 assert filas[2] == ["Web", "2026-12-14T08:00:00+00:00", "2026-12-14T09:30:00+00:00", "90", "20", "30.00"], filas
 ' || falla "sesiones --formato tsv reads back wrong"
+
+# Sessions by hand: each added or removed with "Minutos" in the same replace; a refusal writes
+# nothing and exits 1, a command line that cannot be read exits 2.
+paso 0      ''                                              ''                     anotar Web "2026-12-10 09:00" "2026-12-10 10:00" --precio 30,5
+clave Web Minutos 250
+clave Web "Sesion 1796893200000" '2026-12-10T09:00:00.000+00:00 2026-12-10T10:00:00.000+00:00 60 30.5'
+cp "$ini" "$carpeta/antes"
+paso 1      ''                                              'velora: Se solapa con la sesión del 8 Dec 2026 de 09:00:00 a 10:30:00. No se ha cambiado nada.'  anotar Web "2026-12-08 10:00" "2026-12-08 11:00"
+paso 1      ''                                              'velora: El fin de la sesión debe ser posterior a su inicio. No se ha cambiado nada.'  anotar Web "2026-12-11 10:00" "2026-12-11 10:00"
+paso 1      ''                                              'velora: El fin de la sesión (el 1 Jan 2099 a las 10:00:00) todavía no ha llegado. No se ha cambiado nada.'  anotar Web 10:00 "2099-01-01 10:00"
+paso 1      ''                                              "~velora: «-3e0» no es un precio: .*"  anotar Web "2026-12-11 10:00" "2026-12-11 11:00" --precio=-3e0
+paso 1      ''                                              'velora: El precio por hora de la sesión (-3) no es válido: debe ser un número de 0 en adelante. No se ha cambiado nada.'  anotar Web "2026-12-11 10:00" "2026-12-11 11:00" --precio -3
+paso 1      ''                                              "$no_existe_o_ha_sido" anotar Nada "2026-12-11 10:00" "2026-12-11 11:00"
+paso 1      ''                                              'velora: «Web» no tiene ninguna sesión que empiece el 10 Dec 2026 a las 09:00:01. No se ha cambiado nada.'  quitar-sesion Web "2026-12-10 09:00:01"
+paso 2      ''                                              "~velora: FIN espera HH:MM\[:SS\] .*"  anotar Web 10:00 "2026-12-32 10:00"
+paso 2      ''                                              "~velora: la orden «parar» no admite --precio\..*"  parar Web --precio 3
+cmp -s "$ini" "$carpeta/antes" || falla "a refused anotar or quitar-sesion changed the settings file"
+# Another program may bill the same time; the start as the listing for scripts writes it.
+paso 0      ''                                              ''                     anotar 'Otra, "con comas"' "2026-12-08 10:00" "2026-12-08 10:30"
+clave 'Otra, "con comas"' Minutos 45
+inicio=$(LC_ALL=C.UTF-8 "$carpeta/velora" sesiones Web --desde 2026-12-10 --hasta 2026-12-10 --formato csv | tail -n 1 | cut -d, -f2)
+[[ "$inicio" == 2026-12-10T09:00:00+00:00 ]] || falla "the listing's start: [$inicio]"
+paso 0      ''                                              ''                     quitar-sesion Web "$inicio"
+clave Web Minutos 190
+clave Web "Sesion 1796893200000" ''
+# A time of day alone is today's: a long session is added and said. Two sessions that start in
+# the same second are not told apart by a start: neither is removed.
+paso 0      ''                                              'velora: Se ha anotado en «Web» una sesión de 13 h.'  anotar Web "2026-12-01 08:00" "2026-12-01 21:00"
+clave Web Minutos 970
+printf '[Dos]\nActivo=N\nMinutos=0.01166\nSesion 1796716800000=2026-12-08T09:00:00.000+00:00 2026-12-08T09:00:00.300+00:00 0.005 20\nSesion 1796716800500=2026-12-08T09:00:00.500+00:00 2026-12-08T09:00:00.900+00:00 0.00666 20\n' >>"$ini"
+cp "$ini" "$carpeta/antes"
+paso 1      ''                                              'velora: «Dos» tiene 2 sesiones que empiezan el 8 Dec 2026 a las 09:00:00, en el mismo segundo: quítela desde el historial de la ventana. No se ha cambiado nada.'  quitar-sesion Dos 2026-12-08T09:00:00+00:00
+cmp -s "$ini" "$carpeta/antes" || falla "quitar-sesion of an ambiguous start changed the settings file"
 
 echo "$pasos steps; $fallos failed"
 [[ $fallos -eq 0 ]] || exit 1

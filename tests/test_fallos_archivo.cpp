@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -32,6 +33,7 @@
 #include "UnidadProcedimientos.h"
 #include "ini_utiles.h"
 #include "test_fallos_apoyo.h"
+#include "zona_horaria.h"
 
 using namespace ini_utiles;
 using namespace fallos;
@@ -711,6 +713,81 @@ TEST_F(FallosArchivo, CadaFalloDiceSuCausaEnEspanolYDejaElArchivoComoEstaba) {
         fs::remove(carpeta / "relleno");
         if (fs::exists(carpeta / "ajeno/velora")) fs::permissions(carpeta / "ajeno/velora", fs::perms::owner_all);
         fs::remove(ini);
+    }
+}
+
+// `velora anotar` and `velora quitar-sesion` killed at each of their file system calls: the file
+// holds the whole change (the session added or removed, and "Minutos" moved by exactly its
+// minutes) or none of it, and the same command again finishes the job or says it is done.
+TEST_F(FallosStrace, UnaSesionAnotadaOQuitadaMatadaEnCadaLlamadaAlSistema) {
+    prepararCarpeta();
+    const std::string otros = "; notas\r\n[Otro]\r\nActivo=S\r\nMinutos=3\r\n";
+    const std::string sesion = "Sesion 1678870800000=2023-03-15T09:00:00.000+00:00 2023-03-15T10:30:00.000+00:00 90 20";
+    const std::string viejo = otros + "[Web]\r\nActivo=N\r\nMinutos=112.5\r\nPrecio Hora=20\r\n" + sesion + "\r\n";
+    const struct {
+        std::vector<std::string> argumentos;
+        const char* minutos;  // "Minutos" once the change is whole
+        std::size_t sesiones;
+        const char* yaHecho;  // what the same command says once it is done
+    } ordenes[] = {
+        {{"anotar", "Web", "2023-03-14 16:00+00:00", "2023-03-14 16:45+00:00", "--precio", "35,5"}, "157.5", 2,
+         "velora: Se solapa con la sesión del 3/14/23 de 4:00:00 pm a 4:45:00 pm. No se ha cambiado nada.\n"},
+        {{"quitar-sesion", "Web", "2023-03-15T09:00:00+00:00"}, "22.5", 0,
+         "velora: «Web» no tiene ninguna sesión que empiece el 3/15/23 a las 9:00:00 am. No se ha cambiado nada.\n"},
+    };
+    ZonaHoraria zona("UTC0");  // passed on to the helper
+    for (const auto& o : ordenes) {
+        SCOPED_TRACE(o.argumentos[0]);
+        std::vector<std::string> orden{VELORA_FALLOS_AYUDANTE, "orden", carpetaIni_ + "/velora"};
+        orden.insert(orden.end(), o.argumentos.begin(), o.argumentos.end());
+        // Whether the file is the old one, or the old one with the whole change on "Web".
+        const auto enteroOViejo = [&](const std::string& texto, bool& hecho) -> bool {
+            hecho = false;
+            if (texto == viejo) return true;
+            if (!texto.starts_with(otros)) return false;
+            const auto claves = leerSeccionIni(texto, "Web");
+            if (!claves) return false;
+            const std::vector<Sesion> sesiones = sesionesDe("Web", *claves);
+            double suma = 0;
+            for (const Sesion& s : sesiones) suma += s.minutos;
+            hecho = valorDeClave(*claves, "Minutos") == std::optional<std::string>(o.minutos) &&
+                    sesiones.size() == o.sesiones && std::fabs(std::stod(o.minutos) - 22.5 - suma) < 1e-9;
+            return hecho;
+        };
+
+        vaciarMenos(carpetaIni_);
+        escribirArchivo(iniTrazado_, viejo);
+        std::vector<Llamada> referencia;
+        ASSERT_EQ(trazar({}, referencia, orden).salida, "ok\n");
+        bool hecho = false;
+        ASSERT_TRUE(enteroOViejo(leerArchivo(iniTrazado_), hecho) && hecho) << leerArchivo(iniTrazado_);
+        ASSERT_TRUE(renombrado(referencia)) << "no rename in the trace";
+        int puntos = 0, hechos = 0, sinHacer = 0, rotos = 0;
+        for (const Llamada& punto : deArchivos(referencia)) {
+            SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
+            vaciarMenos(carpetaIni_);
+            escribirArchivo(iniTrazado_, viejo);
+            std::vector<Llamada> llamadas;
+            const Resultado r = trazar(
+                {"-e", "inject=" + punto.nombre + ":signal=KILL:when=" + std::to_string(punto.ordinal)}, llamadas, orden);
+            EXPECT_EQ(r.estado, 128 + SIGKILL);
+            ++puntos;
+            const std::string despues = leerArchivo(iniTrazado_);
+            if (!enteroOViejo(despues, hecho)) {
+                ++rotos;
+                ADD_FAILURE() << "a torn change: " << despues;
+                continue;
+            }
+            EXPECT_EQ(hecho, renombrado(llamadas));
+            ++(hecho ? hechos : sinHacer);
+            // The same command again does it whole, or finds it done and changes nothing.
+            const Resultado otraVez = ejecutar(orden);
+            EXPECT_EQ(otraVez.salida, hecho ? o.yaHecho : "ok\n");
+            EXPECT_EQ(otraVez.estado, hecho ? 1 : 0);
+            EXPECT_TRUE(enteroOViejo(leerArchivo(iniTrazado_), hecho) && hecho) << leerArchivo(iniTrazado_);
+        }
+        std::cout << "[ figures  ] " << o.argumentos[0] << " killed at each of " << puntos << " file system calls: "
+                  << hechos << " left the whole change, " << sinHacer << " left none of it, torn files " << rotos << "\n";
     }
 }
 

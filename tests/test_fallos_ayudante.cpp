@@ -15,6 +15,9 @@
 //       message, or the error, and exits with 0, 0 or 1.
 //   test_fallos_ayudante eliminar <ejecutable> <nombre>
 //       the same for a delete, its question answered yes (a running program is stopped first).
+//   test_fallos_ayudante orden <ejecutable> <argumento>...
+//       one command line (`velora <argumento>...`) between the two markers, then prints "ok" or
+//       what it wrote on standard error, and exits with its status.
 //   test_fallos_ayudante carrera <ejecutable> <nombre> <n> <senal>
 //       waits until the file <senal> exists (so that several copies start together), then n
 //       times starts the program's meter, waits a millisecond or two, and stops it. Prints
@@ -28,7 +31,11 @@
 #include <string>
 #include <thread>
 
+#include <sstream>
+#include <vector>
+
 #include "Entorno.h"
+#include "LineaDeOrdenes.h"
 #include "OperacionesPrograma.h"
 #include "UnidadProcedimientos.h"
 
@@ -91,6 +98,14 @@ int main(int argc, char** argv) {
             imprimir(salida + "\n");
             return estado;
         }
+        if (orden == "orden" && argc > 3) {
+            std::ostringstream salida, errores;
+            marca("/velora-marca/inicio");
+            const int estado = ejecutarLineaDeOrdenes(std::vector<std::string>(argv + 3, argv + argc), salida, errores);
+            marca("/velora-marca/fin");
+            imprimir(estado == 0 && errores.str().empty() ? std::string("ok\n") : errores.str());
+            return estado;
+        }
         if (orden == "carrera" && argc == 6) {
             while (::access(argv[5], F_OK) != 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
             const int n = std::stoi(argv[4]);
@@ -118,6 +133,7 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: test_fallos_ayudante escribir <ejecutable> <seccion> <clave> <valor> | "
                  "claves <ejecutable> <seccion> <prefijo> <n> | bucle <ejecutable> <seccion> <desde> | "
-                 "parar|eliminar <ejecutable> <nombre> | carrera <ejecutable> <nombre> <n> <senal>\n";
+                 "parar|eliminar <ejecutable> <nombre> | orden <ejecutable> <argumento>... | "
+                 "carrera <ejecutable> <nombre> <n> <senal>\n";
     return 2;
 }

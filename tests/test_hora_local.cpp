@@ -247,7 +247,8 @@ TEST_F(EntradasDeHora, LaLineaDeOrdenes) {
         const char* orden;
         const std::string& archivo;
         bool quita;  // the instant is the start of the session removed, not the end of the one added
-    } ordenes[] = {{"parar", kEnMarcha, false}};
+    } ordenes[] = {{"parar", kEnMarcha, false}, {"anotar", "[Web]\nActivo=N\nMinutos=0\n", false},
+                   {"quitar-sesion", kConSesiones, true}};
     for (const auto& o : ordenes)
         for (const auto& c : casos)
             for (const bool verano : {true, false}) {

@@ -27,11 +27,11 @@ _velora_programas() {
 
 _velora() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local ordenes="lista nuevo precio iniciar parar informe eliminar help"
+    local ordenes="lista nuevo precio iniciar parar informe eliminar sesiones anotar quitar-sesion help"
     local verbo="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --formato) ((i++)) ;;
+            --formato | --desde | --hasta | --a-las | --precio) ((i++)) ;;
             -*) ;;
             *) verbo=${COMP_WORDS[i]}; break ;;
         esac
@@ -41,9 +41,17 @@ _velora() {
         mapfile -t COMPREPLY < <(compgen -W "texto tsv csv json" -- "$cur")
         return
     fi
+    # A date, a time or a price: nothing to offer.
+    case $prev in --desde | --hasta | --a-las | --precio) return ;; esac
     if [[ $cur == -* ]]; then
         local opciones="--help --version"
-        [[ -z $verbo || $verbo == lista || $verbo == informe ]] && opciones+=" --formato"
+        case $verbo in
+            "") opciones+=" --formato" ;;
+            lista) opciones+=" --formato" ;;
+            informe | sesiones) opciones+=" --formato --desde --hasta" ;;
+            parar) opciones+=" --a-las" ;;
+            anotar) opciones+=" --precio" ;;
+        esac
         mapfile -t COMPREPLY < <(compgen -W "$opciones" -- "$cur")
         return
     fi
@@ -55,14 +63,14 @@ _velora() {
     local posicion=0
     for ((i = i + 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --formato) ((i++)) ;;
+            --formato | --desde | --hasta | --a-las | --precio) ((i++)) ;;
             -*) ;;
             *) ((posicion++)) ;;
         esac
     done
     case $verbo in
         help) ((posicion == 0)) && mapfile -t COMPREPLY < <(compgen -W "$ordenes" -- "$cur") ;;
-        precio | iniciar | parar | informe | eliminar)
+        precio | iniciar | parar | informe | eliminar | sesiones | anotar | quitar-sesion)
             ((posicion == 0)) || return
             # What is typed so far, without its quoting, against each name; each match quoted.
             local escrito nombre

@@ -8,7 +8,7 @@ function __velora_programas
     end
 end
 
-set -l ordenes lista nuevo precio iniciar parar informe eliminar help
+set -l ordenes lista nuevo precio iniciar parar informe eliminar sesiones anotar quitar-sesion help
 complete -c velora -f
 complete -c velora -s h -l help -d 'muestra la ayuda'
 complete -c velora -s v -l version -d 'muestra la versión'
@@ -19,7 +19,14 @@ complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a iniciar -d '
 complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a parar -d 'para el contador'
 complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a informe -d 'el informe del programa'
 complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a eliminar -d 'marca el programa como eliminado'
+complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a sesiones -d 'las sesiones de los programas'
+complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a anotar -d 'anota una sesión hecha sin el contador'
+complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a quitar-sesion -d 'quita una sesión'
 complete -c velora -n "not __fish_seen_subcommand_from $ordenes" -a help -d 'la ayuda, o la de una orden'
 complete -c velora -n '__fish_seen_subcommand_from help' -a "$ordenes"
-complete -c velora -n '__fish_seen_subcommand_from lista informe' -l formato -x -a 'texto tsv csv json' -d 'la forma de la salida'
-complete -c velora -n '__fish_seen_subcommand_from precio iniciar parar informe eliminar' -a '(__velora_programas)'
+complete -c velora -n '__fish_seen_subcommand_from lista informe sesiones' -l formato -x -a 'texto tsv csv json' -d 'la forma de la salida'
+complete -c velora -n '__fish_seen_subcommand_from informe sesiones' -l desde -x -d 'el primer día (AAAA-MM-DD)'
+complete -c velora -n '__fish_seen_subcommand_from informe sesiones' -l hasta -x -d 'el último día (AAAA-MM-DD)'
+complete -c velora -n '__fish_seen_subcommand_from parar' -l a-las -x -d 'la hora de la parada'
+complete -c velora -n '__fish_seen_subcommand_from anotar' -l precio -x -d 'el precio por hora de la sesión'
+complete -c velora -n '__fish_seen_subcommand_from precio iniciar parar informe eliminar sesiones anotar quitar-sesion' -a '(__velora_programas)'
