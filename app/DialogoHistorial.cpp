@@ -128,8 +128,12 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     for (QPushButton* b : {anadir, quitar_, exportar}) botones->addWidget(b);
     botones->addStretch();
     botones->addWidget(cerrar);
+    // Which period a session that runs past midnight falls in.
+    auto* diaDeSesion = new QLabel(QStringLiteral("Cada sesión cuenta entera en el día en que empieza."), this);
+    diaDeSesion->setObjectName(QStringLiteral("diaDeSesion"));
     auto* disposicion = new QVBoxLayout(this);
     disposicion->addLayout(filtros);
+    disposicion->addWidget(diaDeSesion);
     disposicion->addWidget(tabla_, 1);
     disposicion->addWidget(totales_);
     disposicion->addLayout(botones);

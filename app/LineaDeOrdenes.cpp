@@ -203,7 +203,8 @@ const std::vector<Orden>& ordenes() {
          "minutos) e importe, con «.» decimal.\n"
          "\n"
          "--desde AAAA-MM-DD y --hasta AAAA-MM-DD (ambos incluidos, en hora local): el informe de\n"
-         "las sesiones que empiezan en ese periodo, cada una a su precio.\n",
+         "las sesiones que empiezan en ese periodo, cada una a su precio. Una sesión cuenta entera\n"
+         "en el día en que empieza, aunque acabe al día siguiente.\n",
          informar, true},
         {"eliminar", "NOMBRE", 1, 1, false, false, "marca el programa como eliminado",
          "Marca el programa como eliminado. Si su contador está en marcha, primero lo para y suma\n"
@@ -220,7 +221,8 @@ const std::vector<Orden>& ordenes() {
          "minutos, precio_hora e importe (al céntimo), con «.» decimal.\n"
          "\n"
          "--desde AAAA-MM-DD y --hasta AAAA-MM-DD (ambos incluidos, en hora local): solo las\n"
-         "sesiones que empiezan en ese periodo.\n",
+         "sesiones que empiezan en ese periodo. Una sesión cuenta entera en el día en que empieza,\n"
+         "aunque acabe al día siguiente.\n",
          sesiones, true},
         {"anotar", "NOMBRE INICIO FIN", 3, 3, false, false, "anota una sesión hecha sin el contador",
          "Anota una sesión de trabajo hecha sin el contador en marcha y suma sus minutos al total\n"
@@ -421,7 +423,10 @@ Analisis analizar(const std::vector<std::string>& argumentos) {
                                                    : nombre == "a-las"  ? &r.opciones.aLas
                                                    : nombre == "precio" ? &r.opciones.precio
                                                                         : nullptr;
-            if (conValor) {
+            if (conValor && conValor->has_value()) {
+                // The last one would win unseen: "--desde 2026-12-01 … --desde 2026-11-01".
+                r.error = "la opción --" + nombre + " se ha dado dos veces.";
+            } else if (conValor) {
                 if (igual != std::string::npos) *conValor = a.substr(igual + 1);
                 else if (i + 1 < argumentos.size()) *conValor = argumentos[++i];
                 else if (nombre == "formato") r.error = "falta el valor de --formato (texto, tsv, csv o json).";
@@ -548,7 +553,8 @@ std::string textoAyuda() {
            "  --formato FORMATO      la salida de lista, informe y sesiones: texto (por omisión),\n"
            "                         tsv, csv o json, igual en cualquier configuración regional\n"
            "  --desde, --hasta AAAA-MM-DD\n"
-           "                         informe y sesiones de los días de ese periodo\n"
+           "                         informe y sesiones de los días de ese periodo (una sesión\n"
+           "                         cuenta en el día en que empieza)\n"
            "  --a-las HORA           parar a esa hora: HH:MM[:SS] hoy, o \"AAAA-MM-DD HH:MM[:SS]\"\n"
            "  --precio PRECIO        anotar: el precio por hora de la sesión\n"
            "\n"
@@ -558,7 +564,8 @@ std::string textoAyuda() {
            "\n"
            "Estado de salida: 0 hecho (una nota de lo hecho puede ir a la salida de errores); 1\n"
            "rechazado o fallido, sin cambiar nada, con el motivo en la salida de errores; 2 una\n"
-           "orden u opción desconocida o un número de argumentos equivocado.\n"
+           "orden u opción desconocida, una opción dada dos veces, un valor de opción que no se\n"
+           "entiende o un número de argumentos equivocado.\n"
            "\n"
            "Archivo de configuración: " +
            ruta + "\n";

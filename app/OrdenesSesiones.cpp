@@ -36,6 +36,8 @@ Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::op
     };
     p.desde = leer(desde, "desde");
     p.hasta = leer(hasta, "hasta");
+    if (p.desde && p.hasta && *p.desde > *p.hasta)
+        throw EUsoOrden("--desde " + *desde + " es posterior a --hasta " + *hasta + ": el periodo no tiene ningún día");
     return p;
 }
 

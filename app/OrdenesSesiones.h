@@ -18,7 +18,9 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// "AAAA-MM-DD" as a period's first or last day; std::nullopt when not given.
+// "AAAA-MM-DD" as a period's first or last day; std::nullopt when not given. A first day after
+// the last throws EUsoOrden: such a period holds no day, and answering it with nothing would
+// look like a period without work.
 Periodo periodoDeOpciones(const std::optional<std::string>& desde, const std::optional<std::string>& hasta);
 
 // `velora parar NOMBRE --a-las HORA`: HORA as leerFechaHoraEscrita reads it (HoraLocal.h),

@@ -304,6 +304,17 @@ clave Web Activo N
 paso 0      $'Programa: Web\nPrecio Hora: varios\nHoras: 3\nImporte: 90'  ''  informe Web --desde 2026-12-01
 paso 0      $'Programa: Web\nPrecio Hora: 20\nHoras: 1.5\nImporte: 30'  ''  informe Web --desde 2026-12-14 --hasta 2026-12-14
 paso 2      ''                                              "~velora: la orden «lista» no admite --desde ni --hasta\..*"  lista --desde 2026-12-01
+# A period whose first day comes after its last, and an option given twice, are usage errors:
+# once they answered "Minutos: 0", or the last one won.
+uso_informe='velora: Pruebe «velora help informe» para ver cómo se usa.'
+paso 2      ''                                              "velora: --desde 2026-12-15 es posterior a --hasta 2026-12-14: el periodo no tiene ningún día"$'\n'"$uso_informe"  informe Web --desde 2026-12-15 --hasta 2026-12-14
+paso 2      ''                                              "~velora: --desde 2026-12-15 es posterior a --hasta 2026-12-14: .*"  sesiones --hasta 2026-12-14 --desde=2026-12-15 --formato csv
+paso 0      $'Programa: Web\nPrecio Hora: 20\nHoras: 1.5\nImporte: 30'  ''  informe Web --desde 2026-12-14 --hasta 2026-12-14
+for dos in "--desde 2026-12-01 --desde 2026-11-01" "--hasta 2026-12-01 --hasta=2026-12-31" "--formato csv --formato json"; do
+  read -ra opciones <<<"$dos"
+  paso 2    ''                                              "velora: la opción ${opciones[0]%%=*} se ha dado dos veces."$'\n'"$uso"  informe Web "${opciones[@]}"
+done
+paso 2      ''                                              "velora: la opción --a-las se ha dado dos veces."$'\n'"$uso"  parar Web --a-las 10:00 --a-las 11:00
 LC_ALL=C.UTF-8 "$carpeta/velora" sesiones --formato csv > "$carpeta/s.csv" || falla "sesiones --formato csv failed"
 LC_ALL=C.UTF-8 "$carpeta/velora" sesiones --desde 2026-12-01 --formato json > "$carpeta/s.json" || falla "sesiones --formato json failed"
 python3 - "$carpeta/s.csv" "$carpeta/s.json" <<'PY' || falla "the sessions read back wrong"

@@ -47,8 +47,12 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
     auto* totales = h.findChild<QLabel*>(QStringLiteral("totales"));
     ASSERT_TRUE(periodo && programa && tabla && totales);
 
-    // This month, by date: the three sessions of March, each at its own price.
+    // This month, by date: the three sessions of March, each at its own price; a session counts
+    // on the day it starts, as the dialog says.
     EXPECT_EQ(periodo->currentText(), QStringLiteral("Este mes"));
+    ASSERT_TRUE(h.findChild<QLabel*>(QStringLiteral("diaDeSesion")));
+    EXPECT_EQ(h.findChild<QLabel*>(QStringLiteral("diaDeSesion"))->text(),
+              QStringLiteral("Cada sesión cuenta entera en el día en que empieza."));
     EXPECT_EQ(columna(tabla, 1), (std::vector<std::string>{"3/14/23", "3/15/23", "3/15/23"}));
     EXPECT_EQ(columna(tabla, 6), (std::vector<std::string>{"20.00", "7.50", "30.00"}));
     EXPECT_EQ(totales->text().toStdString(), "Web: 2:00 h, 50.00\nOtro: 0:15 h, 7.50\nTotal: 2:15 h, 57.50");
