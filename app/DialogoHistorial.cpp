@@ -18,8 +18,7 @@
 #include "ArchivoInforme.h"
 #include "DialogoGuardar.h"
 #include "Dialogos.h"
-#include "EleccionInstante.h"
-#include "Errores.h"
+#include "FormularioSesion.h"
 #include "FormasSesiones.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
@@ -284,39 +283,11 @@ std::vector<Sesion> DialogoHistorial::sesionesMostradas() const {
 }
 
 void DialogoHistorial::anadirSesionClick() {
-    const int programa = programa_->currentIndex() - 1;
-    if (programa < 0) {
-        dialogos_.mensaje(this, QStringLiteral("Elija en «Programa» el programa al que añadir la sesión."));
-        return;
-    }
-    const std::string nombre = historial_.at(static_cast<std::size_t>(programa)).programa;
-    const double ahora = ahoraFechaHora();
-    const auto titulo = QStringLiteral("Añadir sesión...");
-    const QString fecha = dialogos_.entrada(this, titulo, QStringLiteral("Fecha de la sesión:"),
-                                            QString::fromStdString(fechaATexto(std::trunc(ahora))));
-    const QString inicio = dialogos_.entrada(this, titulo, QStringLiteral("Hora de inicio:"),
-                                             QString::fromStdString(horaATexto(ahora - 1.0 / 24)));
-    const QString fin =
-        dialogos_.entrada(this, titulo, QStringLiteral("Hora de fin:"), QString::fromStdString(horaATexto(ahora)));
-    FechaHoraEscrita desde, hasta;
-    try {
-        const double dia = textoAFecha(fecha.trimmed().toStdString(), std::trunc(ahora));
-        desde = FechaHoraEscrita::deFechaHora(dia + textoAHora(inicio.trimmed().toStdString()));
-        hasta = FechaHoraEscrita::deFechaHora(dia + textoAHora(fin.trimmed().toStdString()));
-    } catch (const EConvertError& e) {
-        dialogos_.mensaje(this, QString::fromStdString(e.what()) + QStringLiteral(". No se ha cambiado nada."));
-        return;
-    }
-    InstanteEscrito instantes[] = {instanteDeFechaHora(desde, eleccionConPregunta(dialogos_, this)), {}};
-    if (instantes[0].instante) instantes[1] = instanteDeFechaHora(hasta, eleccionConPregunta(dialogos_, this));
-    for (const InstanteEscrito& i : instantes)
-        if (!i.instante) {
-            if (!i.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(i.mensaje));
-            return;
-        }
-    const Respuesta r = anadirSesion(nombre, *instantes[0].instante, *instantes[1].instante);
-    if (!r.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(r.mensaje));
-    leer();
+    std::vector<FormularioSesion::Programa> programas;
+    for (const HistorialPrograma& h : historial_)
+        if (!h.eliminado && h.legible) programas.push_back({h.programa, h.precioHora});
+    FormularioSesion formulario(dialogos_, programas, programa_->currentText().toStdString(), this);
+    if (dialogos_.formulario(this, formulario)) leer();
 }
 
 void DialogoHistorial::quitarSesionClick() {

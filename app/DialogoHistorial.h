@@ -16,9 +16,10 @@ class DialogoGuardar;
 
 // "Historial": the sessions of a period and a program (or all), in a table that sorts by any
 // column, with the totals of each program and overall below it. "Añadir sesión…" records work
-// done away from the computer, "Quitar sesión" removes the selected one (after asking), and
-// "Exportar…" saves the shown sessions as CSV. Every change goes through the operations, which
-// read the record afresh under the lock, and the dialog then reads the file again.
+// done away from the computer through one form (FormularioSesion.h), "Quitar sesión" removes the
+// selected one (after asking), and "Exportar…" saves the shown sessions as CSV. Every change
+// goes through the operations, which read the record afresh under the lock, and the dialog then
+// reads the file again.
 class DialogoHistorial : public QDialog {
     Q_OBJECT
 public:

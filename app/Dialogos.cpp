@@ -128,6 +128,16 @@ QDialogButtonBox* botonesAceptarCancelar(QDialog& caja) {
 
 }  // namespace
 
+bool Dialogos::formulario(QWidget* padre, QDialog& dialogo) {
+    mostrados_.push_back({Clase::Formulario, dialogo.windowTitle(), dialogo.windowTitle(), {}, {}});
+    if (!respuestas_.empty() && !respuestas_.front().aceptada) {
+        respuestas_.pop_front();
+        return false;
+    }
+    if (respuestas_.empty() && sinVentanas_) return false;
+    return ejecutarCentrado(dialogo, padre) == QDialog::Accepted;
+}
+
 void Dialogos::mensaje(QWidget* padre, const QString& texto) {
     mostrados_.push_back({Clase::Mensaje, kTituloAplicacion, texto, {}});
     QString respuesta;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class QDialog;
 class QWidget;
 class DialogoGuardar;
 
@@ -16,7 +17,7 @@ class DialogoGuardar;
 // in which case every dialog is answered as if closed with its close box.
 class Dialogos {
 public:
-    enum class Clase { Mensaje, Pregunta, Entrada, FechaHora, Error, Guardar };
+    enum class Clase { Mensaje, Pregunta, Entrada, FechaHora, Error, Guardar, Formulario };
 
     struct Mostrado {
         Clase clase;
@@ -50,6 +51,12 @@ public:
     // with `predeterminado`, all of it selected. Returns the edited text after "Aceptar", and
     // `predeterminado` unchanged after "Cancelar", Esc or the close box.
     QString entrada(QWidget* padre, const QString& titulo, const QString& indicacion, const QString& predeterminado);
+
+    // A form of the window's own (the history's session form), run modally and centred on the
+    // screen; true when it was accepted. In tests a queued cancel, or `sinVentanas` with nothing
+    // queued, answers it as closed by its close box without opening it; a form is filled by
+    // driving its widgets, and a queued answer is left for the dialogs that it opens itself.
+    bool formulario(QWidget* padre, QDialog& dialogo);
 
     // Error box: stop icon, the application title and an OK button. A full stop is appended
     // when the message's last character has a code above that of the full stop. `detalle`,

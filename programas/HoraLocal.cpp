@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::int64_t kDiasHasta1970 = 25569;
-constexpr char kNadaCambiado[] = " No se ha cambiado nada.";
 
 // One or two digits (`unaOdos`), or exactly two, at the front of `texto`, no more than `maximo`;
 // the text after them in `texto`.
@@ -105,21 +104,22 @@ std::string instanteEscrito(std::int64_t instante) {
 }
 
 InstanteEscrito instanteDeFechaHora(const FechaHoraEscrita& e, const EleccionInstante& elegir) {
-    if (e.desfase) return {((e.dias - kDiasHasta1970) * 86400 + e.segundos - *e.desfase) * 1000, {}};
+    if (e.desfase) return {((e.dias - kDiasHasta1970) * 86400 + e.segundos - *e.desfase) * 1000, {}, {}};
     const std::vector<std::int64_t> instantes = instantesDeFechaHoraLocal(e.fechaHora());
-    if (instantes.size() == 1) return {instantes.front(), {}};
+    if (instantes.size() == 1) return {instantes.front(), {}, {}};
+    const auto rechazo = [](std::string motivo) {
+        return InstanteEscrito{std::nullopt, motivo, motivo + " No se ha cambiado nada."};
+    };
     const int cambio = cambioDeHora(e);
     if (instantes.empty()) {
-        if (cambio <= 0) return {std::nullopt, std::string("Esa fecha y hora no existen en este huso horario.") + kNadaCambiado};
-        return {std::nullopt, "Esa fecha y hora no existen en este huso horario: el reloj se adelantó " +
-                                  duracion(cambio) + "." + kNadaCambiado};
+        if (cambio <= 0) return rechazo("Esa fecha y hora no existen en este huso horario.");
+        return rechazo("Esa fecha y hora no existen en este huso horario: el reloj se adelantó " + duracion(cambio) + ".");
     }
     const std::string porque = cambio < 0 ? ": el reloj se atrasó " + duracion(-cambio) + "." : ".";
     const std::int64_t primera = instantes.front(), segunda = instantes.back();
     if (!elegir)
-        return {std::nullopt, "Esa fecha y hora se dan dos veces en este huso horario" + porque +
-                                  " Escriba su desfase: «" + instanteEscrito(primera) + "» es la primera y «" +
-                                  instanteEscrito(segunda) + "» la segunda." + kNadaCambiado};
+        return rechazo("Esa fecha y hora se dan dos veces en este huso horario" + porque + " Escriba su desfase: «" +
+                       instanteEscrito(primera) + "» es la primera y «" + instanteEscrito(segunda) + "» la segunda.");
     const double local = e.fechaHora();
     const std::string hora = horaATexto(local);
     const std::optional<std::size_t> eleccion =
@@ -128,5 +128,5 @@ InstanteEscrito instanteDeFechaHora(const FechaHoraEscrita& e, const EleccionIns
                {hora + " UTC" + desfaseEnTexto(desfaseUtcEn(primera)) + " (la primera)",
                 hora + " UTC" + desfaseEnTexto(desfaseUtcEn(segunda)) + " (la segunda)"});
     if (!eleccion || *eleccion > 1) return {};
-    return {*eleccion == 0 ? primera : segunda, {}};
+    return {*eleccion == 0 ? primera : segunda, {}, {}};
 }

@@ -45,7 +45,8 @@ using EleccionInstante =
 // The instant of a local date and time, or why there is none.
 struct InstanteEscrito {
     std::optional<std::int64_t> instante;  // ms since 1970 UTC
-    std::string mensaje;  // why there is none, ending "No se ha cambiado nada."; empty when the user cancelled
+    std::string motivo;   // why there is none; empty when the user cancelled
+    std::string mensaje;  // the same for a message box, with "No se ha cambiado nada."
 };
 
 // The instant that `escrita` names. With its offset, the local time less the offset. Without

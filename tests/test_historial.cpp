@@ -3,13 +3,19 @@
 // CSV; and the window's stop of a long-running meter and its stop at a given time.
 
 #include <QComboBox>
+#include <functional>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "DialogoHistorial.h"
+#include "FormularioSesion.h"
 #include "UnidadProcedimientos.h"
 #include "test_medidor_apoyo.h"
+#include "zona_horaria.h"
 
 namespace {
 
@@ -32,7 +38,10 @@ std::vector<std::string> columna(const QTableWidget* t, int c) {
     return r;
 }
 
-class Historial : public MedidorTest {};
+class Historial : public MedidorTest {
+protected:
+    ZonaHoraria zona{"UTC0"};  // the zone of kAhora and of the fixture's sessions
+};
 
 }  // namespace
 
@@ -64,9 +73,20 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
     EXPECT_EQ(tabla->rowCount(), 3);
     EXPECT_EQ(totales->text().toStdString(), "Web: 3:00 h, 70.00 (y 0:20 h sin desglose)\nTotal: 3:00 h, 70.00");
 
-    // A session added by hand: 45 minutes at today's price, on the total at once.
-    for (const char* r : {"3/13/23", "4:00:00 pm", "4:45:00 pm"}) dialogos.encolarRespuesta(QString::fromUtf8(r));
-    h.anadirSesionClick();
+    // A session added by hand through the form: 45 minutes at the program's price, on the total
+    // at once.
+    dialogos.sinVentanas(false);
+    alAbrirse([](QWidget* w) {
+        auto* f = dynamic_cast<FormularioSesion*>(w);
+        ASSERT_TRUE(f);
+        escribirFecha(f, QDate(2023, 3, 13));
+        escribirHora(f, "inicio", QTime(16, 0));
+        escribirHora(f, "fin", QTime(16, 45));
+        EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("precio"))->text(), QStringLiteral("20"));
+        f->findChild<QPushButton*>(QStringLiteral("aceptar"))->click();
+    });
+    h.findChild<QPushButton*>(QStringLiteral("BAnadirSesion"))->click();
+    dialogos.sinVentanas(true);
     EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), "245");
     EXPECT_EQ(tabla->rowCount(), 4);
     EXPECT_EQ(tabla->item(1, 1)->text(), QStringLiteral("3/13/23"));
@@ -93,6 +113,113 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
               "Web,2023-03-13T16:00:00+00:00,2023-03-13T16:45:00+00:00,45,20,15.00\r\n"
               "Web,2023-03-14T15:00:00+00:00,2023-03-14T15:30:00+00:00,30,40,20.00\r\n"
               "Web,2023-03-15T09:00:00+00:00,2023-03-15T10:30:00+00:00,90,20,30.00\r\n");
+}
+
+// The session form as a person uses it: Esc, "Cancelar" and the close box write nothing, even
+// after the fields were filled; "Aceptar" is enabled only for values that make a session, and
+// the line under the fields says what would be added or why not; a session over another of the
+// program is refused with the form left open.
+TEST_F(Historial, ElFormularioDeSesion) {
+    escribirIni(kArchivo);
+    Dialogos dialogos;
+    DialogoHistorial h(dialogos, "Web");
+    auto* anadir = h.findChild<QPushButton*>(QStringLiteral("BAnadirSesion"));
+    ASSERT_TRUE(anadir);
+    const auto abrir = [&](std::function<void(FormularioSesion*)> accion) {
+        dialogos.olvidarMostrados();
+        alAbrirse([accion](QWidget* w) {
+            auto* f = dynamic_cast<FormularioSesion*>(w);
+            if (!f) {
+                ADD_FAILURE() << "not the session form";
+                w->close();
+                return;
+            }
+            accion(f);
+        });
+        anadir->click();
+        EXPECT_EQ(mostrados(dialogos).at(0), "formulario: Añadir sesión - Velora");
+    };
+    const auto aceptar = [](FormularioSesion* f) { return f->findChild<QPushButton*>(QStringLiteral("aceptar")); };
+    const auto resumen = [](FormularioSesion* f) {
+        return f->findChild<QLabel*>(QStringLiteral("resumen"))->text().toStdString();
+    };
+
+    const struct {
+        const char* que;
+        std::function<void(FormularioSesion*)> cerrar;
+    } salidas[] = {
+        {"Esc", [](FormularioSesion* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"Cancelar", [](FormularioSesion* f) { f->findChild<QPushButton*>(QStringLiteral("cancelar"))->click(); }},
+        {"the close box", [](FormularioSesion* f) { f->close(); }},
+    };
+    for (const auto& salida : salidas) {
+        SCOPED_TRACE(salida.que);
+        abrir([&](FormularioSesion* f) {
+            escribirFecha(f, QDate(2023, 3, 13));
+            escribirHora(f, "inicio", QTime(16, 0));
+            EXPECT_TRUE(aceptar(f)->isEnabled());
+            salida.cerrar(f);
+        });
+        EXPECT_EQ(leerIni(), kArchivo);
+    }
+
+    abrir([&](FormularioSesion* f) {
+        // As it opens: the hour up to now, at the program's price.
+        EXPECT_EQ(resumen(f), "El 3/15/23 de 11:00:00 am a 12:00:00 pm: 1:00 h, 20.00.");
+        const struct {
+            const char* que;
+            std::function<void()> cambiar;
+            bool valido;
+            const char* resumen;
+        } casos[] = {
+            {"the start moved: the end follows", [&] { escribirHora(f, "inicio", QTime(9, 0)); }, true,
+             "El 3/15/23 de 9:00:00 am a 10:00:00 am: 1:00 h, 20.00."},
+            {"an end in the future", [&] { escribirHora(f, "inicio", QTime(11, 30)); }, false,
+             "El fin de la sesión, el 3/15/23 a las 12:30:00 pm, todavía no ha llegado."},
+            {"another day", [&] { escribirFecha(f, QDate(2023, 3, 13)); }, true,
+             "El 3/13/23 de 11:30:00 am a 12:30:00 pm: 1:00 h, 20.00."},
+            {"a duration", [&] { escribirHora(f, "duracion", QTime(0, 45)); }, true,
+             "El 3/13/23 de 11:30:00 am a 12:15:00 pm: 0:45 h, 15.00."},
+            {"an end before the start: the next day", [&] {
+                 escribirHora(f, "inicio", QTime(23, 0));
+                 escribirHora(f, "fin", QTime(1, 30));
+             }, true, "Del 3/13/23 a las 11:00:00 pm al 3/14/23 a las 1:30:00 am: 2:30 h, 50.00."},
+            {"an end at the start", [&] { escribirHora(f, "fin", QTime(23, 0)); }, false,
+             "El fin ha de ser posterior al inicio."},
+            {"a price that is not a number", [&] {
+                 escribirHora(f, "duracion", QTime(2, 0));
+                 f->findChild<QLineEdit*>(QStringLiteral("precio"))->setText(QStringLiteral("abc"));
+             }, false, "El precio por hora ha de ser un número de 0 en adelante."},
+            {"a price below 0", [&] { f->findChild<QLineEdit*>(QStringLiteral("precio"))->setText(QStringLiteral("-1")); },
+             false, "El precio por hora ha de ser un número de 0 en adelante."},
+            {"a price of its own", [&] { f->findChild<QLineEdit*>(QStringLiteral("precio"))->setText(QStringLiteral("35.5")); },
+             true, "Del 3/13/23 a las 11:00:00 pm al 3/14/23 a las 1:00:00 am: 2:00 h, 71.00."},
+            {"another program: its price", [&] {
+                 f->findChild<QComboBox*>(QStringLiteral("programa"))->setCurrentText(QStringLiteral("Otro"));
+             }, true, "Del 3/13/23 a las 11:00:00 pm al 3/14/23 a las 1:00:00 am: 2:00 h, 60.00."},
+        };
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.que);
+            c.cambiar();
+            EXPECT_EQ(aceptar(f)->isEnabled(), c.valido);
+            EXPECT_EQ(resumen(f), c.resumen);
+            // Enter, like a click, does nothing while the values make no session.
+            if (!c.valido) QTest::keyClick(f, Qt::Key_Return);
+            EXPECT_TRUE(f->isVisible());
+        }
+        // Over the program's session of 9:00 to 10:30: refused, and the form stays open.
+        f->findChild<QComboBox*>(QStringLiteral("programa"))->setCurrentText(QStringLiteral("Web"));
+        escribirFecha(f, QDate(2023, 3, 15));
+        escribirHora(f, "inicio", QTime(10, 0));
+        escribirHora(f, "duracion", QTime(1, 0));
+        dialogos.encolarRespuesta(QStringLiteral("Aceptar"));
+        aceptar(f)->click();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(mostrados(dialogos).back(),
+                  "mensaje: Se solapa con la sesión del 3/15/23 de 9:00:00 am a 10:30:00 am. No se ha cambiado nada.");
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(leerIni(), kArchivo);
 }
 
 // "Parar" on a meter of more than 12 hours asks; "Parar a otra hora…" goes on to the date and

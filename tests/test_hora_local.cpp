@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "DialogoHistorial.h"
+#include "FormularioSesion.h"
 #include "HoraLocal.h"
 #include "LineaDeOrdenes.h"
 #include "OperacionesPrograma.h"
@@ -313,6 +315,72 @@ TEST_F(EntradasDeHora, PararALasEnLaVentana) {
             }
             ASSERT_EQ(sesiones().size(), 1u);
             EXPECT_EQ(sesiones().begin()->second, *c.instante);
+        }
+}
+
+// The history's session form: a time that the clocks skip keeps "Aceptar" disabled and says
+// why; one that they show twice is asked about on "Aceptar", and cancelling the question leaves
+// the form open with nothing written.
+TEST_F(EntradasDeHora, ElFormularioDeSesion) {
+    const std::string archivo = "[Web]\nActivo=N\nMinutos=0\nPrecio Hora=20\n";
+    const struct {
+        const char* que;
+        QDate fecha;
+        QTime inicio;
+        const char* resumen;   // the line under the fields; nullptr: not looked at
+        bool valido;           // "Aceptar" enabled
+        const char* eleccion;  // the button pressed in the question; nullptr: none asked; "": its close box
+        std::optional<std::int64_t> instante;  // the session's start
+    } casos[] = {
+        {"the hour skipped", QDate(2026, 3, 29), QTime(2, 30),
+         "El inicio es el 3/29/26 a las 2:30:00 am. Esa fecha y hora no existen en este huso horario: el reloj se "
+         "adelantó una hora.", false, nullptr, {}},
+        {"the hour repeated: the first", QDate(2026, 10, 25), QTime(2, 30),
+         "El 10/25/26 de 2:30:00 am a 4:00:00 am. 2:30:00 am se da dos veces ese día: al aceptar se preguntará cuál "
+         "de las dos es.", true, kLaPrimera, kPrimera},
+        {"the hour repeated: the second", QDate(2026, 10, 25), QTime(2, 30), nullptr, true, kLaSegunda, kSegunda},
+        {"the hour repeated: cancelled", QDate(2026, 10, 25), QTime(2, 30), nullptr, true, "", {}},
+        {"after the change", QDate(2026, 10, 25), QTime(3, 0), "El 10/25/26 de 3:00:00 am a 4:30:00 am: 1:30 h, 30.00.",
+         true, nullptr, 1792893600000},
+    };
+    Dialogos dialogos;
+    for (const auto& c : casos)
+        for (const bool verano : {true, false}) {
+            SCOPED_TRACE(std::string(c.que) + (verano ? ", after summer time" : ", after winter time"));
+            escribirIni(archivo);
+            DialogoHistorial h(dialogos, "Web");
+            dialogos.olvidarMostrados();
+            alAbrirse([&](QWidget* w) {
+                auto* f = dynamic_cast<FormularioSesion*>(w);
+                if (!f) {
+                    ADD_FAILURE() << "not the session form";
+                    w->close();
+                    return;
+                }
+                escribirFecha(f, c.fecha);
+                escribirHora(f, "inicio", c.inicio);
+                escribirHora(f, "duracion", QTime(1, 30));
+                if (c.resumen) {
+                    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("resumen"))->text().toStdString(), c.resumen);
+                }
+                auto* aceptar = f->findChild<QPushButton*>(QStringLiteral("aceptar"));
+                EXPECT_EQ(aceptar->isEnabled(), c.valido);
+                convertirAntes(verano);
+                if (c.eleccion && *c.eleccion) dialogos.encolarRespuesta(QString::fromUtf8(c.eleccion));
+                else if (c.eleccion) dialogos.encolarCancelar();
+                aceptar->click();
+                if (f->isVisible()) QTest::keyClick(f, Qt::Key_Escape);
+            });
+            h.findChild<QPushButton*>(QStringLiteral("BAnadirSesion"))->click();
+            std::vector<std::string> esperados{"formulario: Añadir sesión - Velora"};
+            if (c.eleccion) esperados.push_back(std::string("pregunta: ") + kPreguntaPliegue);
+            EXPECT_EQ(mostrados(dialogos), esperados);
+            if (!c.instante) {
+                EXPECT_EQ(leerIni(), archivo);
+                continue;
+            }
+            ASSERT_EQ(sesiones().size(), 1u);
+            EXPECT_EQ(sesiones().begin()->first, *c.instante);
         }
 }
 

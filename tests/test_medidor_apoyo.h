@@ -3,14 +3,17 @@
 // Shared by the meter's and the report's tests: the window's fixture with the boot clock, the
 // boot's identity, the UTC clock and the local clock all under the test's control.
 
+#include <QDateEdit>
+#include <QTest>
+#include <QTimeEdit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "test_ventana_apoyo.h"
 
-// The dialogs shown, one line each: "mensaje: <text>", "error: <text>", "entrada: <prompt>"
-// or "guardar: <title>".
+// The dialogs shown, one line each: "mensaje: <text>", "error: <text>", "entrada: <prompt>",
+// "guardar: <title>" or "formulario: <title>".
 inline std::vector<std::string> mostrados(const Dialogos& dialogos) {
     std::vector<std::string> lineas;
     for (const Dialogos::Mostrado& m : dialogos.mostrados()) {
@@ -21,6 +24,7 @@ inline std::vector<std::string> mostrados(const Dialogos& dialogos) {
         case Dialogos::Clase::FechaHora: lineas.push_back("fecha y hora: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Entrada: lineas.push_back("entrada: " + m.texto.toStdString()); break;
         case Dialogos::Clase::Guardar: lineas.push_back("guardar: " + m.titulo.toStdString()); break;
+        case Dialogos::Clase::Formulario: lineas.push_back("formulario: " + m.titulo.toStdString()); break;
         }
     }
     return lineas;
@@ -46,3 +50,28 @@ protected:
         boton(v, nombreBoton)->click();
     }
 };
+
+// Types a value into a date or time field as a person does: each part selected in turn (a
+// click on it) and typed as the field shows it, from the last part to the first, so that no
+// day is typed into a month that lacks it.
+inline void escribir(QDateTimeEdit* campo, const QDateTime& valor) {
+    QDateTimeEdit modelo(valor);  // how each part reads at that value
+    modelo.setDisplayFormat(campo->displayFormat());
+    campo->setFocus();
+    for (int i = campo->sectionCount() - 1; i >= 0; --i) {
+        campo->setSelectedSection(campo->sectionAt(i));
+        QTest::keyClicks(campo, modelo.sectionText(campo->sectionAt(i)));
+    }
+    QTest::keyClick(campo, Qt::Key_Tab);
+}
+// The form's date, or one of its times.
+inline void escribirFecha(QWidget* f, const QDate& d) {
+    auto* campo = f->findChild<QDateEdit*>(QStringLiteral("fecha"));
+    escribir(campo, QDateTime(d, QTime(12, 0)));  // noon: no zone skips it
+    EXPECT_EQ(campo->date(), d);
+}
+inline void escribirHora(QWidget* f, const char* nombre, const QTime& t) {
+    auto* campo = f->findChild<QTimeEdit*>(QString::fromLatin1(nombre));
+    escribir(campo, QDateTime(QDate(2000, 1, 1), t));
+    EXPECT_EQ(campo->time(), t) << nombre;
+}

@@ -65,6 +65,7 @@ std::vector<std::string> mostrados(const Dialogos& dialogos) {
                              + m.predeterminado.toStdString());
             break;
         case Dialogos::Clase::Guardar: lineas.push_back("guardar: " + m.titulo.toStdString()); break;
+        case Dialogos::Clase::Formulario: lineas.push_back("formulario: " + m.titulo.toStdString()); break;
         }
     }
     return lineas;
