@@ -371,6 +371,14 @@ printf '[Dos]\nActivo=N\nMinutos=0.01166\nSesion 1796716800000=2026-12-08T09:00:
 cp "$ini" "$carpeta/antes"
 paso 1      ''                                              'velora: «Dos» tiene 2 sesiones que empiezan el 8 Dec 2026 a las 09:00:00, en el mismo segundo: quítela desde el historial de la ventana. No se ha cambiado nada.'  quitar-sesion Dos 2026-12-08T09:00:00+00:00
 cmp -s "$ini" "$carpeta/antes" || falla "quitar-sesion of an ambiguous start changed the settings file"
+# A stop at a given time whose span would cover a session of the program, or end at its start.
+printf '[Corre]\nActivo=S\nMinutos=60\nInicio temporizador=1\nInicio sistema=otro-arranque 1 1796112000000\nSesion 1796115600000=2026-12-01T09:00:00.000+00:00 2026-12-01T10:00:00.000+00:00 60 20\n' >>"$ini"
+cp "$ini" "$carpeta/antes"
+paso 1      ''                                              'velora: Se solapa con la sesión del 1 Dec 2026 de 09:00:00 a 10:00:00. No se ha cambiado nada.'  parar Corre --a-las "2026-12-01 09:30"
+paso 1      ''                                              'velora: La hora de parada (el 1 Dec 2026 a las 08:00:00) es la del inicio del contador: no habría tiempo que sumar. No se ha cambiado nada.'  parar Corre --a-las "2026-12-01 08:00"
+cmp -s "$ini" "$carpeta/antes" || falla "a refused stop at a given time changed the settings file"
+paso 0      ''                                              ''                     parar Corre --a-las "2026-12-01 08:45+00:00"
+clave Corre Minutos 105
 
 echo "$pasos steps; $fallos failed"
 [[ $fallos -eq 0 ]] || exit 1
