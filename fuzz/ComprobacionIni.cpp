@@ -362,6 +362,16 @@ Fallo comprobarArchivo(std::string_view antes, const std::string& seccion, const
     }
     if (!guardable) return "the file write stored what the text in memory refuses";
     if (leerArchivo(ruta) != despuesEnMemoria) return "the file differs from the same write in memory";
+    // A value of NUL bytes may leave a text that reads as UTF-16, which every later access
+    // refuses whole.
+    if (esUtf16(despuesEnMemoria)) {
+        try {
+            leerValorArchivoIni(ruta, seccion, clave);
+            return "a file that reads as UTF-16 was read";
+        } catch (const EArchivoRechazado&) {
+            return std::nullopt;
+        }
+    }
     const auto leido = leerValorArchivoIni(ruta, seccion, clave);
     if (leido != leidoEsperado(valor))
         return "the file write reads back as " + (leido ? mostrar(*leido) : std::string("nothing"));
