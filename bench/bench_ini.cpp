@@ -1,6 +1,6 @@
-// The settings-file routines against the floor (a bare read of the file under the same shared
-// lock and a search for the section's header in it; a bare atomic rewrite of the same bytes
-// under the same exclusive lock, with the same flushes) and
+// The settings-file routines against the floor (a bare read of the file, which readers take
+// without a lock, and a search for the section's header in it; a bare atomic rewrite of the
+// same bytes under the same writers' lock, on the lock file beside it, with the same flushes) and
 // against QSettings in INI format doing the same single-value access. Files of 10, 1,000 and
 // 10,000 programs with the record's eight keys; the value read or written is in the last
 // program, the worst place for a scan. BM_LeerNoAscii reads a last program whose name goes
@@ -98,31 +98,34 @@ bool leerHastaElFinal(int fd, std::vector<char>& buffer, std::size_t& leidos) {
     }
 }
 
-// The floor of a read: open, the same shared lock, read to the end into a buffer kept between
-// reads, close, and a search for the section's header line in the bytes.
+// The floor of a read: open, read to the end into a buffer kept between reads, close, and a
+// search for the section's header line in the bytes.
 void leerDesnudo(benchmark::State& state, const std::string& ruta, std::vector<char>& buffer,
                  const std::string& cabecera) {
     const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     std::size_t leidos = 0;
-    if (fd < 0 || ::flock(fd, LOCK_SH) != 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
+    if (fd < 0 || !leerHastaElFinal(fd, buffer, leidos)) state.SkipWithError("read failed");
     ::close(fd);
     const void* hallada = ::memmem(buffer.data(), leidos, cabecera.data(), cabecera.size());
     if (!hallada) state.SkipWithError("no header");
     benchmark::DoNotOptimize(hallada);
 }
 
-// The floor of a write: open the file and take the same exclusive lock, its bytes to a new file
-// in the same folder, fdatasync, close, rename over the file, close the old one, fsync of the
-// folder.
+// The floor of a write: open the lock file beside the file and take the same exclusive lock,
+// open the file, its bytes to a new file in the same folder, fdatasync, close, rename over the
+// file, close the old one and the lock file, fsync of the folder.
 void reemplazarDesnudo(benchmark::State& state, const std::string& carpeta, const std::string& texto) {
     const std::string ruta = carpeta + "/velora.INI";
+    const int cerrojo = ::open((carpeta + "/.velora.INI.cerrojo").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    const bool bloqueado = cerrojo >= 0 && ::flock(cerrojo, LOCK_EX) == 0;
     const int viejo = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
     std::string temporal = carpeta + "/.velora.INI.XXXXXX";
     const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
-    bool bien = viejo >= 0 && ::flock(viejo, LOCK_EX) == 0 && fd >= 0 &&
+    bool bien = bloqueado && viejo >= 0 && fd >= 0 &&
                 ::write(fd, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size()) && ::fdatasync(fd) == 0;
     bien = ::close(fd) == 0 && bien && ::rename(temporal.c_str(), ruta.c_str()) == 0;
     ::close(viejo);
+    ::close(cerrojo);
     const int dir = ::open(carpeta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bien = bien && dir >= 0 && ::fsync(dir) == 0;
     ::close(dir);
@@ -396,7 +399,7 @@ void BM_SesionesCsv(benchmark::State& state) {
             const int fd = ::open(ruta.c_str(), O_RDONLY | O_CLOEXEC);
             std::string texto;
             struct stat st {};
-            if (fd < 0 || ::flock(fd, LOCK_SH) != 0 || ::fstat(fd, &st) != 0) state.SkipWithError("read failed");
+            if (fd < 0 || ::fstat(fd, &st) != 0) state.SkipWithError("read failed");
             texto.resize(static_cast<std::size_t>(st.st_size));
             if (::read(fd, texto.data(), texto.size()) != static_cast<ssize_t>(texto.size())) state.SkipWithError("read failed");
             ::close(fd);

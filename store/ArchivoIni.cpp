@@ -1,17 +1,23 @@
 #include "ArchivoIni.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
 #include "ArchivoTexto.h"
+#include "CerrojoIni.h"
 #include "Entorno.h"
 #include "Errores.h"
 #include "MensajesArchivo.h"
@@ -37,22 +43,87 @@ std::string carpetaDe(const std::string& ruta) {
     return barra == std::string::npos ? std::string() : ruta.substr(0, barra + 1);
 }
 
-// Writes `texto` with `ediciones` (sorted, not overlapping) applied to a new file beside
-// `destino`, flushed to disk, with the mode and owner of `original`; returns its path, or
-// std::nullopt when any step fails (the new file is then gone), with the message that says why
-// in `error`.
-std::optional<std::string> crearCopiaNueva(const std::string& destino, std::string_view texto,
-                                           const std::vector<EdicionIni>& ediciones, const struct stat& original,
-                                           std::string& error) {
+// The folder of a path, as a path of its own ("." for a bare name).
+std::string carpetaParaAbrir(const std::string& ruta) {
+    const std::size_t barra = ruta.rfind('/');
+    if (barra == std::string::npos) return ".";
+    return barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+// The temporary copies of the settings file `destino` are named "." + its name + "." + six
+// letters or digits, in its folder: unpredictable, so that no other user can put a file of that
+// name there first.
+constexpr std::size_t kLetrasTemporal = 6;
+
+std::string prefijoTemporal(const std::string& destino) {
     const std::string carpeta = carpetaDe(destino);
-    // One fixed name per settings file: only the holder of the file's lock writes it, so no
-    // two writers meet there, and a writer killed before its rename leaves one stale copy,
-    // which the next write removes, instead of a new stray file at every kill.
-    const std::string temporal = carpeta + "." + destino.substr(carpeta.size()) + ".nuevo";
-    ::unlink(temporal.c_str());
-    int fd;
-    do fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
+    return carpeta + "." + destino.substr(carpeta.size()) + ".";
+}
+
+bool letraOCifra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Removes this user's copies that writers killed before their rename left beside `destino`,
+// and the one of the fixed name that earlier versions used (".velora.INI.nuevo"). Only the
+// holder of the writers' lock makes copies, so any there while it is held is left over. Other
+// users' copies stay for them to clear: they harm nothing, since no name is used twice.
+void quitarCopiasAbandonadas(const std::string& destino, uid_t yo) {
+    const std::string carpeta = carpetaDe(destino);
+    const std::string prefijo = prefijoTemporal(destino).substr(carpeta.size());
+    DIR* dir = ::opendir(carpetaParaAbrir(destino).c_str());
+    if (!dir) return;
+    while (const dirent* entrada = ::readdir(dir)) {
+        const std::string_view nombre = entrada->d_name;
+        if (!nombre.starts_with(prefijo)) continue;
+        const std::string_view resto = nombre.substr(prefijo.size());
+        const bool copia =
+            (resto.size() == kLetrasTemporal && std::all_of(resto.begin(), resto.end(), letraOCifra)) || resto == "nuevo";
+        struct stat estado {};
+        if (copia && ::fstatat(::dirfd(dir), entrada->d_name, &estado, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(estado.st_mode) && estado.st_uid == yo)
+            static_cast<void>(::unlinkat(::dirfd(dir), entrada->d_name, 0));
+    }
+    ::closedir(dir);
+}
+
+// A new file beside `destino` with an unpredictable name, made exclusively (never a file or a
+// link that was there), mode `modo` less the umask: its descriptor, its path in `ruta`; -1 with
+// errno on failure.
+int crearTemporal(const std::string& destino, mode_t modo, std::string& ruta) {
+    static constexpr char kLetras[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int intento = 0; intento < 100; ++intento) {
+        unsigned char azar[kLetrasTemporal];
+        if (::getrandom(azar, sizeof azar, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof azar)) {
+            // No random bytes yet (early in a boot): the clock, the process and a count still
+            // make a name that no one can have made ready.
+            static std::atomic<std::uint64_t> cuenta{0};
+            std::uint64_t x = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                              (static_cast<std::uint64_t>(::getpid()) << 40) ^ (++cuenta * 0x9E3779B97F4A7C15u);
+            for (unsigned char& b : azar) {
+                x ^= x >> 29;
+                x *= 0xBF58476D1CE4E5B9u;
+                b = static_cast<unsigned char>(x >> 32);
+            }
+        }
+        ruta = prefijoTemporal(destino);
+        for (const unsigned char b : azar) ruta += kLetras[b % (sizeof kLetras - 1)];
+        int fd;
+        do fd = ::open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
+        while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes `texto` with `ediciones` (sorted, not overlapping) applied to a new file beside
+// `destino`, flushed to disk, with the mode and owner of `original` (of a new file: mode
+// `modoNuevo` less the umask, this user's); returns its path, or std::nullopt when any step
+// fails (the new file is then gone), with the message that says why in `error`.
+std::optional<std::string> crearCopiaNueva(const std::string& destino, std::string_view texto,
+                                           const std::vector<EdicionIni>& ediciones, const struct stat* original,
+                                           mode_t modoNuevo, std::string& error) {
+    std::string temporal;
+    const int fd = crearTemporal(destino, original ? 0600 : modoNuevo, temporal);
     if (fd < 0) {
         error = mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, destino);
         return std::nullopt;
@@ -61,9 +132,9 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
     // given back (a group's shared file written by another member), the group still can, so
     // that the other members keep their access; where neither can, the new file is the
     // writer's, as with any editor's save.
-    if ((original.st_uid != usuarioEfectivo() || original.st_gid != ::getegid()) &&
-        ::fchown(fd, original.st_uid, original.st_gid) != 0 && original.st_gid != ::getegid()) {
-        const int grupo = ::fchown(fd, static_cast<uid_t>(-1), original.st_gid);
+    if (original && (original->st_uid != usuarioEfectivo() || original->st_gid != ::getegid()) &&
+        ::fchown(fd, original->st_uid, original->st_gid) != 0 && original->st_gid != ::getegid()) {
+        const int grupo = ::fchown(fd, static_cast<uid_t>(-1), original->st_gid);
         static_cast<void>(grupo);
     }
     bool escrito = true;
@@ -72,8 +143,8 @@ std::optional<std::string> crearCopiaNueva(const std::string& destino, std::stri
         escrito = escrito && escribirTodo(fd, texto.substr(pos, e.desde - pos)) && escribirTodo(fd, e.insertar);
         pos = e.hasta;
     }
-    escrito = escrito && escribirTodo(fd, texto.substr(pos)) && ::fchmod(fd, original.st_mode & 07777) == 0 &&
-              ::fdatasync(fd) == 0;
+    escrito = escrito && escribirTodo(fd, texto.substr(pos)) &&
+              (!original || ::fchmod(fd, original->st_mode & 07777) == 0) && ::fdatasync(fd) == 0;
     int causa = escrito ? 0 : errno;
     if (::close(fd) != 0 && escrito) causa = errno;
     if (causa == 0) return temporal;
@@ -95,7 +166,7 @@ void sincronizarCarpeta(const std::string& carpeta) {
 }
 
 // Makes the folder `carpeta` (ending in "/") and those above it that are missing, mode 0700.
-// A failure shows at the file's creation that follows.
+// A failure shows at the lock that follows.
 void crearCarpetas(const std::string& carpeta) {
     for (std::size_t barra = carpeta.find('/', 1); barra != std::string::npos; barra = carpeta.find('/', barra + 1))
         if (::mkdir(carpeta.substr(0, barra).c_str(), 0700) != 0 && errno != EEXIST) return;
@@ -107,6 +178,27 @@ void crearCarpetas(const std::string& carpeta) {
 int motivoParaNoReemplazar(const std::string& ruta, const struct stat& estado) {
     if ((estado.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
     return ::faccessat(AT_FDCWD, ruta.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// Why this user cannot replace the file `destino`, whose status is `estado`, though its mode
+// lets it: a folder with the sticky bit, where only the file's owner, the folder's owner and
+// root may put another file in its place, and each write does. std::nullopt when it can.
+std::optional<std::string> rechazoPorCarpetaFija(const std::string& destino, const struct stat& estado, uid_t yo) {
+    struct stat carpeta {};
+    const std::string enCarpeta = carpetaParaAbrir(destino);
+    if (yo == 0 || estado.st_uid == yo || ::stat(enCarpeta.c_str(), &carpeta) != 0 || !(carpeta.st_mode & S_ISVTX) ||
+        carpeta.st_uid == yo)
+        return std::nullopt;
+    std::string texto = "La carpeta " + rutaCitada(enCarpeta) +
+                        " tiene el bit «sticky» (la t de chmod), con el que solo el dueño de un archivo, el de la "
+                        "carpeta y root pueden reemplazarlo; el archivo de configuración " +
+                        rutaCitada(destino) + " es de otro usuario (uid " + std::to_string(estado.st_uid) +
+                        ") y cada cambio lo reemplaza: no se ha cambiado nada";
+    // A folder that everyone may write needs its sticky bit: no advice to take it away.
+    if (!(carpeta.st_mode & S_IWOTH))
+        texto += ". Para que todo el grupo pueda escribirlo, el dueño de la carpeta o root ejecuta: chmod -t " +
+                 entreComillas(enCarpeta);
+    return texto;
 }
 
 template <typename F>
@@ -134,79 +226,97 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
                                 const std::function<bool(std::string_view)>& quiere) {
     const std::optional<std::string> destino = destinoDeEnlaces(ruta);
     if (!destino) throw EIniFileException(mensajeFalloArchivo(ELOOP, PasoES::escribir, ruta));
+    const uid_t yo = usuarioEfectivo();
+    const bool delUsuario = *destino == rutaIniPorUsuario();
 
-    // The file's own exclusive flock, which the kernel drops when its holder dies, is held
-    // from the read to the rename: a second copy's access waits and then finds the new file.
-    // A missing file is asked about first; only when something is to be written is it created
-    // empty, so that there is something to lock (an empty file reads as a missing one), and the
-    // decision is taken again under the lock. It is removed again if nothing comes of it.
-    std::optional<ArchivoBloqueado> archivo;
-    bool creado = false;
-    try {
-        for (int intento = 0; !archivo; ++intento) {
-            archivo = ArchivoBloqueado::abrir(*destino, ArchivoBloqueado::Bloqueo::exclusivo);
-            if (archivo) break;
-            if (intento == 0 && decidir(std::nullopt).empty()) return;
-            // Neither there to open nor to be made: a folder of that name, say.
-            if (intento == 100) throw EIniFileException(mensajeFalloArchivo(EISDIR, PasoES::escribir, *destino));
-            // The per-user file's folder is the program's own: it is made at the first write,
-            // for this user's eyes only.
-            const bool delUsuario = *destino == rutaIniPorUsuario();
-            if (intento == 0 && delUsuario) crearCarpetas(carpetaDe(*destino));
-            try {
-                archivo = ArchivoBloqueado::crear(*destino, delUsuario ? 0600 : 0666);
-            } catch (const EArchivoBloqueado&) {
-                throw;
-            } catch (const EArchivoRechazado&) {
-                throw;
-            } catch (const EInOutError& e) {  // a folder that is missing or refuses a new file
-                throw EIniFileException(e.what());
-            }
-            creado = archivo.has_value();
+    // What the path names before the lock, whose rights the lock file follows. Anything but a
+    // file there is refused before a lock file is made beside it: a folder as a write that
+    // fails, a FIFO or a device as the readers refuse it.
+    std::optional<struct stat> previo;
+    if (struct stat st {}; ::lstat(destino->c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw EIniFileException(mensajeFalloArchivo(EISDIR, PasoES::escribir, *destino));
+        if (!S_ISREG(st.st_mode)) {
+            ArchivoBloqueado::abrirParaLeer(*destino);
+            throw EIniFileException(mensajeFalloArchivo(S_ISLNK(st.st_mode) ? ELOOP : EINVAL, PasoES::escribir, *destino));
         }
+        previo = st;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, *destino));
+    } else {
+        // A missing file is asked about first; only when something is to be written are its
+        // folders made (the per-user file's, for this user's eyes only), and the decision is
+        // taken again under the lock.
+        if (decidir(std::nullopt).empty()) return;
+        if (delUsuario) crearCarpetas(carpetaDe(*destino));
+    }
+
+    // The writers' lock is held from the read to the rename: a second copy's access waits and
+    // then finds the new file. Readers take none (ArchivoTexto.h).
+    std::optional<CerrojoIni> cerrojo;
+    std::string sinCerrojo;
+    try {
+        cerrojo = CerrojoIni::tomar(*destino, previo, &sinCerrojo);
     } catch (const EArchivoBloqueado& e) {
         throw EIniFileException(e.what());
     }
-    const auto quitarCreado = [&] {
-        if (creado) ::unlink(destino->c_str());
-    };
 
-    std::string_view texto;
-    std::vector<EdicionIni> ediciones;
-    try {
-        texto = archivo->leer(bufferDeLectura());
-        const SeccionBuscadaIni buscada(texto, seccion);
-        const std::vector<CambioIni> cambios = decidir(buscada.claves(quiere));
-        if (cambios.empty()) {
-            quitarCreado();
-            return;
+    // Under the lock no other writer replaces the file: what the path names now is what this
+    // write replaces. The checks are made on the open file.
+    std::optional<ArchivoBloqueado> archivo;
+    struct stat estado {};
+    int fd;
+    do fd = ::open(destino->c_str(), ArchivoBloqueado::kAbrirParaLeer);
+    while (fd < 0 && errno == EINTR);
+    const bool habiaArchivo = fd >= 0;
+    if (habiaArchivo) {
+        if (::fstat(fd, &estado) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EInOutError(mensajeFalloArchivo(error, PasoES::leer, *destino));
         }
-        if (const int motivo = creado ? 0 : motivoParaNoReemplazar(*destino, archivo->estado()))
-            throw EIniFileException(mensajeFalloArchivo(motivo, PasoES::escribir, *destino));
-        try {
-            ediciones = buscada.ediciones(cambios);
-        } catch (const std::invalid_argument& e) {  // a name or value that cannot be stored
-            throw EIniFileException(std::string(e.what()) + ": no se escribe en el archivo " + rutaCitada(*destino));
+        if (S_ISDIR(estado.st_mode)) {
+            ::close(fd);
+            throw EIniFileException(mensajeFalloArchivo(EISDIR, PasoES::escribir, *destino));
         }
-    } catch (...) {
-        quitarCreado();
-        throw;
+        archivo = ArchivoBloqueado::compartir(fd, *destino, estado);
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+        throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, *destino));
     }
 
+    const std::string_view texto = archivo ? archivo->leer(bufferDeLectura()) : std::string_view();
+    archivo.reset();
+    const SeccionBuscadaIni buscada(texto, seccion);
+    const std::vector<CambioIni> cambios = decidir(buscada.claves(quiere));
+    if (cambios.empty()) return;
+    // Without the lock this user is not one of the file's writers, unless the lock file is at
+    // fault; a file marked read-only is not replaced behind the user's back.
+    if (!cerrojo) {
+        if (auto motivo = CerrojoIni::rechazo(*destino, previo)) throw EArchivoRechazado(*motivo);
+        throw EIniFileException(sinCerrojo);
+    }
+    if (const int motivo = habiaArchivo ? motivoParaNoReemplazar(*destino, estado) : 0)
+        throw EIniFileException(mensajeFalloArchivo(motivo, PasoES::escribir, *destino));
+    if (habiaArchivo)
+        if (auto motivo = rechazoPorCarpetaFija(*destino, estado, yo)) throw EArchivoRechazado(*motivo);
+    std::vector<EdicionIni> ediciones;
+    try {
+        ediciones = buscada.ediciones(cambios);
+    } catch (const std::invalid_argument& e) {  // a name or value that cannot be stored
+        throw EIniFileException(std::string(e.what()) + ": no se escribe en el archivo " + rutaCitada(*destino));
+    }
+
+    quitarCopiasAbandonadas(*destino, yo);
     std::string error;
-    const std::optional<std::string> temporal = crearCopiaNueva(*destino, texto, ediciones, archivo->estado(), error);
+    const std::optional<std::string> temporal =
+        crearCopiaNueva(*destino, texto, ediciones, habiaArchivo ? &estado : nullptr, delUsuario ? 0600 : 0666, error);
     if (temporal && ::rename(temporal->c_str(), destino->c_str()) != 0) {
         error = mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, *destino);
         ::unlink(temporal->c_str());
     }
-    if (!error.empty()) {
-        quitarCreado();
-        throw EIniFileException(error);
-    }
+    if (!error.empty()) throw EIniFileException(error);
     // The new content is in place from here on: the next writer may go ahead (it finds the new
-    // file) while this one makes the rename durable. Closing first also lets the folder's sync
-    // carry the release of the old file's blocks, instead of leaving it to the next flush.
-    archivo.reset();
+    // file) while this one makes the rename durable.
+    cerrojo.reset();
     sincronizarCarpeta(carpetaDe(*destino));
 }
 

@@ -24,8 +24,10 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
 // stored (see motivoRechazoIni, and a character that a Windows-1252 file lacks) is refused the
 // same way, the reason first ("Un valor no puede contener saltos de línea: no se escribe en el
 // archivo «<ruta>»"), nothing written.
-// A file that the store will not use throws EArchivoRechazado as leerValorArchivoIni does. A
-// missing per-user file (rutaIniPorUsuario) is made mode 0600, its missing folders 0700.
+// A file that the store will not use throws EArchivoRechazado as leerValorArchivoIni does, and
+// so do a lock file that others could hold (CerrojoIni) and another user's file in a folder
+// with the sticky bit where this user cannot put a new file in its place. A missing per-user file
+// (rutaIniPorUsuario) is made mode 0600, its missing folders 0700.
 void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
                              const std::string& valor);
 
@@ -34,12 +36,13 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
 // as leerValorArchivoIni.
 std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ruta, const std::string& seccion);
 
-// One read-decide-write of a section under one exclusive lock: `decidir` gets the section's
-// keys, its own to keep (std::nullopt when the file or the section is missing), and answers the
-// values to store; they are written in one atomic replace of the file, as escribirValorArchivoIni
-// writes one. The text is searched for the section once, for the read and the write alike. An
-// empty answer writes nothing and needs no write access. A second process's access waits for
-// the lock and then sees the new file. `decidir` may be called once more, under the lock, when
+// One read-decide-write of a section under the writers' lock (CerrojoIni): `decidir` gets the
+// section's keys, its own to keep (std::nullopt when the file or the section is missing), and
+// answers the values to store; they are written in one atomic replace of the file (a new file
+// with an unpredictable name beside it, renamed over it), as escribirValorArchivoIni writes one.
+// The text is searched for the section once, for the read and the write alike. An empty answer
+// writes nothing and needs no write access: a user who cannot open the lock file reads without
+// it. A second process's access waits for the lock and then sees the new file. `decidir` may be called once more, under the lock, when
 // the file is missing at first; what it throws passes on with nothing written. It must not
 // access the settings file itself. Throws EInOutError when the file exists but cannot be opened
 // or read, and EIniFileException (worded as for escribirValorArchivoIni) when it cannot be

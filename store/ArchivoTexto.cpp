@@ -3,15 +3,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <locale.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include "CodificacionIni.h"
@@ -23,23 +20,6 @@ int abrirDescriptor(const std::string& ruta, int opciones, mode_t modo = 0) {
     do fd = ::open(ruta.c_str(), opciones, modo);
     while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-// Takes the lock, waiting at most kEsperaBloqueoMs for another holder: 0, or the errno of the
-// failure (EWOULDBLOCK when the wait ran out).
-int bloquearConEspera(int fd, int operacion) {
-    using namespace std::chrono;
-    const auto limite = steady_clock::now() + milliseconds(kEsperaBloqueoMs);
-    auto pausa = microseconds(200);
-    for (;;) {
-        if (::flock(fd, operacion | LOCK_NB) == 0) return 0;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return errno;
-        const auto ahora = steady_clock::now();
-        if (ahora >= limite) return EWOULDBLOCK;
-        std::this_thread::sleep_for(std::min<steady_clock::duration>(pausa, limite - ahora));
-        pausa = std::min<microseconds>(pausa * 2, milliseconds(10));
-    }
 }
 
 // The system's description of an error in Spanish and in UTF-8: from the system's own
@@ -152,48 +132,9 @@ void rechazarSiNoEsCorriente(const std::string& ruta, const struct stat& estado)
 
 }  // namespace
 
-std::optional<ArchivoBloqueado> ArchivoBloqueado::abrir(const std::string& ruta, Bloqueo bloqueo) {
-    for (int intento = 0;; ++intento) {
-        // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a
-        // file. flock takes a file opened for reading, exclusive locks included. A link is
-        // followed by destinoDeEnlaces, after its owner is checked, never here.
-        ArchivoBloqueado archivo(abrirDescriptor(ruta, kAbrirParaLeer), ruta);
-        if (archivo.fd_ < 0) {
-            if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-            throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
-        }
-        if (bloqueo == Bloqueo::compartido) {
-            struct stat estado {};
-            if (::fstat(archivo.fd_, &estado) != 0) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
-            return compartir(std::exchange(archivo.fd_, -1), ruta, estado);
-        }
-        if (const int error = bloquearConEspera(archivo.fd_, LOCK_EX)) {
-            if (error == EWOULDBLOCK) throw EArchivoBloqueado(ruta);
-            throw EInOutError(mensajeFalloArchivo(error, PasoES::bloquear, ruta));
-        }
-        if (::fstat(archivo.fd_, &archivo.estado_) != 0) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
-        if (S_ISDIR(archivo.estado_.st_mode)) return std::nullopt;  // a folder of that name holds no settings
-        rechazarSiNoEsCorriente(ruta, archivo.estado_);
-        if (S_ISREG(archivo.estado_.st_mode) && static_cast<std::size_t>(archivo.estado_.st_size) > kTamanoMaximoIni)
-            rechazarPorTamano(ruta, true);
-        // A writer must hold the file that the path names: another writer may have renamed a
-        // new one over it while this one waited for the lock.
-        struct stat enRuta {};
-        if (::stat(ruta.c_str(), &enRuta) == 0 && enRuta.st_dev == archivo.estado_.st_dev &&
-            enRuta.st_ino == archivo.estado_.st_ino)
-            return archivo;
-        if (intento == 1000) throw EInOutError(mensajeFalloArchivo(EBUSY, PasoES::bloquear, ruta));
-    }
-}
-
 std::optional<ArchivoBloqueado> ArchivoBloqueado::compartir(int fd, const std::string& ruta, const struct stat& estado) {
     ArchivoBloqueado archivo(fd, ruta);
     archivo.estado_ = estado;
-    if (const int error = bloquearConEspera(fd, LOCK_SH)) {
-        if (error == EWOULDBLOCK) throw EArchivoBloqueado(ruta);
-        // A file system without flock: a reader needs no lock, since writers replace the file
-        // by a rename and never change the one open here.
-    }
     if (S_ISDIR(estado.st_mode)) return std::nullopt;  // a folder of that name holds no settings
     rechazarSiNoEsCorriente(ruta, estado);
     // The size as it was at the open; a file written in place meanwhile is still read whole,
@@ -206,45 +147,27 @@ std::optional<ArchivoBloqueado> ArchivoBloqueado::compartir(int fd, const std::s
 }
 
 std::optional<ArchivoBloqueado> ArchivoBloqueado::abrirParaLeer(const std::string& ruta) {
-    const int fd = abrirDescriptor(ruta, kAbrirParaLeer);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        if (errno != ELOOP) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta));
+    // O_NONBLOCK keeps a FIFO of that name from hanging the open; it changes nothing for a
+    // file. A link is followed by destinoDeEnlaces, after its owner is checked, never here.
+    std::string abierto = ruta;
+    int fd = abrirDescriptor(abierto, kAbrirParaLeer);
+    if (fd < 0 && errno == ELOOP) {
         const std::optional<std::string> destino = destinoDeEnlaces(ruta);
         if (!destino) throw EInOutError(mensajeFalloArchivo(ELOOP, PasoES::leer, ruta));
-        return abrir(*destino, Bloqueo::compartido);
+        abierto = *destino;
+        fd = abrirDescriptor(abierto, kAbrirParaLeer);
+    }
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, abierto));
     }
     struct stat estado {};
     if (::fstat(fd, &estado) != 0) {
         const int error = errno;
         ::close(fd);
-        throw EInOutError(mensajeFalloArchivo(error, PasoES::leer, ruta));
+        throw EInOutError(mensajeFalloArchivo(error, PasoES::leer, abierto));
     }
-    return compartir(fd, ruta, estado);
-}
-
-std::optional<ArchivoBloqueado> ArchivoBloqueado::crear(const std::string& ruta, mode_t modo) {
-    ArchivoBloqueado archivo(abrirDescriptor(ruta, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, modo), ruta);
-    if (archivo.fd_ < 0) {
-        if (errno == EEXIST) return std::nullopt;
-        throw EInOutError(mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, ruta));
-    }
-    const auto quitar = [&] { ::unlink(ruta.c_str()); };
-    if (const int error = bloquearConEspera(archivo.fd_, LOCK_EX)) {
-        quitar();
-        if (error == EWOULDBLOCK) throw EArchivoBloqueado(ruta);
-        throw EInOutError(mensajeFalloArchivo(error, PasoES::bloquear, ruta));
-    }
-    if (::fstat(archivo.fd_, &archivo.estado_) != 0) {
-        const int error = errno;
-        quitar();
-        throw EInOutError(mensajeFalloArchivo(error, PasoES::escribir, ruta));
-    }
-    struct stat enRuta {};
-    if (::stat(ruta.c_str(), &enRuta) != 0 || enRuta.st_dev != archivo.estado_.st_dev ||
-        enRuta.st_ino != archivo.estado_.st_ino)
-        return std::nullopt;  // another writer's file took its place: start again from it
-    return archivo;
+    return compartir(fd, abierto, estado);
 }
 
 std::string_view ArchivoBloqueado::leer(std::string& buffer, std::size_t* leidosAlFallar) const {

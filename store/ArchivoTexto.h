@@ -14,18 +14,21 @@
 #include "MensajesArchivo.h"
 #include "ViasRapidas.h"
 
-// The settings file's one way in: open, lock (waiting at most kEsperaBloqueoMs for another
-// process that holds the lock), check that the path still names the locked file, read. The
-// reads, the writes and the program list all go through here.
+// The settings file's one way in: open, check, read. The reads, the writes and the program
+// list all go through here. Readers take no lock: a writer never changes a file in place but
+// renames a whole new one over it, so a reader's open file is whole whatever the writers do
+// meanwhile. Writers exclude each other with CerrojoIni (CerrojoIni.h).
 
-// How long an access waits for a lock that another process holds (a stuck copy, a backup or
-// sync tool using flock) before it gives up and leaves the file as it was.
+// How long a write waits for the writers' lock that another process holds (another copy of
+// the program in the middle of a write, or a stuck one) before it gives up and leaves the
+// file as it was.
 inline constexpr int kEsperaBloqueoMs = 5000;
 
 enum class OperacionES { lectura, escritura };
 
-// Another process held the lock of the file `ruta` for all of kEsperaBloqueoMs: "Otro programa
-// tiene bloqueado el archivo «ruta» y no lo ha soltado en 5 segundos" (MensajesArchivo.h).
+// Another process held the writers' lock of the file `ruta` for all of kEsperaBloqueoMs: "Otro
+// programa tiene bloqueado el archivo «ruta» y no lo ha soltado en 5 segundos"
+// (MensajesArchivo.h).
 class EArchivoBloqueado : public EInOutError {
 public:
     explicit EArchivoBloqueado(const std::string& ruta)
@@ -55,39 +58,25 @@ std::optional<std::string> destinoDeEnlaces(const std::string& ruta);
 // (mensajeFalloArchivo, MensajesArchivo.h, which also words a lock held past the wait).
 std::string mensajeErrorES(int codigo, OperacionES operacion = OperacionES::lectura);
 
-// A file opened for reading and locked; closed (and so unlocked) when destroyed.
+// A file opened for reading; closed when destroyed. No lock is taken (see above).
 class ArchivoBloqueado {
 public:
-    enum class Bloqueo { compartido, exclusivo };
-
-    // Opens the file at `ruta` (a symbolic link there is not followed: see destinoDeEnlaces)
-    // and takes its lock, then makes sure that `ruta` still names the locked file (a writer may
-    // have renamed a new one over it meanwhile; then that one is taken). std::nullopt when there
-    // is no file, or a folder of that name. On a file system without flock a shared lock is
-    // done without. Throws EInOutError when the file cannot be opened, or its exclusive lock
-    // taken, EArchivoBloqueado when another process holds the lock past the wait, and
-    // EArchivoRechazado for a file larger than kTamanoMaximoIni or one that is not a regular
-    // file. Every message names the file (mensajeFalloArchivo).
-    static std::optional<ArchivoBloqueado> abrir(const std::string& ruta, Bloqueo bloqueo);
-
-    // A reader's open: as abrir with a shared lock, the links at `ruta` followed as
-    // destinoDeEnlaces allows. The path is opened as the file itself first; only a link there
-    // costs the walk along its chain. Throws as destinoDeEnlaces and abrir.
+    // A reader's open of the file at `ruta`, the links there followed as destinoDeEnlaces
+    // allows. The path is opened as the file itself first; only a link there costs the walk
+    // along its chain. std::nullopt when there is no file, or a folder of that name. Throws
+    // EInOutError when the file cannot be opened, EArchivoRechazado for a file larger than
+    // kTamanoMaximoIni or one that is not a regular file, and as destinoDeEnlaces. Every
+    // message names the file (mensajeFalloArchivo).
     static std::optional<ArchivoBloqueado> abrirParaLeer(const std::string& ruta);
 
     // The flags of a reader's open of the file itself: a FIFO does not hang it and a link
     // there is not followed (the open fails with ELOOP).
     static constexpr int kAbrirParaLeer = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
 
-    // Takes the shared lock of `fd`, which the caller opened at `ruta` with kAbrirParaLeer and
-    // whose status `estado` it took since, and makes the checks of abrir. The descriptor is
-    // this object's from the call on, closed when it throws or answers std::nullopt.
+    // Makes the checks of abrirParaLeer on `fd`, which the caller opened at `ruta` with
+    // kAbrirParaLeer and whose status `estado` it took since. The descriptor is this object's
+    // from the call on, closed when it throws or answers std::nullopt.
     static std::optional<ArchivoBloqueado> compartir(int fd, const std::string& ruta, const struct stat& estado);
-
-    // Creates the missing file `ruta` empty (mode `modo` less the umask) and takes its
-    // exclusive lock. std::nullopt when a file of that name came into being first. Throws as
-    // abrir.
-    static std::optional<ArchivoBloqueado> crear(const std::string& ruta, mode_t modo = 0666);
 
     // The whole file, read into `buffer` (grown as needed, never shrunk, so that its size is
     // not the text's). Throws EInOutError on a failed read; `leidos`, when given, then tells how
@@ -97,7 +86,7 @@ public:
     // (esUtf16), which every read and write refuses alike.
     std::string_view leer(std::string& buffer, std::size_t* leidos = nullptr) const;
 
-    // The file's status at the moment it was locked.
+    // The file's status when it was opened.
     const struct stat& estado() const { return estado_; }
 
     ArchivoBloqueado(ArchivoBloqueado&& otro) noexcept;

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "ArchivoTexto.h"
+#include "CodificacionIni.h"
 #include "TextoVisible.h"
 
 std::string rutaCitada(std::string_view ruta) { return "«" + textoVisible(ruta) + "»"; }
@@ -32,4 +33,27 @@ std::string mensajeFalloArchivo(int codigo, PasoES paso, std::string_view ruta) 
         return mensajeErrorES(codigo, OperacionES::escritura) + ": no se puede escribir " + archivo;
     }
     return mensajeErrorES(codigo) + ": no se puede leer " + archivo;
+}
+
+std::string entreComillas(const std::string& ruta) {
+    std::string citada = "'";
+    if (textoVisible(ruta) == ruta) {
+        for (const char c : ruta) citada += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return citada + "'";
+    }
+    citada = "$'";
+    for (std::size_t i = 0; i < ruta.size();) {
+        const std::string_view caracter = std::string_view(ruta).substr(i, largoDeCaracter(std::string_view(ruta).substr(i)));
+        i += caracter.size();
+        if (caracter == "\\" || caracter == "'") {
+            citada += "\\" + std::string(caracter);
+        } else if (textoVisible(caracter) == caracter) {
+            citada += caracter;
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            for (const char c : caracter)
+                citada += {'\\', 'x', kHex[static_cast<unsigned char>(c) >> 4], kHex[static_cast<unsigned char>(c) & 0xF]};
+        }
+    }
+    return citada + "'";
 }

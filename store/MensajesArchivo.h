@@ -28,3 +28,9 @@ std::string rutaCitada(std::string_view ruta);
 //   "Permiso denegado: el archivo «/x/velora.INI» no admite escritura"
 //   "Permiso denegado: la carpeta «/x» no admite escritura" (escribirEnCarpeta)
 std::string mensajeFalloArchivo(int codigo, PasoES paso, std::string_view ruta);
+
+// A path as a shell reads it back, for the commands that a message gives: in single quotes; or,
+// when it holds a character that a message shows escaped (TextoVisible.h), in bash's $'...'
+// with those bytes written \xHH, so that the command stays exact and the message valid UTF-8:
+// $'/tmp/d\xff\x1b[2J'.
+std::string entreComillas(const std::string& ruta);

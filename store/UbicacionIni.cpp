@@ -9,11 +9,9 @@
 #include <cstdlib>
 
 #include "ArchivoTexto.h"
-#include "CodificacionIni.h"
 #include "Entorno.h"
 #include "Errores.h"
 #include "RutaEjecutable.h"
-#include "TextoVisible.h"
 
 std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
     const std::size_t punto = rutaEjecutable.rfind('.');
@@ -99,32 +97,6 @@ bool juntoAlProgramaCuenta(const std::string& junto, const struct stat& enlace) 
 bool juntoAlProgramaCuenta(const std::string& junto) {
     struct stat enlace {};
     return ::lstat(junto.c_str(), &enlace) == 0 && juntoAlProgramaCuenta(junto, enlace);
-}
-
-// A path as a shell reads it back: in single quotes; or, when it holds a character that a
-// message shows escaped (TextoVisible.h), in bash's $'...' with those bytes written \xHH, so
-// that the command stays exact and the message valid UTF-8: $'/tmp/d\xff\x1b[2J'.
-std::string entreComillas(const std::string& ruta) {
-    std::string citada = "'";
-    if (textoVisible(ruta) == ruta) {
-        for (const char c : ruta) citada += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return citada + "'";
-    }
-    citada = "$'";
-    for (std::size_t i = 0; i < ruta.size();) {
-        const std::string_view caracter = std::string_view(ruta).substr(i, largoDeCaracter(std::string_view(ruta).substr(i)));
-        i += caracter.size();
-        if (caracter == "\\" || caracter == "'") {
-            citada += "\\" + std::string(caracter);
-        } else if (textoVisible(caracter) == caracter) {
-            citada += caracter;
-        } else {
-            static constexpr char kHex[] = "0123456789abcdef";
-            for (const char c : caracter)
-                citada += {'\\', 'x', kHex[static_cast<unsigned char>(c) >> 4], kHex[static_cast<unsigned char>(c) & 0xF]};
-        }
-    }
-    return citada + "'";
 }
 
 std::string nombreDeUsuario() {

@@ -50,8 +50,8 @@ std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta);
 // rechazoArchivoDelUsuario refuses it, and as rutaEjecutable().
 std::string rutaArchivoIni();
 
-// The settings file in use, as rutaArchivoIni names it, opened for reading and under its shared
-// lock (ArchivoBloqueado::abrirParaLeer); std::nullopt when there is no file yet. `ruta` gets
+// The settings file in use, as rutaArchivoIni names it, opened for reading
+// (ArchivoBloqueado::abrirParaLeer); std::nullopt when there is no file yet. `ruta` gets
 // its path. The checks are those of rutaArchivoIni, made on the open file where they can be,
 // so that a read costs few more system calls than the open, lock, read and close that it
 // needs. Throws as rutaArchivoIni and ArchivoBloqueado::abrirParaLeer.

@@ -59,6 +59,14 @@ std::optional<std::string> contenido(const std::string& ruta) {
 }
 
 
+// The names in the folder `ruta` but the writers' lock file, which the first write makes and
+// none removes.
+std::vector<std::string> sinCerrojo(const std::filesystem::path& ruta) {
+    std::vector<std::string> nombres = CarpetaTemporal::nombresDe(ruta);
+    std::erase(nombres, ".velora.INI.cerrojo");
+    return nombres;
+}
+
 std::vector<std::string> programas(const std::string& ruta) {
     std::vector<std::string> nombres;
     leerListaProgramas(ruta, [&](const std::string& n) { nombres.push_back(n); });
@@ -141,13 +149,13 @@ TEST_F(FallosArchivo, DiscoLlenoLaEscrituraAvisaElArchivoQuedaEnteroYLaSiguiente
         const std::optional<std::string> antes = contenido(ini);
         const std::size_t lleno = llenar(relleno, c.libre);
         ASSERT_GT(lleno, 0u);
-        const std::vector<std::string> nombres = carpeta.nombres();
+        const std::vector<std::string> nombres = sinCerrojo(carpeta.ruta());
 
         for (int intento = 0; intento < 2; ++intento) {
             EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Web", "Precio Hora", "20"); }), noPuede);
             EXPECT_EQ(mensajeDe([] { escribirCadenaIni("Nuevo", "Activo", "N"); }), noPuede);
             EXPECT_EQ(contenido(ini), antes);
-            EXPECT_EQ(carpeta.nombres(), nombres) << "a temporary or an empty file was left behind";
+            EXPECT_EQ(sinCerrojo(carpeta.ruta()), nombres) << "a temporary or an empty file was left behind";
         }
         EXPECT_EQ(leerCadenaIni("Web", "Minutos", "0"), c.bytes > 0 ? "12.5" : "0");
 
@@ -156,7 +164,7 @@ TEST_F(FallosArchivo, DiscoLlenoLaEscrituraAvisaElArchivoQuedaEnteroYLaSiguiente
         escribirCadenaIni("Nuevo", "Activo", "N");
         EXPECT_EQ(contenido(ini), escribirValorIni(escribirValorIni(*antes, "Web", "Precio Hora", "20"),
                                                    "Nuevo", "Activo", "N"));
-        EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+        EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
         std::cout << "[ figures  ] full disk, " << c.que << ": " << (c.bytes > 0 ? antes->size() : 0)
                   << "-byte file, 4 refused writes, file unchanged; 2 writes after freeing " << lleno
                   << " bytes: done\n";
@@ -389,7 +397,7 @@ TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
             EXPECT_EQ(r.estado == 0, nuevoEnSuSitio);
             EXPECT_EQ(contenido(iniTrazado_), nuevoEnSuSitio ? std::optional(nuevo) : antes);
             const std::optional<std::string> despues = contenido(iniTrazado_);
-            EXPECT_EQ(CarpetaTemporal::nombresDe(carpetaIni_),
+            EXPECT_EQ(sinCerrojo(carpetaIni_),
                       despues ? std::vector<std::string>{"velora.INI"} : std::vector<std::string>{});
             escribirCadenaIni("Web", "Despues", "1");
             EXPECT_EQ(contenido(iniTrazado_), escribirValorIni(despues.value_or(""), "Web", "Despues", "1"));
@@ -403,7 +411,7 @@ TEST_F(FallosStrace, UnaEscrituraQueFallaEnCadaLlamadaAlSistema) {
 
 // Each system call of one write is the moment the writer is killed: the file is the old one
 // before the rename and the new one after it, and the next write is not blocked by the dead
-// writer's lock. A killed write leaves its temporary copy behind.
+// writer's lock. A killed write leaves its temporary copy behind, which the next write removes.
 TEST_F(FallosStrace, UnaEscrituraMatadaEnCadaLlamadaAlSistema) {
     prepararCarpeta();
     const std::string viejo = textoDe(500);
@@ -435,17 +443,13 @@ TEST_F(FallosStrace, UnaEscrituraMatadaEnCadaLlamadaAlSistema) {
                 << "the writer was not killed at the call it was meant for";
             ++puntos;
             const std::optional<std::string> despues = contenido(iniTrazado_);
-            if (renombrado(llamadas)) {
-                EXPECT_EQ(despues, nuevo);
-            } else if (habiaArchivo || despues != "") {
-                // With no file before, the empty file made to hold the lock may stay: it reads
-                // as no file.
-                EXPECT_EQ(despues, antes);
-            }
-            for (const auto& n : CarpetaTemporal::nombresDe(carpetaIni_))
+            EXPECT_EQ(despues, renombrado(llamadas) ? std::optional(nuevo) : antes);
+            for (const auto& n : sinCerrojo(carpetaIni_))
                 if (n != "velora.INI") ++copiasSobrantes;
+            // The next write is not held up, and clears the copy away.
             escribirCadenaIni("Web", "Despues", "1");
             EXPECT_EQ(contenido(iniTrazado_), escribirValorIni(despues.value_or(""), "Web", "Despues", "1"));
+            EXPECT_EQ(sinCerrojo(carpetaIni_), std::vector<std::string>{"velora.INI"});
         }
     }
     std::cout << "[ figures  ] writer killed at each of " << puntos << " file system calls of a write (with a file and "
@@ -604,7 +608,8 @@ TEST_F(FallosArchivo, CadaFalloDiceSuCausaEnEspanolYDejaElArchivoComoEstaba) {
              if (::pipe(listo) != 0) return std::string("pipe failed");
              bloqueador = ::fork();
              if (bloqueador == 0) {
-                 const int fd = ::open(ini.c_str(), O_RDONLY);
+                 // Another copy in the middle of a write: the writers' lock, on the lock file.
+                 const int fd = ::open((carpeta / ".velora.INI.cerrojo").c_str(), O_RDONLY | O_CREAT, 0600);
                  if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
                  static_cast<void>(::write(listo[1], "x", 1));
                  for (;;) ::pause();
@@ -687,7 +692,7 @@ TEST_F(FallosArchivo, CadaFalloDiceSuCausaEnEspanolYDejaElArchivoComoEstaba) {
         }
         const auto antes = fs::symlink_status(c.archivo).type();
         const std::optional<std::string> contenidoAntes = fs::is_regular_file(c.archivo) ? contenido(c.archivo) : std::nullopt;
-        const std::vector<std::string> nombres = CarpetaTemporal::nombresDe(fs::path(c.archivo).parent_path());
+        const std::vector<std::string> nombres = sinCerrojo(fs::path(c.archivo).parent_path());
 
         const std::optional<std::string> resultado = c.sinPrivilegios ? sinPrivilegios([&] { return probar(c); }) : probar(c);
         if (!resultado) {
@@ -698,7 +703,8 @@ TEST_F(FallosArchivo, CadaFalloDiceSuCausaEnEspanolYDejaElArchivoComoEstaba) {
         }
         EXPECT_EQ(fs::symlink_status(c.archivo).type(), antes);
         if (contenidoAntes) EXPECT_EQ(contenido(c.archivo), contenidoAntes);
-        EXPECT_EQ(CarpetaTemporal::nombresDe(fs::path(c.archivo).parent_path()), nombres) << "a file was left behind";
+        // The writers' lock file may be new: a refused write may have made it.
+        EXPECT_EQ(sinCerrojo(fs::path(c.archivo).parent_path()), nombres) << "a file was left behind";
 
         // A read of a file that it refuses fails too, and says why: not an empty list.
         if (c.archivo == fifo) {
@@ -828,7 +834,7 @@ TEST_F(FallosArchivo, CuatroProcesosConQuinientasClavesNuevasCadaUnoNoPierdenNin
     EXPECT_EQ(std::count(texto.begin(), texto.end(), '\n'),
               std::count(base.begin(), base.end(), '\n') + 1 + kProcesos * kClaves);
     EXPECT_EQ(programas(ini), (std::vector<std::string>{"Web", "Otro", "Comun"}));
-    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
     std::cout << "[ figures  ] " << kProcesos << " processes x " << kClaves << " new keys at once: "
               << kProcesos * kClaves << " writes in " << segundos << " s, lost " << perdidas
               << ", the writer changed " << cambios << " times along the file\n";
@@ -895,12 +901,12 @@ TEST_F(FallosArchivo, UnEscritorMatadoCienVecesAlAzarNoPierdeLoConfirmado) {
         }
     }
     int copiasSobrantes = 0;
-    for (const auto& n : carpeta.nombres())
+    for (const auto& n : sinCerrojo(carpeta.ruta()))
         if (n != "velora.INI") ++copiasSobrantes;
     // A killed writer leaves at most its one copy, and the next write clears it away.
     EXPECT_LE(copiasSobrantes, 1);
     escribirCadenaIni("Bucle", "fin", "1");
-    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{"velora.INI"}));
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
     EXPECT_EQ(leerArchivo(ini), escribirValorIni(esperado(hechas), "Bucle", "fin", "1"));
     EXPECT_EQ(programas(ini), (std::vector<std::string>{"Web", "Otro", "Bucle"}));
     std::cout << "[ figures  ] writer killed " << kRondas << " times at random: " << confirmadasTotal

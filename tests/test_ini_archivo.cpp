@@ -241,7 +241,9 @@ TEST_F(ArchivoIniTest, LaPrimeraEscrituraCreaElArchivoYLasSiguientesLoCompletan)
     EXPECT_EQ(modo(delUsuario), 0600u);
     EXPECT_EQ(modo(carpeta / "datos/velora"), 0700u);
     EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"datos"});
-    EXPECT_EQ(CarpetaTemporal::nombresDe(carpeta / "datos/velora"), std::vector<std::string>{"velora.INI"});  // no temporary file left
+    // The writers' lock file beside it, for the user alone; no temporary file left.
+    EXPECT_EQ(CarpetaTemporal::nombresDe(carpeta / "datos/velora"), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
+    EXPECT_EQ(modo(carpeta / "datos/velora/.velora.INI.cerrojo"), 0600u);
     fs::rename(delUsuario, ini);  // the rest beside the program
 
     escribirCadenaIni("Web", "Activo", "");
@@ -300,8 +302,10 @@ TEST_F(ArchivoIniTest, ConservaLosPermisosYEscribeATravesDeUnEnlace) {
         EXPECT_EQ(leerArchivo(archivo), "[Web]\nA=3\n");
     }
     EXPECT_EQ(modo(real), 0604u);
-    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{"datos", "velora.INI"}));
-    EXPECT_EQ(CarpetaTemporal::nombresDe(carpeta / "datos"), (std::vector<std::string>{"nuevo.INI", "real.INI"}));
+    EXPECT_EQ(modo(carpeta / "datos/.real.INI.cerrojo"), 0600u) << "readers of the file may not open its lock file";
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "datos", "velora.INI"}));
+    EXPECT_EQ(CarpetaTemporal::nombresDe(carpeta / "datos"),
+              (std::vector<std::string>{".nuevo.INI.cerrojo", ".real.INI.cerrojo", "nuevo.INI", "real.INI"}));
 }
 
 TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
@@ -341,7 +345,7 @@ TEST_F(ArchivoIniTest, UnaEscrituraFallidaAvisaYDejaElArchivoComoEstaba) {
         ::signal(SIGXFSZ, senal);
         EXPECT_EQ(mensaje, mensajeErrorES(EFBIG, OperacionES::escritura) + ": no se puede escribir el archivo «" + ini + "»");
         EXPECT_EQ(leerArchivo(ini), habiaArchivo ? antes : "");
-        EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+        EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
     }
     EXPECT_EQ(descriptoresAbiertos(), descriptores);
 }
@@ -412,7 +416,7 @@ TEST_F(ArchivoIniTest, VariosProcesosALaVezNoPierdenEscrituras) {
                 ++perdidas;
     EXPECT_EQ(perdidas, 0);
     EXPECT_EQ(texto.find("[Web]"), texto.rfind("[Web]"));
-    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
 }
 
 // A writer killed at random moments never leaves a torn file: what is there is the file before
@@ -472,7 +476,7 @@ TEST_F(ArchivoIniTest, UnArchivoHechoEnWindows) {
     EXPECT_EQ(mensajeDe<EIniFileException>([] { escribirCadenaIni("Ωmega", "Activo", "N"); }),
               "Windows-1252, la codificación del archivo, no tiene el carácter «Ω» de «Ωmega»: no se escribe en el archivo «" + ini + "»");
     EXPECT_EQ(leerArchivo(ini), esperado);
-    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
 
     // A file that is UTF-8 takes the same name in UTF-8.
     escribirArchivo(ini, "[Web]\r\nActivo=S\r\n");

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "ini_utiles.h"
 
 using namespace ini_utiles;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -103,44 +106,90 @@ TEST_F(Vecinos, TabuladorVerticalYSaltoDePaginaSonBlancos) {
     EXPECT_EQ(leerSeccionIni(escrito, "Web")->size(), 2u);
 }
 
-// Another process takes the file's lock and keeps it (a stuck copy, a backup tool): after the
-// wait every access gives up with a clear error and the file stays as it was.
-TEST_F(Vecinos, UnBloqueoQueNoSeSueltaNoCongelaNada) {
+// Another process takes a lock and keeps it. On the settings file itself (any user who may read
+// the file can, a backup tool too) it holds up no one: readers take no lock and writers lock
+// the lock file beside it. On the lock file (a writer that is stuck) the reads go on, and after
+// the wait every write gives up with a clear error, the file as it was; once the holder is gone
+// the writes go through again.
+TEST_F(Vecinos, UnBloqueoQueNoSeSueltaSoloDetieneSiEsDeUnEscritor) {
     const std::string original = "[Web]\nActivo=S\nMinutos=5\n";
-    escribirArchivo(ini, original);
-    int listo[2];
-    ASSERT_EQ(::pipe(listo), 0);
-    const pid_t otro = ::fork();
-    if (otro == 0) {
-        const int fd = ::open(ini.c_str(), O_RDONLY);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-        static_cast<void>(::write(listo[1], "x", 1));
-        for (;;) ::pause();
-    }
-    ::close(listo[1]);
-    char c;
-    ASSERT_EQ(::read(listo[0], &c, 1), 1);
-    ::close(listo[0]);
-
-    const auto error = [](auto&& f) -> std::string {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-        return "<none>";
+    const std::string cerrojo = carpeta / ".velora.INI.cerrojo";
+    const struct {
+        const char* quien;
+        std::string bloqueado;
+        bool detieneEscrituras;
+    } casos[] = {
+        {"a reader holding the settings file", ini, false},
+        {"a writer holding the lock file", cerrojo, true},
     };
-    const std::string bloqueado = "Otro programa tiene bloqueado el archivo «" + ini + "» y no lo ha soltado en 5 segundos";
-    EXPECT_EQ(error([] { leerCadenaIni("Web", "Activo", ""); }), bloqueado);
-    EXPECT_EQ(error([&] { lista(ini); }), bloqueado);
-    EXPECT_EQ(error([] { escribirCadenaIni("Web", "Activo", "N"); }), bloqueado);
-    EXPECT_EQ(leerArchivo(ini), original);
-    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quien);
+        escribirArchivo(ini, original);
+        escribirArchivo(cerrojo, "");
+        int listo[2];
+        ASSERT_EQ(::pipe(listo), 0);
+        const pid_t otro = ::fork();
+        if (otro == 0) {
+            const int fd = ::open(c.bloqueado.c_str(), O_RDONLY);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            if (::write(listo[1], "x", 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(listo[1]);
+        char x;
+        ASSERT_EQ(::read(listo[0], &x, 1), 1);
+        ::close(listo[0]);
 
-    ::kill(otro, SIGKILL);
-    esperar(otro);
-    escribirCadenaIni("Web", "Activo", "N");  // once the holder is gone the file is free again
-    EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "N");
+        const auto error = [](auto&& f) -> std::string {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+            return "<none>";
+        };
+        EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "S");
+        EXPECT_EQ(lista(ini), std::vector<std::string>{"Web"});
+        EXPECT_EQ(error([] { escribirCadenaIni("Web", "Activo", "N"); }),
+                  c.detieneEscrituras
+                      ? "Otro programa tiene bloqueado el archivo «" + ini + "» y no lo ha soltado en 5 segundos"
+                      : "<none>");
+        EXPECT_EQ(leerArchivo(ini), c.detieneEscrituras ? original : "[Web]\nActivo=N\nMinutos=5\n");
+        EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
+
+        ::kill(otro, SIGKILL);
+        esperar(otro);
+        escribirCadenaIni("Web", "Minutos", "6");  // once the holder is gone the file is free again
+        EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), "6");
+    }
+}
+
+// Copies that writers killed before their rename left beside the file, of this version's names
+// or of the fixed one of earlier versions, are cleared by the next write; a thing of that
+// fixed name that cannot be cleared (a folder) blocks nothing, since each write's copy has a
+// name that no one could make ready.
+TEST_F(Vecinos, LasCopiasAbandonadasNoBloqueanYSeQuitan) {
+    // Names that are not copies of this file, which stay.
+    const std::vector<std::string> otros{".otro.INI.Ab12Cd", ".velora.INI.Ab-12Cd", ".velora.INI.Ab12C", "velora.INI.Ab12Cd"};
+    for (const bool carpetaConElNombreFijo : {false, true}) {
+        SCOPED_TRACE(carpetaConElNombreFijo ? "a folder of the fixed name" : "copies left over");
+        for (const auto& n : carpeta.nombres()) fs::remove_all(carpeta.ruta() / n);
+        escribirArchivo(ini, "[Web]\nActivo=S\n");
+        for (const auto& n : otros) escribirArchivo(carpeta / n, "");
+        if (carpetaConElNombreFijo) {
+            fs::create_directory(carpeta / ".velora.INI.nuevo");
+        } else {
+            for (const char* copia : {".velora.INI.Ab12Cd", ".velora.INI.0z9Y8x", ".velora.INI.nuevo"})
+                escribirArchivo(carpeta / copia, "[Web]\n");
+        }
+        for (int i = 0; i < 3; ++i) escribirCadenaIni("Web", "Minutos", std::to_string(i));
+        EXPECT_EQ(leerArchivo(ini), "[Web]\nActivo=S\nMinutos=2\n");
+        std::vector<std::string> quedan = otros;
+        quedan.insert(quedan.end(), {".velora.INI.cerrojo", "velora.INI"});
+        if (carpetaConElNombreFijo) quedan.push_back(".velora.INI.nuevo");
+        std::sort(quedan.begin(), quedan.end());
+        EXPECT_EQ(carpeta.nombres(), quedan);
+    }
 }
 
 // A file marked read-only is not replaced behind the user's back, whoever the user is: beside
@@ -164,6 +213,128 @@ TEST_F(Vecinos, SoloLecturaTambienParaRoot) {
     ASSERT_EQ(::stat(ini.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
     EXPECT_EQ(leerValorArchivoIni(ini, "Web", "Activo"), "S");
+}
+
+// The writers' lock file lets in only those who may write the settings file: one that this
+// user (or root) owns is given the mode that the file's write bits call for; one that someone
+// who may not write the file could open, and so hold, is refused by name, nothing written. The
+// writer is the user nobody (65534), or root; 12345 is another user; 65534 is also a group.
+TEST(CerrojoDeEscritores, SoloLoAbrenQuienesPuedenEscribirElArchivo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the cases of other owners need root";
+    constexpr uid_t nadie = 65534, otro = 12345;
+    enum class Cerrojo { ninguno, archivo, enlace, fifo };
+    const struct {
+        const char* que;
+        uid_t dueno, grupo;  // the settings file's
+        mode_t modo;
+        Cerrojo cerrojo;
+        uid_t duenoCerrojo, grupoCerrojo;
+        mode_t modoCerrojo;
+        mode_t modoCarpeta;
+        bool comoRoot;
+        const char* resultado;  // "ok", or how the refusal starts after the lock file's name
+        const char* despues;    // the lock file's owner, group and mode afterwards
+    } casos[] = {
+        {"none yet, a private file", nadie, nadie, 0644, Cerrojo::ninguno, 0, 0, 0, 0755, false, "ok", "65534:65534 0600"},
+        {"none yet, a group's file", nadie, nadie, 0664, Cerrojo::ninguno, 0, 0, 0, 0755, false, "ok", "65534:65534 0660"},
+        {"none yet, root writes the user's file", nadie, nadie, 0640, Cerrojo::ninguno, 0, 0, 0, 0755, true, "ok",
+         "65534:65534 0600"},
+        {"the user's own, open to all", nadie, nadie, 0644, Cerrojo::archivo, nadie, nadie, 0666, 0755, false, "ok",
+         "65534:65534 0600"},
+        {"root's, readable by all", nadie, nadie, 0644, Cerrojo::archivo, 0, 0, 0644, 0755, false, " (modo 0644) deja abrirlo",
+         "0:0 0644"},
+        {"another user's", nadie, nadie, 0644, Cerrojo::archivo, otro, otro, 0600, 0755, false,
+         " es de otro usuario (uid 12345)", "12345:12345 0600"},
+        {"a group member's, of the file's group", nadie, nadie, 0664, Cerrojo::archivo, otro, nadie, 0660, 0755, false, "ok",
+         "12345:65534 0660"},
+        {"a group member's, the file not the group's to write", nadie, nadie, 0644, Cerrojo::archivo, otro, nadie, 0660, 0755,
+         false, " es de otro usuario (uid 12345)", "12345:65534 0660"},
+        {"a group member's, in a folder that everyone may write", nadie, nadie, 0664, Cerrojo::archivo, otro, nadie, 0660,
+         01777, false, " es de otro usuario (uid 12345)", "12345:65534 0660"},
+        {"a link", nadie, nadie, 0644, Cerrojo::enlace, nadie, nadie, 0, 0755, false, " es un enlace simbólico", "link"},
+        {"a FIFO", nadie, nadie, 0644, Cerrojo::fifo, nadie, nadie, 0600, 0755, false, " no es un archivo corriente", "fifo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        CarpetaTemporal temporal;
+        ASSERT_EQ(::chmod(temporal.ruta().c_str(), 0755), 0);
+        const std::string carpeta = temporal / "d", ini = carpeta + "/velora.INI", cerrojo = carpeta + "/.velora.INI.cerrojo";
+        ASSERT_EQ(::mkdir(carpeta.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(carpeta.c_str(), nadie, nadie), 0);
+        ASSERT_EQ(::chmod(carpeta.c_str(), c.modoCarpeta), 0);
+        escribirArchivo(ini, "[Web]\nA=1\n");
+        ASSERT_EQ(::chown(ini.c_str(), c.dueno, c.grupo), 0);
+        ASSERT_EQ(::chmod(ini.c_str(), c.modo), 0);
+        if (c.cerrojo == Cerrojo::archivo) escribirArchivo(cerrojo, "");
+        if (c.cerrojo == Cerrojo::enlace) {
+            ASSERT_EQ(::symlink("velora.INI", cerrojo.c_str()), 0);
+        }
+        if (c.cerrojo == Cerrojo::fifo) {
+            ASSERT_EQ(::mkfifo(cerrojo.c_str(), 0600), 0);
+        }
+        if (c.cerrojo != Cerrojo::ninguno) {
+            ASSERT_EQ(::lchown(cerrojo.c_str(), c.duenoCerrojo, c.grupoCerrojo), 0);
+            if (c.cerrojo != Cerrojo::enlace) {
+                ASSERT_EQ(::chmod(cerrojo.c_str(), c.modoCerrojo), 0);
+            }
+        }
+        const auto escribir = [&]() -> std::string {
+            try {
+                escribirValorArchivoIni(ini, "Web", "A", "2");
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+            return "ok";
+        };
+        const std::optional<std::string> resultado = c.comoRoot ? escribir() : sinPrivilegios(escribir);
+        if (!resultado) GTEST_SKIP() << "cannot give up root privileges here";
+        if (std::string(c.resultado) == "ok") {
+            EXPECT_EQ(*resultado, "ok");
+            EXPECT_EQ(leerArchivo(ini), "[Web]\nA=2\n");
+        } else {
+            EXPECT_TRUE(resultado->starts_with("El archivo de bloqueo «" + cerrojo + "»" + c.resultado)) << *resultado;
+            EXPECT_NE(resultado->find("no se ha cambiado nada"), std::string::npos) << *resultado;
+            EXPECT_EQ(leerArchivo(ini), "[Web]\nA=1\n");
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(cerrojo.c_str(), &st), 0);
+        char despues[64];
+        std::snprintf(despues, sizeof despues, "%u:%u %04o", st.st_uid, st.st_gid, st.st_mode & 07777);
+        EXPECT_EQ(S_ISLNK(st.st_mode) ? "link" : S_ISFIFO(st.st_mode) ? "fifo" : std::string(despues), c.despues);
+    }
+}
+
+// A user who may read the settings file but not write it can open no lock file, and so can
+// hold up no writer; its own accesses that change nothing go on without the lock, and those
+// that would change something are refused, nothing written.
+TEST(CerrojoDeEscritores, UnLectorNoLoAbrePeroPuedeDecidirNoEscribir) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the case of another user needs root";
+    CarpetaTemporal carpeta;
+    ASSERT_EQ(::chmod(carpeta.ruta().c_str(), 0755), 0);
+    const std::string ini = carpeta / "velora.INI", cerrojo = carpeta / ".velora.INI.cerrojo";
+    escribirArchivo(ini, "[Web]\nA=1\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0644), 0);
+    escribirValorArchivoIni(ini, "Web", "B", "1");  // root's write makes the lock file
+    const auto resultado = sinPrivilegios([&] {
+        std::string visto;
+        modificarSeccionArchivoIni(ini, "Web", [&](std::optional<std::vector<ClaveIni>> claves) {
+            visto = claves ? std::to_string(claves->size()) + " keys" : "none";
+            return std::vector<CambioIni>{};
+        });
+        std::string escritura = "ok";
+        try {
+            escribirValorArchivoIni(ini, "Web", "A", "2");
+        } catch (const std::exception& e) {
+            escritura = e.what();
+        }
+        const int fd = ::open(cerrojo.c_str(), O_RDONLY);
+        const std::string apertura = fd < 0 ? std::strerror(errno) : "opened";
+        if (fd >= 0) ::close(fd);
+        return visto + "|" + escritura + "|" + apertura;
+    });
+    if (!resultado) GTEST_SKIP() << "cannot give up root privileges here";
+    EXPECT_EQ(*resultado, "2 keys|Permiso denegado: el archivo «" + ini + "» no admite escritura|" + std::strerror(EACCES));
+    EXPECT_EQ(leerArchivo(ini), "[Web]\nA=1\nB=1\n");
 }
 
 TEST(MensajesDeError, CausasEnEspanolOLasPalabrasDelSistema) {

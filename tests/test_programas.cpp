@@ -455,7 +455,7 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
         EXPECT_EQ(std::filesystem::exists(ini()), c.archivo.has_value());
         if (c.archivo) EXPECT_EQ(texto(), c.despues.empty() ? *c.archivo : c.despues);
     }
-    EXPECT_EQ(carpeta.nombres(), std::vector<std::string>{"velora.INI"});
+    EXPECT_EQ(carpeta.nombres(), (std::vector<std::string>{".velora.INI.cerrojo", "velora.INI"}));
 }
 
 // The report refuses a stored price or total that is not a number, as the stop does: read as 0,

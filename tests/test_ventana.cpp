@@ -855,22 +855,20 @@ TEST_F(VentanaTest, LaVentanaSigueAlArchivo) {
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
 
-// While another program holds the file's lock a click waits for it, and the window goes on: the
-// clock ticks, the cursor is busy, a line says why, and a second click is not taken. A read at
-// creation that ran into the lock is made again once the lock is gone.
+// While another copy holds the writers' lock a click waits for it, and the window goes on: the
+// clock ticks, the cursor is busy, a line says why, and a second click is not taken. Reads take
+// no lock: the list is read at creation all the same.
 TEST_F(VentanaTest, MientrasOtroProgramaRetieneElArchivoLaVentanaSigueViva) {
     escribirIni("[Web]\nActivo=S\nInicio temporizador=1000\nHora inicio=9:05:00\n");
     entorno.milisegundosArranque = 61000;
-    const QByteArray ruta = QFile::encodeName(rutaIni());
-    int cerrojo = ::open(ruta.constData(), O_RDONLY);
+    const QByteArray ruta = QFile::encodeName(carpeta() + QStringLiteral("/.velora.INI.cerrojo"));
+    int cerrojo = ::open(ruta.constData(), O_RDONLY | O_CREAT, 0600);
     ASSERT_GE(cerrojo, 0);
     ASSERT_EQ(::flock(cerrojo, LOCK_EX), 0);
 
     TformMenuPrincipal& v = crearVentana();
-    ASSERT_EQ(mostrados(v.dialogos()), std::vector<std::string>{"error: Otro programa tiene bloqueado el archivo «" +
-                                                                rutaIni().toStdString() +
-                                                                "» y no lo ha soltado en 5 segundos."});
-    EXPECT_EQ(txtProgramas(v)->count(), 0);
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+    EXPECT_EQ(entradas(txtProgramas(v)), QStringList{QStringLiteral("Web")});
     v.show();
     QLabel* espera = etiqueta(v, "LEspera");
     EXPECT_FALSE(espera->isVisible());

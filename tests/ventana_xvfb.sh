@@ -133,11 +133,11 @@ grep -qF 'list item|Alfa||' "$carpeta/arbol.txt" || falla "Alfa is said to run"
 "$carpeta/velora" iniciar Alfa
 esperar 20 en_arbol 'list item|Alfa|en marcha desde las' || falla "the command line's start did not show: $(arbol)"
 
-# Another program holds the file's lock for 4.8 seconds (the window waits 5) while Alt+P stops
-# Alfa: two looks at the tree 1.2 seconds apart find the waiting line and the clock's name
-# changed, and the stop lands once the lock goes.
+# Another copy holds the writers' lock (on the lock file beside the settings file) for 4.8
+# seconds (the window waits 5) while Alt+P stops Alfa: two looks at the tree 1.2 seconds apart
+# find the waiting line and the clock's name changed, and the stop lands once the lock goes.
 xdotool type --delay 30 'Alfa'
-flock -x "$ini" sleep 4.8 & cerrojo=$!
+flock -x "$carpeta/.velora.INI.cerrojo" sleep 4.8 & cerrojo=$!
 sleep 0.3
 xdotool key alt+p
 sleep 0.3
