@@ -279,6 +279,15 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
             throw EIniFileException(mensajeFalloArchivo(EISDIR, PasoES::escribir, *destino));
         }
         archivo = ArchivoBloqueado::compartir(fd, *destino, estado);
+        // Another user's file in a folder that others may write is not to be used: the place
+        // decided before the lock may have been given another file since.
+        struct stat carpeta {};
+        if (estado.st_uid != yo && ::stat(carpetaParaAbrir(*destino).c_str(), &carpeta) == 0 &&
+            otrosEscribenEnCarpeta(carpeta, estado, yo))
+            throw EArchivoRechazado("El archivo de configuración " + rutaCitada(*destino) + " es de otro usuario (uid " +
+                                    std::to_string(estado.st_uid) +
+                                    ") y está en una carpeta en la que pueden escribir otros usuarios; no se usa y no se ha "
+                                    "cambiado nada");
     } else if (errno != ENOENT && errno != ENOTDIR) {
         throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, *destino));
     }

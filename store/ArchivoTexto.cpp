@@ -222,6 +222,14 @@ void ArchivoBloqueado::cerrar() {
     if (fd_ >= 0 && ::close(std::exchange(fd_, -1)) != 0) throw EInOutError(mensajeFalloArchivo(errno, PasoES::leer, ruta_));
 }
 
+bool otrosEscribenEnCarpeta(const struct stat& carpeta, const struct stat& archivo, uid_t yo) {
+    if (carpeta.st_mode & S_IWOTH) return true;
+    const bool delGrupo = S_ISREG(archivo.st_mode) && carpeta.st_gid == archivo.st_gid && (archivo.st_mode & S_IWGRP);
+    if ((carpeta.st_mode & S_IWGRP) && !delGrupo) return true;
+    const uid_t dueno = carpeta.st_uid;
+    return (carpeta.st_mode & S_IWUSR) && !delGrupo && dueno != yo && dueno != 0 && dueno != archivo.st_uid;
+}
+
 namespace {
 // -1 until the id is first asked for; a forked child starts again from -1.
 std::atomic<long long> usuarioEnMemoria{-1};

@@ -105,6 +105,14 @@ private:
     struct stat estado_ {};
 };
 
+// Whether a user other than `yo`, root and those who may write `archivo` anyway may write the
+// folder `carpeta` that holds it, and so may have put it there or may put another file in its
+// place: the folder is writable by everyone (sticky bit or not), by its group when that is not a
+// group that may write the file (the file's own group, with its write bit: a folder that a group
+// shares on purpose), or by its owner when that is none of `yo`, root and the file's owner.
+// `archivo` is a file's status as fstat gives it; a symbolic link's never shares a group's.
+bool otrosEscribenEnCarpeta(const struct stat& carpeta, const struct stat& archivo, uid_t yo);
+
 // The process's effective user id, which the access rules compare with owners. Asked of the
 // system once, and again in a child process after a fork (which may give up its privileges
 // before it reaches the store): the program never changes its ids otherwise.

@@ -64,21 +64,26 @@ bool sePuedeReemplazar(const std::string& ruta, const struct stat& st, uid_t yo)
            ::stat(enCarpeta.c_str(), &carpeta) == 0 && permiteEscribir(enCarpeta, carpeta, yo);
 }
 
-// Whether the file beside the program counts, `enlace` being its status as lstat gives it.
+// Whether the file beside the program counts, `enlace` being its status as lstat gives it (or
+// fstat, for a file opened without following a link).
 bool juntoAlProgramaCuenta(const std::string& junto, const struct stat& enlace) {
     struct stat carpeta {};
     const uid_t yo = usuarioEfectivo();
     const std::string carpetaJunto = carpetaDe(junto);
     if (::stat(carpetaJunto.c_str(), &carpeta) != 0) return false;
-    // A folder such as /tmp: anyone may have put the file there.
-    const bool carpetaDeTodos = (carpeta.st_mode & S_ISVTX) && (carpeta.st_mode & S_IWOTH);
-    if (carpetaDeTodos && enlace.st_uid != yo) return false;
+    // Another user's file in a folder that others may write: anyone of them may have put it
+    // there, or in place of the user's own, to read and edit the records kept in it. A link of
+    // another user's elsewhere counts, for the access to refuse by name.
+    if (enlace.st_uid != yo &&
+        ((carpeta.st_mode & S_IWOTH) || (!S_ISLNK(enlace.st_mode) && otrosEscribenEnCarpeta(carpeta, enlace, yo))))
+        return false;
     if (!S_ISLNK(enlace.st_mode))
         return (enlace.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && permiteEscribir(junto, enlace, yo) &&
                permiteEscribir(carpetaJunto, carpeta, yo);
-    // The file is replaced whole, in the folder where its links end; a link to a file still to
-    // be made counts when that folder takes the user's writes. A link that the access will
-    // refuse, or that never ends, counts too, so that the user reads why.
+    // The file is replaced whole, in the folder where its links end, and that folder is held to
+    // the same rule; a link to a file still to be made counts when that folder takes the user's
+    // writes. A link that the access will refuse, or that never ends, counts too, so that the
+    // user reads why.
     std::optional<std::string> destino;
     try {
         destino = destinoDeEnlaces(junto);
@@ -87,9 +92,12 @@ bool juntoAlProgramaCuenta(const std::string& junto, const struct stat& enlace) 
     }
     if (!destino) return true;
     struct stat archivo {};
-    if (::stat(destino->c_str(), &archivo) == 0) return sePuedeReemplazar(*destino, archivo, yo);
     struct stat carpetaDestino {};
     const std::string enCarpeta = carpetaDe(*destino);
+    if (::stat(destino->c_str(), &archivo) == 0)
+        return (archivo.st_uid == yo || ::stat(enCarpeta.c_str(), &carpetaDestino) != 0 ||
+                !otrosEscribenEnCarpeta(carpetaDestino, archivo, yo)) &&
+               sePuedeReemplazar(*destino, archivo, yo);
     return errno == ENOENT && ::stat(enCarpeta.c_str(), &carpetaDestino) == 0 &&
            permiteEscribir(enCarpeta, carpetaDestino, yo);
 }

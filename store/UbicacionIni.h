@@ -31,10 +31,12 @@ struct UbicacionIni {
 // Where the settings file lies, worked out afresh at every call. The file beside the program
 // (rutaIniDeEjecutable) counts only when it is there and this user can replace it: the file
 // takes the user's writes (no file marked read-only, for root neither) and so does the folder
-// of the file that a chain of links ends at (that file may be still to be made). In a folder
-// that everyone may write and whose sticky bit is set it counts only when it is the user's own
-// (a link: the link itself). A link that the access refuses (destinoDeEnlaces) counts, so that
-// the user reads why.
+// of the file that a chain of links ends at (that file may be still to be made). A file of
+// another user's counts only where no one but its writers may write its folder
+// (otrosEscribenEnCarpeta: a folder that everyone may write, sticky bit or not, holds only the
+// user's own), and so does the file at the end of a link; a link of another user's counts
+// where everyone may write the folder only when it is the user's own. A link that the access
+// refuses (destinoDeEnlaces) counts elsewhere, so that the user reads why.
 // Nothing is ever made beside the program: in every other case the per-user file. A file
 // system mounted read-only refuses no permission: a file there still counts, and its writes
 // fail. Throws as rutaEjecutable().

@@ -172,6 +172,19 @@ TEST(RutaIni, LaLecturaLlegaAlMismoArchivoQueLaRegla) {
              delUsuario(b, q, 0700, q, 0600);
          },
          "usuario|usuario"},
+        {"another's file in a folder open to all",
+         [&](const fs::path& b, uid_t q) {
+             ASSERT_EQ(::chmod((b / "bin").c_str(), 0777), 0);
+             archivo(b / "bin/velora.INI", "junto", otro, 0666);
+             delUsuario(b, q, 0700, q, 0600);
+         },
+         "usuario|usuario"},
+        {"own file in a folder open to all",
+         [&](const fs::path& b, uid_t q) {
+             ASSERT_EQ(::chmod((b / "bin").c_str(), 0777), 0);
+             archivo(b / "bin/velora.INI", "junto", q, 0644);
+         },
+         "junto|junto"},
     };
     for (const auto& c : casos) {
         for (const uid_t quien : {uid_t{0}, uid_t{65534}}) {
