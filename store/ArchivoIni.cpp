@@ -165,11 +165,15 @@ void sincronizarCarpeta(const std::string& carpeta) {
     ::close(fd);
 }
 
-// Makes the folder `carpeta` (ending in "/") and those above it that are missing, mode 0700.
-// A failure shows at the lock that follows.
-void crearCarpetas(const std::string& carpeta) {
+// Makes the per-user file's missing folders, mode 0700, once no folder on the way forbids it
+// (rechazoArchivoDelUsuario); a folder that another process made meanwhile is judged again
+// after. A failure to make one shows at the lock that follows.
+void crearCarpetasDelUsuario(const std::string& destino) {
+    if (const auto rechazo = rechazoArchivoDelUsuario(destino)) throw EArchivoRechazado(*rechazo);
+    const std::string carpeta = carpetaDe(destino);
     for (std::size_t barra = carpeta.find('/', 1); barra != std::string::npos; barra = carpeta.find('/', barra + 1))
         if (::mkdir(carpeta.substr(0, barra).c_str(), 0700) != 0 && errno != EEXIST) return;
+    if (const auto rechazo = rechazoArchivoDelUsuario(destino)) throw EArchivoRechazado(*rechazo);
 }
 
 // Whether a file's permission bits let it be replaced: 0, or the error that says why not. A
@@ -247,7 +251,7 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
         // folders made (the per-user file's, for this user's eyes only), and the decision is
         // taken again under the lock.
         if (decidir(std::nullopt).empty()) return;
-        if (delUsuario) crearCarpetas(carpetaDe(*destino));
+        if (delUsuario) crearCarpetasDelUsuario(*destino);
     }
 
     // The writers' lock is held from the read to the rename: a second copy's access waits and

@@ -26,9 +26,10 @@ std::optional<std::string> leerValorArchivoIni(const std::string& ruta, const st
 // archivo «<ruta>»"), nothing written.
 // A file that the store will not use throws EArchivoRechazado as leerValorArchivoIni does, and
 // so do a lock file that others could hold (CerrojoIni), another user's file in a folder that
-// others may write (otrosEscribenEnCarpeta), and another user's file in a folder with the sticky
-// bit where this user cannot put a new file in its place. A missing per-user file
-// (rutaIniPorUsuario) is made mode 0600, its missing folders 0700.
+// others may write (otrosEscribenEnCarpeta), another user's file in a folder with the sticky bit
+// where this user cannot put a new file in its place, and a per-user file that
+// rechazoArchivoDelUsuario refuses. A missing per-user file (rutaIniPorUsuario) is made mode
+// 0600, its missing folders 0700.
 void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion, const std::string& clave,
                              const std::string& valor);
 

@@ -12,12 +12,30 @@
 #include "Entorno.h"
 #include "Errores.h"
 #include "RutaEjecutable.h"
+#include "TextoVisible.h"
 
 std::string rutaIniDeEjecutable(const std::string& rutaEjecutable) {
     const std::size_t punto = rutaEjecutable.rfind('.');
     const bool extension = punto != std::string::npos && rutaEjecutable.find('/', punto) == std::string::npos;
     return rutaEjecutable.substr(0, extension ? punto : rutaEjecutable.size()) + ".INI";
 }
+
+namespace {
+
+// The user's home: $HOME, or the account's when that is unset or not absolute.
+std::string casaDelUsuario() {
+    std::string casa;
+    if (const char* entorno = std::getenv("HOME"); entorno && entorno[0] == '/') {
+        casa = entorno;
+    } else {
+        const passwd* usuario = ::getpwuid(::getuid());
+        casa = usuario ? usuario->pw_dir : "/";
+    }
+    while (casa.size() > 1 && casa.back() == '/') casa.pop_back();
+    return casa;
+}
+
+}  // namespace
 
 std::string rutaIniPorUsuario() {
     std::string datos;
@@ -26,12 +44,7 @@ std::string rutaIniPorUsuario() {
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
         datos = xdg;
     } else {
-        const char* casa = std::getenv("HOME");
-        if (!casa || casa[0] != '/') {
-            const passwd* usuario = ::getpwuid(::getuid());
-            casa = usuario ? usuario->pw_dir : "/";
-        }
-        datos = std::string(casa) + "/.local/share";
+        datos = casaDelUsuario() + "/.local/share";
     }
     return datos + "/velora/velora.INI";
 }
@@ -123,17 +136,55 @@ UbicacionIni ubicacionArchivoIni() {
 namespace {
 
 // Why the per-user folder or file (`que`, at `ruta`, whose status is `st`) is refused; `arreglo`
-// is the command that mends its mode.
+// is the command that mends its mode. Root is never told to take another user's folder.
 std::optional<std::string> rechazoDe(const std::string& ruta, const char* que, const char* arreglo,
                                      const struct stat& st, uid_t yo) {
     const std::string nombre = std::string(que) + " " + rutaCitada(ruta);
+    const std::string deOtro = nombre + " es de otro usuario (uid " + std::to_string(st.st_uid) + ")";
+    if (st.st_uid != yo && yo == 0 && S_ISDIR(st.st_mode))
+        return deOtro +
+               ", no de root; no se usa ni se crea nada en ella: use «sudo -H» o «su -», o dé a XDG_DATA_HOME una "
+               "carpeta de root";
     if (st.st_uid != yo)
-        return nombre + " es de otro usuario (uid " + std::to_string(st.st_uid) + "); no se usa. Se arregla con: sudo chown -R " +
-               nombreDeUsuario() + ": " + entreComillas(ruta) + " && " + arreglo + entreComillas(ruta);
+        return deOtro + "; no se usa. Se arregla con: sudo chown -R " + nombreDeUsuario() + ": " + entreComillas(ruta) +
+               " && " + arreglo + entreComillas(ruta);
     if (st.st_mode & (S_IWGRP | S_IWOTH))
         return nombre + " admite escrituras de otros usuarios; no se usa. Se arregla con: " + arreglo + entreComillas(ruta);
     return std::nullopt;
 }
+
+// Why nothing may be made or used on the way to the per-user folder `carpeta`: a folder above
+// it that is not this user's. Root's folders count as the user's above the home; the home and
+// what lies in it must be the user's own, so that root, run with another user's home (`su`
+// without "-", `sudo` keeping HOME), never makes folders there that would lock that user out,
+// nor keeps its records in them. The first folder that fails, from the top, says why.
+std::optional<std::string> rechazoDelCamino(const std::string& carpeta, uid_t yo) {
+    const std::string casa = casaDelUsuario();
+    for (std::size_t barra = carpeta.find('/', 1); barra != std::string::npos; barra = carpeta.find('/', barra + 1)) {
+        const std::string tramo = carpeta.substr(0, barra);
+        struct stat st {};
+        // A folder still to be made ends the walk; anything else but a folder there makes the
+        // write fail, with nothing made.
+        if (::stat(tramo.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        const bool enCasa = tramo == casa || tramo.starts_with(casa + "/");
+        if (st.st_uid == yo || (st.st_uid == 0 && !enCasa)) continue;
+        if (tramo == casa)
+            return "La carpeta personal " + textoVisible(casa) + " no es de " + nombreDeUsuario() +
+                   ": use «sudo -H» o «su -»";
+        if (enCasa && yo != 0)
+            return "La carpeta " + rutaCitada(tramo) + " es de otro usuario (uid " + std::to_string(st.st_uid) +
+                   "); no se usa. Se arregla con: sudo chown -R " + nombreDeUsuario() + ": " + entreComillas(tramo);
+        return "La carpeta " + rutaCitada(tramo) + ", camino del archivo de configuración, es de otro usuario (uid " +
+               std::to_string(st.st_uid) + "), no de " + nombreDeUsuario() +
+               "; no se usa ni se crea nada en ella: use «sudo -H» o «su -», o dé a XDG_DATA_HOME una carpeta suya";
+    }
+    return std::nullopt;
+}
+
+// Whether the folders above the per-user folder (whose status is `st`, when `hay`) are to be
+// looked at: not when it is already the user's own, since no one else made it; always for
+// root, who may have made its own in another user's home.
+bool necesitaElCamino(bool hay, const struct stat& st, uid_t yo) { return !hay || st.st_uid != yo || yo == 0; }
 
 constexpr char kCarpetaDelUsuario[] = "La carpeta del archivo de configuración";
 constexpr char kArchivoDelUsuario[] = "El archivo de configuración";
@@ -141,12 +192,15 @@ constexpr char kArchivoDelUsuario[] = "El archivo de configuración";
 }  // namespace
 
 std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta) {
-    // The folder, then the file: each must be this user's, and no one else's to write, as ssh
-    // asks of ~/.ssh.
+    // The folders on the way, the folder, then the file: each must be this user's, and no one
+    // else's to write, as ssh asks of ~/.ssh.
     const uid_t yo = usuarioEfectivo();
     struct stat st {};
     const std::string carpeta = carpetaDe(ruta);
-    if (::stat(carpeta.c_str(), &st) != 0) return std::nullopt;
+    const bool hayCarpeta = ::stat(carpeta.c_str(), &st) == 0;
+    if (necesitaElCamino(hayCarpeta, st, yo))
+        if (auto rechazo = rechazoDelCamino(carpeta, yo)) return rechazo;
+    if (!hayCarpeta) return std::nullopt;
     if (auto rechazo = rechazoDe(carpeta, kCarpetaDelUsuario, "chmod 700 ", st, yo)) return rechazo;
     if (::stat(ruta.c_str(), &st) != 0) return std::nullopt;
     return rechazoDe(ruta, kArchivoDelUsuario, "chmod 600 ", st, yo);
@@ -193,8 +247,11 @@ std::optional<ArchivoBloqueado> abrirArchivoIniEnUso(std::string& ruta) {
     const std::string carpeta = carpetaDe(delUsuario);
     const uid_t yo = usuarioEfectivo();
     struct stat enCarpeta {};
-    if (::stat(carpeta.c_str(), &enCarpeta) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return porElCaminoLargo();
+    const bool hayCarpeta = ::stat(carpeta.c_str(), &enCarpeta) == 0;
+    if (!hayCarpeta && errno != ENOENT && errno != ENOTDIR) return porElCaminoLargo();
+    if (necesitaElCamino(hayCarpeta, enCarpeta, yo))
+        if (auto rechazo = rechazoDelCamino(carpeta, yo)) throw EArchivoRechazado(*rechazo);
+    if (!hayCarpeta) {
         ruta = std::move(delUsuario);
         return std::nullopt;  // nothing written yet
     }

@@ -15,7 +15,7 @@ std::string rutaIniDeEjecutable(const std::string& rutaEjecutable);
 // The per-user settings file: $XDG_DATA_HOME/velora/velora.INI, or
 // ~/.local/share/velora/velora.INI when XDG_DATA_HOME is unset, empty or not absolute (a test
 // may stand in for that folder, Entorno.h). A write makes its missing folders, mode 0700, and
-// the file, mode 0600.
+// the file, mode 0600, once rechazoArchivoDelUsuario allows it.
 std::string rutaIniPorUsuario();
 
 // The settings file in use and why it is that one.
@@ -42,10 +42,12 @@ struct UbicacionIni {
 // fail. Throws as rutaEjecutable().
 UbicacionIni ubicacionArchivoIni();
 
-// Why this user may not use the per-user file `ruta`: its folder or the file (links followed)
-// belongs to another user, or another user may write it. The text says so in Spanish, names
-// the path and gives the command that mends it; std::nullopt when all is well, or when the
-// folder or the file is not there yet.
+// Why this user may not use the per-user file `ruta`: a folder on the way to it belongs to
+// another user (root's count above the home, not in it: root run with another user's home never
+// makes nor uses folders there), or its folder or the file (links followed) belongs to another
+// user, or another user may write it. The text says so in Spanish, names the path and gives
+// the command that mends it, which never tells root to take another user's folder;
+// std::nullopt when all is well, or when the folders or the file are not there yet.
 std::optional<std::string> rechazoArchivoDelUsuario(const std::string& ruta);
 
 // The path of ubicacionArchivoIni(). Throws EArchivoRechazado when it is the per-user file and

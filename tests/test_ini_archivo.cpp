@@ -185,6 +185,8 @@ TEST(RutaIni, LaLecturaLlegaAlMismoArchivoQueLaRegla) {
              archivo(b / "bin/velora.INI", "junto", q, 0644);
          },
          "junto|junto"},
+        {"a data folder of another user's, nothing in it yet",
+         [&](const fs::path& b, uid_t) { carpeta(b / "datos", otro, 0755); }, "rechazo|La carpeta «"},
     };
     for (const auto& c : casos) {
         for (const uid_t quien : {uid_t{0}, uid_t{65534}}) {

@@ -155,7 +155,7 @@ done <<TABLA
 enlace_pegajoso 0 -
 enlace_ajeno 1 El_enlace_simbólico_«$junto»_es_de_otro_usuario_(uid_60003);_no_se_sigue.
 enlace_de_root 0 -
-carpeta_ajena 1 La_carpeta_del_archivo_de_configuración_«$raiz/casa/ana/.local/share/velora»_es_de_otro_usuario_(uid_60002);_no_se_usa._Se_arregla_con:_sudo_chown_-R_60001:
+carpeta_ajena 1 La_carpeta_«$raiz/casa/ana/.local»_es_de_otro_usuario_(uid_60002);_no_se_usa._Se_arregla_con:_sudo_chown_-R_60001:_'$raiz/casa/ana/.local'
 carpeta_abierta 1 La_carpeta_del_archivo_de_configuración_«$raiz/casa/ana/.local/share/velora»_admite_escrituras_de_otros_usuarios;_no_se_usa._Se_arregla_con:_chmod_700
 archivo_abierto 1 El_archivo_de_configuración_«$raiz/casa/ana/.local/share/velora/velora.INI»_admite_escrituras_de_otros_usuarios;_no_se_usa._Se_arregla_con:_chmod_600
 TABLA
