@@ -212,8 +212,14 @@ Fallo comprobarLineas(std::string_view antes, std::string_view despues, std::str
     }
     for (std::size_t j = desde; j < a.size(); ++j)
         if (!(a[j] == d[j + anadidas])) return "line " + std::to_string(j) + " changed or moved";
-    for (std::size_t j = desde; j < desde + anadidas; ++j)
-        if (d[j].fin != fin) return "an added line ends unlike the text's first line";
+    // Before a blank line under LF, the last added line of a text of lone CRs ends in CRLF:
+    // a lone CR there would fuse with that LF and the blank line would be lost.
+    const bool anteBlancoLf = fin == "\r" && desde < a.size() && a[desde].contenido.empty() && a[desde].fin == "\n";
+    for (std::size_t j = desde; j < desde + anadidas; ++j) {
+        const bool ultimaAnadida = j + 1 == desde + anadidas;
+        const std::string_view esperado = ultimaAnadida && anteBlancoLf ? std::string_view("\r\n") : fin;
+        if (d[j].fin != esperado) return "an added line ends unlike the text's first line";
+    }
     if (anadidas == 2) {
         if (desde != a.size()) return "a section was added before the end of the text";
         if (exacto && d[desde].contenido != "[" + codificar(nuevo1252, sinBlancos(seccion)).value_or("") + "]")

@@ -372,9 +372,17 @@ std::vector<EdicionIni> SeccionBuscadaIni::ediciones(const std::vector<CambioIni
             // Only the first line of a key reads; that one takes the value, in the encoding of
             // its key when the key lies beyond ASCII, so that the line reads whole.
             const CodificacionIni codificacion = esTextoAscii(l.clave) ? nueva : codificacionDeLinea(l.texto);
-            if (cambios[i].quitar)
-                ediciones.push_back({l.linea.inicio, l.linea.siguiente, {}});  // the line with its end
-            else
+            if (cambios[i].quitar) {
+                // The line goes with its end; but where a lone CR ends the line before and the
+                // line after is blank under LF, the two would fuse into one CRLF and the blank
+                // line would be lost: then the line before gives up its CR instead.
+                const bool fundiria = l.linea.inicio > 0 && texto[l.linea.inicio - 1] == '\r' &&
+                                      l.linea.siguiente < texto.size() && texto[l.linea.siguiente] == '\n';
+                if (fundiria)
+                    ediciones.push_back({l.linea.inicio - 1, l.linea.fin, {}});
+                else
+                    ediciones.push_back({l.linea.inicio, l.linea.siguiente, {}});  // the line with its end
+            } else
                 ediciones.push_back(
                     {l.linea.inicio, l.linea.fin, lineaClave(l.clave, enCodificacion(cambios[i].valor, codificacion))});
             hecho[i] = true;
@@ -392,6 +400,10 @@ std::vector<EdicionIni> SeccionBuscadaIni::ediciones(const std::vector<CambioIni
     // no line end, it gets one first.
     std::string nuevas = lineasNuevas();
     if (!ultima.tieneFinDeLinea()) nuevas.insert(0, fin);
+    // In a text of lone CRs, a blank line under LF right after would fuse with the last new line
+    // into one CRLF: that line takes the LF too, so the blank line stays.
+    if (nuevas.ends_with('\r') && ultima.siguiente < texto.size() && texto[ultima.siguiente] == '\n')
+        nuevas.push_back('\n');
     ediciones.push_back({ultima.siguiente, ultima.siguiente, std::move(nuevas)});
     return ediciones;
 }

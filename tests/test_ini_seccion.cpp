@@ -72,6 +72,24 @@ TEST(SeccionIni, QuitarUnaClave) {
     }
 }
 
+// In a text of lone CRs, a blank line under LF survives a key added or removed just before it:
+// a CR left right before its LF would make one CRLF of the two and the blank line would go.
+TEST(SeccionIni, UnaLineaEnBlancoNoSeFundeConUnCrSuelto) {
+    const struct {
+        const char* que;
+        std::string texto;
+        std::vector<CambioIni> cambios;
+        std::string despues;
+    } casos[] = {
+        {"clave nueva", "[A]\rActivo=S\n\n[B]\r", {{"Minutos", "7"}}, "[A]\rActivo=S\nMinutos=7\r\n\n[B]\r"},
+        {"clave quitada", "[A]\rMinutos=3\rSesion 1=x\n\n[B]\r", {{"Sesion 1", "", true}}, "[A]\rMinutos=3\n\n[B]\r"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(aplicarEdicionesIni(c.texto, edicionesEscribirValoresIni(c.texto, "A", c.cambios)), c.despues);
+    }
+}
+
 TEST(SeccionIni, RechazaLoQueUnaEscrituraRechaza) {
     const struct {
         const char* que;
