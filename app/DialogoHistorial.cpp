@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "ArchivoInforme.h"
@@ -222,36 +223,45 @@ void DialogoHistorial::mostrar() {
     const int programa = programa_->currentIndex() - 1;  // -1: all
     const Periodo p = periodo();
     filas_.clear();
-    QStringList totales;
-    double minutos = 0, importe = 0;
+    std::vector<SesionDanada> danadas;
     for (std::size_t n = 0; n < historial_.size(); ++n) {
         if (programa >= 0 && static_cast<std::size_t>(programa) != n) continue;
         const HistorialPrograma& h = historial_[n];
-        double m = 0, i = 0;
-        for (const Sesion& s : h.sesiones) {
-            if (!p.contiene(s)) continue;
-            filas_.push_back(s);
-            m += s.minutos;
-            i += s.importe();
-        }
-        if (m == 0 && programa < 0) continue;
+        for (const Sesion& s : h.sesiones)
+            if (p.contiene(s)) filas_.push_back(s);
+        // A damaged line has no day to tell its period by: it shows in every one.
+        danadas.insert(danadas.end(), h.danadas.begin(), h.danadas.end());
+    }
+    // The figures of the same rule as every other view of the history: each session's amount to
+    // the cent, and their sum.
+    const TotalesPeriodo t = totalesDe(filas_);
+    QStringList totales;
+    if (!danadas.empty())
+        totales << (danadas.size() == 1
+                        ? QStringLiteral("1 sesión dañada no se ha sumado (marcada en la tabla).")
+                        : QStringLiteral("%1 sesiones dañadas no se han sumado (marcadas en la tabla).").arg(danadas.size()));
+    for (std::size_t n = 0; n < historial_.size(); ++n) {
+        if (programa >= 0 && static_cast<std::size_t>(programa) != n) continue;
+        const HistorialPrograma& h = historial_[n];
+        const auto suyo = std::find_if(t.programas.begin(), t.programas.end(),
+                                       [&](const auto& x) { return x.first == h.programa; });
+        if (suyo == t.programas.end() && programa < 0) continue;
+        const Totales del = suyo == t.programas.end() ? Totales{} : suyo->second;
         QString linea = QStringLiteral("%1: %2 h, %3")
-                            .arg(QString::fromStdString(h.programa), QString::fromStdString(duracionHorasMinutos(m)),
-                                 QString::fromStdString(importeRegional(i)));
+                            .arg(QString::fromStdString(h.programa), QString::fromStdString(duracionHorasMinutos(del.minutos)),
+                                 QString::fromStdString(importeRegional(del.importe())));
         // Minutes from before the history are in no period: said for "Todo" only.
         if (!p.desde && !p.hasta && std::fabs(h.sinDesglose) >= 0.5 / 60)
             linea += QStringLiteral(" (y %1 h sin desglose)").arg(QString::fromStdString(duracionHorasMinutos(h.sinDesglose)));
         totales << linea;
-        minutos += m;
-        importe += i;
     }
     totales << QStringLiteral("Total: %1 h, %2")
-                   .arg(QString::fromStdString(duracionHorasMinutos(minutos)),
-                        QString::fromStdString(importeRegional(importe)));
+                   .arg(QString::fromStdString(duracionHorasMinutos(t.total.minutos)),
+                        QString::fromStdString(importeRegional(t.total.importe())));
     totales_->setText(totales.join(u'\n'));
 
     tabla_->setSortingEnabled(false);
-    tabla_->setRowCount(static_cast<int>(filas_.size()));
+    tabla_->setRowCount(static_cast<int>(filas_.size() + danadas.size()));
     for (std::size_t f = 0; f < filas_.size(); ++f) {
         const Sesion& s = filas_[f];
         const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
@@ -270,6 +280,21 @@ void DialogoHistorial::mostrar() {
         celda(5, realATexto(s.precioHora), s.precioHora);
         celda(6, importeRegional(s.importe()), s.importe());
     }
+    // The damaged lines after the sessions, marked, with what the file holds; no index of a
+    // session, so that nothing removes or exports them as one.
+    for (std::size_t d = 0; d < danadas.size(); ++d) {
+        const auto fila = static_cast<int>(filas_.size() + d);
+        const QString aviso = QString::fromStdString(mensajeSesionDanada(danadas[d]));
+        const QString textos[] = {QString::fromStdString(danadas[d].programa), QStringLiteral("Dañada"),
+                                  QString::fromStdString(danadas[d].valor)};
+        for (int columna = 0; columna < tabla_->columnCount(); ++columna) {
+            auto* c = new CeldaOrdenable(columna < 3 ? textos[columna] : QString(), -1);
+            c->setToolTip(aviso);
+            c->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            if (columna == 0) c->setData(Qt::UserRole, QVariant());
+            tabla_->setItem(fila, columna, c);
+        }
+    }
     tabla_->setSortingEnabled(true);
     tabla_->resizeColumnsToContents();
     quitar_->setEnabled(!filas_.empty());
@@ -278,7 +303,7 @@ void DialogoHistorial::mostrar() {
 std::vector<Sesion> DialogoHistorial::sesionesMostradas() const {
     std::vector<Sesion> r;
     for (int fila = 0; fila < tabla_->rowCount(); ++fila)
-        r.push_back(filas_[tabla_->item(fila, 0)->data(Qt::UserRole).toULongLong()]);
+        if (const QVariant i = tabla_->item(fila, 0)->data(Qt::UserRole); i.isValid()) r.push_back(filas_[i.toULongLong()]);
     return r;
 }
 
@@ -296,7 +321,13 @@ void DialogoHistorial::quitarSesionClick() {
         dialogos_.mensaje(this, QStringLiteral("Elija en la tabla la sesión que quiere quitar."));
         return;
     }
-    const Sesion s = filas_.at(tabla_->item(elegidas.first()->row(), 0)->data(Qt::UserRole).toULongLong());
+    const QVariant indice = tabla_->item(elegidas.first()->row(), 0)->data(Qt::UserRole);
+    if (!indice.isValid()) {
+        dialogos_.mensaje(this, QStringLiteral("Esa línea está dañada: no es una sesión que se pueda quitar. Corríjala en el "
+                                               "archivo de configuración o quítela de él."));
+        return;
+    }
+    const Sesion s = filas_.at(indice.toULongLong());
     const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
     const QString pregunta =
         QStringLiteral("¿Quitar la sesión de «%1» del %2 a las %3 (%4 h, %5) y restar sus minutos del total?")
@@ -312,6 +343,6 @@ void DialogoHistorial::quitarSesionClick() {
 void DialogoHistorial::exportarClick() {
     const std::optional<QString> ruta = dialogos_.guardar(this, *dlgExportar_);
     if (!ruta) return;
-    const std::string csv = sesionesEnFormato(sesionesMostradas(), FormatoSalida::csv);
+    const std::string csv = sesionesEnFormato(sesionesMostradas(), FormatoSalida::csv, true);
     guardarArchivoInforme(*ruta, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }

@@ -24,6 +24,24 @@
 
 namespace {
 
+// A name as a shell takes it back whole: bare when it is only letters, digits and "._-" (and
+// does not start with "-"), else between single quotes; after "--" when it starts with "-".
+std::string citaParaOrden(const std::string& nombre) {
+    const bool simple = !nombre.empty() && std::all_of(nombre.begin(), nombre.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_' || c == '-';
+    });
+    std::string cita;
+    if (simple) cita = nombre;
+    else {
+        cita = "'";
+        for (char c : nombre) cita += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        cita += "'";
+    }
+    return nombre.starts_with('-') ? "-- " + cita : cita;
+}
+
 using Argumentos = std::vector<std::string>;
 
 // The options that some verbs take besides --formato, as given.
@@ -94,6 +112,10 @@ Resultado informar(const Argumentos& a, FormatoSalida formato, const Opciones& o
     // With a period, of the sessions that start in it, each billed at its own price.
     Respuesta respuesta = o.desde || o.hasta ? informePrograma(a[0], periodoDeOpciones(o.desde, o.hasta))
                                              : informePrograma(a[0]);
+    if (respuesta.importeSesiones)
+        respuesta.nota = "Las sesiones de «" + a[0] + "» llevan otros precios por hora: a su precio suman " +
+                         importeRegional(*respuesta.importeSesiones) + ". Para verlas: velora sesiones " +
+                         citaParaOrden(a[0]) + ".";
     if (formato == FormatoSalida::texto || !respuesta.valores) return conLineas(std::move(respuesta));
     const ValoresInforme& v = *respuesta.valores;
     const Tabla tabla{{"programa", "precio_hora", "minutos", "importe"},
@@ -202,9 +224,15 @@ const std::vector<Orden>& ordenes() {
          "--formato tsv, csv o json, las columnas programa, precio_hora, minutos (el total, en\n"
          "minutos) e importe, con «.» decimal.\n"
          "\n"
+         "Sin periodo, el importe es el de todos los minutos al precio de hoy; si las sesiones\n"
+         "llevan otros precios, la salida de errores dice cuánto suman a su precio.\n"
+         "\n"
          "--desde AAAA-MM-DD y --hasta AAAA-MM-DD (ambos incluidos, en hora local): el informe de\n"
-         "las sesiones que empiezan en ese periodo, cada una a su precio. Una sesión cuenta entera\n"
-         "en el día en que empieza, aunque acabe al día siguiente.\n",
+         "las sesiones que empiezan en ese periodo, cada una a su precio: el importe de cada\n"
+         "sesión se redondea al céntimo (la mitad, hacia arriba) y el del periodo es su suma, como\n"
+         "en «velora sesiones» y en el historial. Una sesión cuenta entera en el día en que\n"
+         "empieza, aunque acabe al día siguiente. Una línea de sesión dañada en el archivo se\n"
+         "nombra y no se factura (estado 1).\n",
          informar, true},
         {"eliminar", "NOMBRE", 1, 1, false, false, "marca el programa como eliminado",
          "Marca el programa como eliminado. Si su contador está en marcha, primero lo para y suma\n"
@@ -218,11 +246,14 @@ const std::vector<Orden>& ordenes() {
          "programas, o del nombrado, cada programa por su inicio. En texto, una tabla alineada con\n"
          "los totales de cada programa y el total, en las formas regionales. Con --formato tsv, csv\n"
          "o json, las columnas programa, inicio y fin (hora local en ISO 8601 con su desfase),\n"
-         "minutos, precio_hora e importe (al céntimo), con «.» decimal.\n"
+         "minutos, precio_hora e importe (al céntimo), con «.» decimal. El importe de cada sesión\n"
+         "son sus minutos por su precio entre 60, redondeado al céntimo (la mitad, hacia arriba);\n"
+         "los totales son la suma de esos importes.\n"
          "\n"
          "--desde AAAA-MM-DD y --hasta AAAA-MM-DD (ambos incluidos, en hora local): solo las\n"
          "sesiones que empiezan en ese periodo. Una sesión cuenta entera en el día en que empieza,\n"
-         "aunque acabe al día siguiente.\n",
+         "aunque acabe al día siguiente. Una línea de sesión dañada en el archivo (una fecha que no\n"
+         "existe, minutos negativos, un fin anterior al inicio…) se nombra y no se lista (estado 1).\n",
          sesiones, true},
         {"anotar", "NOMBRE INICIO FIN", 3, 3, false, false, "anota una sesión hecha sin el contador",
          "Anota una sesión de trabajo hecha sin el contador en marcha y suma sus minutos al total\n"

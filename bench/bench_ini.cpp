@@ -376,8 +376,9 @@ void BM_PararConSesiones(benchmark::State& state) { pararContraSuelo(state, text
 
 // Every one of those 50,000 sessions listed as CSV in the process, by the routine that `velora
 // sesiones --formato csv` calls, against the floor of a bare read of the file under a shared lock
-// and its split into lines. Goal: at most 3. With the argument 1, the sessions' minutes are
-// fractions, as stops write them, which each row reads and writes as numbers.
+// and its split into lines. No goal of its own: what a user waits for is the process, which
+// bench_timew.sh times. With the argument 1, the sessions' minutes are fractions, as stops write
+// them, which each row reads and writes as numbers.
 void BM_SesionesCsv(benchmark::State& state) {
     EntornoSimulado entorno;
     const std::string carpeta = carpetas.nueva(textoConSesiones(100, 500, state.range(0) != 0));
@@ -426,33 +427,6 @@ void BM_SesionesCsv(benchmark::State& state) {
     state.counters["csv/suelo"] = cronos.media(0) / cronos.media(1);
 }
 
-// That listing with its direct path on and off in turn (ViasRapidas::listadoDirecto; off, the
-// history is read whole and then written as CSV): con/sin below 1 is what the direct path saves.
-// Both give the same text, or the benchmark fails.
-void BM_ListadoDirecto(benchmark::State& state) {
-    EntornoSimulado entorno;
-    entorno.rutaEjecutable = carpetas.nueva(textoConSesiones(100, 500)) + "/velora";
-    ViasRapidas& vias = viasRapidas();
-    const auto listar = [&](bool directo) {
-        vias.listadoDirecto = directo;
-        std::string csv;
-        if (!sesionesDelPeriodoEnFormato(std::nullopt, Periodo{}, FormatoSalida::csv, csv).mensaje.empty())
-            state.SkipWithError("not listed");
-        vias.listadoDirecto = true;
-        return csv;
-    };
-    if (listar(true) != listar(false)) state.SkipWithError("the direct listing differs from the plain one");
-    Cronos cronos(1);
-    const std::vector<std::function<void()>> acciones{
-        [&] { benchmark::DoNotOptimize(listar(true).data()); },
-        [&] { benchmark::DoNotOptimize(listar(false).data()); },
-    };
-    for (auto _ : state) cronos.turno(acciones);
-    state.counters["con_us"] = cronos.media(0);
-    state.counters["sin_us"] = cronos.media(1);
-    state.counters["con/sin"] = cronos.media(0) / cronos.media(1);
-}
-
 // The same file with lone CRs for line ends (as an old Mac editor leaves it), read in turn with
 // the LF one and the floor of the LF one: a line's end is found without searching the rest of
 // the file for an LF. Goal: cr/lf at most 1.5.
@@ -498,15 +472,13 @@ void BM_LeerFinDeLinea(benchmark::State& state) {
 // Each fast path of the store (ViasRapidas.h) turned on and off in turn, on a read of the last
 // program, against the floor: con/sin below 1 is what the fast path saves. The first argument
 // picks the path: 0 the headers turned down by their bytes, 1 the read buffer kept between
-// accesses, 2 the effective user id kept in memory. (The listing of sessions straight from the
-// file has BM_ListadoDirecto.)
+// accesses.
 void BM_ViaRapida(benchmark::State& state) {
     const int via = static_cast<int>(state.range(0));
     const int programas = static_cast<int>(state.range(1));
     const std::pair<bool ViasRapidas::*, const char*> caminos[] = {
         {&ViasRapidas::descartarCabeceras, "descartarCabeceras"},
         {&ViasRapidas::bufferPorHilo, "bufferPorHilo"},
-        {&ViasRapidas::usuarioEnMemoria, "usuarioEnMemoria"},
     };
     bool ViasRapidas::*const interruptor = caminos[via].first;
     state.SetLabel(caminos[via].second);
@@ -561,10 +533,9 @@ BENCHMARK(BM_Escribir)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_Escribir)->Arg(10000)->Iterations(20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Parar)->Arg(1000)->Iterations(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeerFinDeLinea)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1, 2}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PararConSesiones)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SesionesCsv)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ListadoDirecto)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -19,6 +20,18 @@
 #include "UbicacionIni.h"
 
 namespace {
+
+// What a session added to "Minutos": the difference of the stored totals, each of 15 significant
+// digits, taken to 15 significant digits too. The plain difference carries the binary remainder
+// of both (9.999999999999998 for 10 minutes), which could cost the session a cent at its rounding.
+double minutosAnadidos(double total, double previos) {
+    const double diferencia = total - previos;
+    char texto[40];
+    const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, diferencia, std::chars_format::general, 15);
+    double minutos = diferencia;
+    if (error == std::errc()) std::from_chars(texto, fin, minutos);
+    return minutos;
+}
 
 using namespace claves;
 
@@ -331,6 +344,9 @@ std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::
         c.inicio = c.fin - ms;
         break;
     }
+    // A wall clock set back during the span would put the end before the start: the end is
+    // then the start plus the time counted, so that the session reads as one.
+    if (c.fin < c.inicio) c.fin = c.inicio + std::max<std::int64_t>(ms, 0);
     return c;
 }
 
@@ -367,7 +383,7 @@ std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respues
     sesion.fin = cuenta->fin;
     sesion.desfaseInicio = desfaseUtcEn(sesion.inicio);
     sesion.desfaseFin = desfaseUtcEn(sesion.fin);
-    sesion.minutos = textoARealGuardado(total) - previos;
+    sesion.minutos = minutosAnadidos(textoARealGuardado(total), previos);
     sesion.precioHora = precio;
     r.minutosSumados = sesion.minutos;
     const std::optional<double> finLocal =
@@ -564,7 +580,7 @@ Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int6
         sesion.fin = fin;
         sesion.desfaseInicio = desfaseUtcEn(inicio);
         sesion.desfaseFin = desfaseUtcEn(fin);
-        sesion.minutos = textoARealGuardado(total) - previos;
+        sesion.minutos = minutosAnadidos(textoARealGuardado(total), previos);
         sesion.precioHora = precioHora;
         r.minutosSumados = sesion.minutos;
         return {{kMinutos, total}, {claveSesion(claveLibre(inicio, registro.claves())), sesionATexto(sesion)}};
@@ -676,7 +692,7 @@ void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar) 
             HistorialPrograma h;
             h.programa = registro.nombre();
             h.eliminado = registro.ausente();
-            h.sesiones = sesionesDe(h.programa, registro.claves());
+            h.sesiones = sesionesDe(h.programa, registro.claves(), &h.danadas);
             double suma = 0;
             for (const Sesion& s : h.sesiones) suma += s.minutos;
             try {
@@ -728,6 +744,9 @@ Respuesta informePrograma(const std::string& nombre) {
     // written.
     r.valores = ValoresInforme{precio, minutos, static_cast<long double>(precio) * (minutos / 60)};
     r.informe = lineasInforme(nombre, realATexto(precio), minutos, r.valores->importe);
+    const std::vector<Sesion> sesiones = sesionesDe(registro.nombre(), registro.claves());
+    if (std::any_of(sesiones.begin(), sesiones.end(), [&](const Sesion& s) { return s.precioHora != precio; }))
+        r.importeSesiones = totalesDe(sesiones).total.importe();
     return r;
 }
 
@@ -735,22 +754,26 @@ Respuesta informePrograma(const std::string& nombre, const Periodo& periodo) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
     const RegistroPrograma registro = RegistroPrograma::leer(nombre);
     if (registro.ausente()) return mensaje(kNoExisteOHaSidoEliminado);
+    std::vector<SesionDanada> danadas;
+    std::vector<Sesion> sesiones = sesionesDe(registro.nombre(), registro.claves(), &danadas);
+    // A line that does not read may be a session of the period: no total leaves it out unsaid.
+    if (!danadas.empty()) return mensaje(mensajeSesionDanada(danadas.front()));
+    std::erase_if(sesiones, [&](const Sesion& s) { return !periodo.contiene(s); });
     std::optional<double> precio;
     bool varios = false;
-    double minutos = 0;
-    long double importe = 0;
-    for (const Sesion& s : sesionesDe(registro.nombre(), registro.claves())) {
-        if (!periodo.contiene(s)) continue;
+    for (const Sesion& s : sesiones) {
         varios = varios || (precio && *precio != s.precioHora);
         precio = s.precioHora;
-        minutos += s.minutos;
-        importe += static_cast<long double>(s.precioHora) * (s.minutos / 60);
     }
     if (!precio) precio = registro.realEstricto(kPrecioHora, 0);
+    const Totales t = totalesDe(sesiones).total;
     Respuesta r;
-    // Several prices have no one price per hour: the scripts' column is then empty.
-    r.valores = ValoresInforme{varios ? std::nan("") : *precio, minutos, importe};
-    r.informe = lineasInforme(nombre, varios ? std::string("varios") : realATexto(*precio), minutos, importe);
+    // Several prices have no one price per hour: the scripts' column is then empty. The amount
+    // is the sum of the sessions' amounts, each to the cent, as every view of the history gives
+    // it; people read the minutes to four decimals, scripts get them whole.
+    r.valores = ValoresInforme{varios ? std::nan("") : *precio, t.minutos, static_cast<long double>(t.centimos) / 100};
+    r.informe = lineasInforme(nombre, varios ? std::string("varios") : realATexto(*precio), minutosParaPersonas(t.minutos),
+                              r.valores->importe);
     return r;
 }
 

@@ -79,6 +79,9 @@ struct Respuesta {
     std::optional<ProgramaEnMarcha> iniciado;  // the program a start started, and since when
     bool pedirHoraParada = false;  // the user chose to stop the meter at another time: ask it
     std::optional<ValoresInforme> valores;     // the report's figures, as numbers
+    // The plain report bills every minute at today's price: when the program's sessions carry
+    // other prices, their own amount (the sum of each one's, as the history gives it).
+    std::optional<double> importeSesiones;
 };
 
 // Asks the user for a price per hour: the prompt and the preset answer; returns the answer,
@@ -160,6 +163,7 @@ struct HistorialPrograma {
     double precioHora = 0;
     double sinDesglose = 0;
     std::vector<Sesion> sesiones;
+    std::vector<SesionDanada> danadas;  // session lines that do not read, in file order
 };
 
 // Every program's history (the first section of each name), in the file's order: one read of

@@ -1,11 +1,8 @@
 #include "Sesiones.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 #include <unordered_set>
 
 #include "Calendario.h"
@@ -25,310 +22,126 @@ std::optional<T> entero(std::string_view texto) {
     return valor;
 }
 
-// A number of the text form of session values: from_chars's, finite. Returned through `valor`
-// rather than as an optional, which a caller that reads it at once would wait on.
-bool real(std::string_view texto, double& valor) {
-    // Minutes and prices as stops write them ("45", "25.5") the quick way: up to 15 digits, with
-    // or without a decimal point among them, are a whole number that a double holds exactly over
-    // a power of ten that it holds exactly too, and the one division rounds as from_chars does.
-    if (texto.size() <= 16) {
-        std::int64_t cifras = 0;
-        std::size_t decimales = 0, punto = texto.size();
-        bool solo = !texto.empty();
-        for (std::size_t i = 0; i < texto.size() && solo; ++i) {
-            const char c = texto[i];
-            if (c >= '0' && c <= '9') cifras = cifras * 10 + (c - '0');
-            else if (c == '.' && punto == texto.size() && i > 0 && i + 1 < texto.size()) punto = i;
-            else solo = false;
-        }
-        if (punto < texto.size()) decimales = texto.size() - punto - 1;
-        if (solo && texto.size() - (punto < texto.size()) <= 15) {
-            static constexpr double kPotencias[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            // A whole number needs no division, which a listing would wait on at every line.
-            valor = decimales ? static_cast<double>(cifras) / kPotencias[decimales] : static_cast<double>(cifras);
-            return true;
-        }
-    }
+// A number of a session's value: from_chars's whole text, finite.
+std::optional<double> real(std::string_view texto) {
+    double valor = 0;
     const auto [fin, error] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    return !texto.empty() && error == std::errc() && fin == texto.data() + texto.size() && std::isfinite(valor);
-}
-
-// `n` digits at `p` (at most 9) as a number; `malas` gets a bit for a character that is no
-// digit. Without a branch a digit: a listing of every session reads 55 a line.
-int digitos(const char* p, int n, unsigned& malas) {
-    int valor = 0;
-    for (int i = 0; i < n; ++i) {
-        const unsigned cifra = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
-        malas |= static_cast<unsigned>(cifra > 9);
-        valor = valor * 10 + static_cast<int>(cifra);
-    }
+    if (texto.empty() || error != std::errc() || fin != texto.data() + texto.size() || !std::isfinite(valor))
+        return std::nullopt;
     return valor;
 }
 
-// Two digits at `p` as a number, as digitos.
-int dosCifras(const char* p, unsigned& malas) {
-    const unsigned a = static_cast<unsigned char>(p[0]) - static_cast<unsigned>('0');
-    const unsigned b = static_cast<unsigned char>(p[1]) - static_cast<unsigned>('0');
-    malas |= static_cast<unsigned>(a > 9) | static_cast<unsigned>(b > 9);
-    return static_cast<int>(a * 10 + b);
+// "2026-12-15T09:00:00.000+01:00": the instant and its offset, through `instante` and `desfase`.
+bool leerInstante(std::string_view t, std::int64_t& instante, int& desfase) {
+    if (t.size() != kLargoInstanteGuardado) return false;
+    bool bien = true;
+    const auto numero = [&](std::size_t desde, std::size_t cifras) {
+        int n = 0;
+        for (std::size_t i = desde; i < desde + cifras; ++i) {
+            bien = bien && t[i] >= '0' && t[i] <= '9';
+            n = n * 10 + (t[i] - '0');
+        }
+        return n;
+    };
+    const int y = numero(0, 4), mo = numero(5, 2), d = numero(8, 2), h = numero(11, 2), mi = numero(14, 2),
+              s = numero(17, 2), ms = numero(20, 3), dh = numero(24, 2), dm = numero(27, 2);
+    bien = bien && t[4] == '-' && t[7] == '-' && t[10] == 'T' && t[13] == ':' && t[16] == ':' && t[19] == '.' &&
+           (t[23] == '+' || t[23] == '-') && t[26] == ':';
+    if (!bien || mo < 1 || mo > 12 || d < 1 || d > diasDelMes(y, mo) || h > 23 || mi > 59 || s > 59 || dm > 59 ||
+        dh * 60 + dm > 18 * 60)
+        return false;
+    desfase = (t[23] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
+    instante = (diasDeFecha(y, mo, d) - kDiasHasta1970) * kMsPorDia + h * 3'600'000LL + mi * 60'000LL + s * 1000LL +
+               ms - desfase * 1000LL;
+    return true;
 }
 
-// Eight bytes of a text as one number, the first in its lowest byte.
-std::uint64_t ochoBytes(const char* p) {
-    std::uint64_t ocho;
-    std::memcpy(&ocho, p, sizeof ocho);
-    if constexpr (std::endian::native == std::endian::big) ocho = __builtin_bswap64(ocho);
-    return ocho;
-}
-
-// A bit set in each of those bytes that is no ASCII digit. A byte is a digit when its high half
-// is 3 and stays so with 6 added; a carry out of a byte of 0xFA or more, no digit, only spoils
-// the bytes after it.
-std::uint64_t noCifras(std::uint64_t ocho) {
-    constexpr std::uint64_t k30 = 0x3030303030303030, kF0 = 0xF0F0F0F0F0F0F0F0, k06 = 0x0606060606060606;
-    return ((ocho & kF0) ^ k30) | (((ocho + k06) & kF0) ^ k30);
-}
-
-// How many of those bytes are digits before the first that is not, 0 to 8.
-unsigned cifrasAlPrincipio(std::uint64_t ocho) {
-    const std::uint64_t malas = noCifras(ocho);
-    return malas ? static_cast<unsigned>(std::countr_zero(malas)) / 8 : 8;
-}
-
-// The digits' values in those bytes, all digits.
-std::uint64_t valoresDeCifras(std::uint64_t ocho) { return ocho - 0x3030303030303030; }
-
-// Whether the first `N` bytes at `a` and `b` are the same, in two loads of each rather than a
-// call: a listing compares a date and an offset at every instant.
-template <std::size_t N>
-bool mismosBytes(const char* a, const char* b) {
-    static_assert(N > 4 && N <= 16);
-    constexpr std::size_t kPrimero = N > 8 ? 8 : 4;
-    using Primero = std::conditional_t<(N > 8), std::uint64_t, std::uint32_t>;
-    Primero pa, pb, ua, ub;
-    std::memcpy(&pa, a, sizeof pa);
-    std::memcpy(&pb, b, sizeof pb);
-    // The last bytes, overlapping the first when N is not twice their size.
-    std::memcpy(&ua, a + N - kPrimero, sizeof ua);
-    std::memcpy(&ub, b + N - kPrimero, sizeof ub);
-    return ((pa ^ pb) | (ua ^ ub)) == 0;
-}
+// The cents held exactly by a double.
+constexpr double kMaxCentimos = 9007199254740992.0;  // 2^53
 
 }  // namespace
 
-bool LectorSesiones::leerFecha(const char* p) {
-    unsigned malas = static_cast<unsigned>(p[4] != '-') | static_cast<unsigned>(p[7] != '-');
-    const int y = dosCifras(p, malas) * 100 + dosCifras(p + 2, malas), mo = dosCifras(p + 5, malas),
-              d = dosCifras(p + 8, malas);
-    malas |= static_cast<unsigned>(mo < 1) | static_cast<unsigned>(mo > 12) | static_cast<unsigned>(d < 1) |
-             static_cast<unsigned>(d > 31);
-    if (malas) return false;
-    std::memcpy(fecha_.data(), p, fecha_.size());
-    dias_ = diasDeFecha(y, mo, d);
-    base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
-    return true;
-}
-
-bool LectorSesiones::leerDesfase(const char* p) {
-    unsigned malas = static_cast<unsigned>(p[0] != '+' && p[0] != '-') | static_cast<unsigned>(p[3] != ':');
-    const int dh = dosCifras(p + 1, malas), dm = dosCifras(p + 4, malas);
-    if (malas | static_cast<unsigned>(dm > 59)) return false;
-    std::memcpy(desfaseTexto_.data(), p, desfaseTexto_.size());
-    desfase_ = (p[0] == '-' ? -1 : 1) * (dh * 3600 + dm * 60);
-    base_ = (dias_ - kDiasHasta1970) * kMsPorDia - desfase_ * 1000LL;
-    return true;
-}
-
-// "2026-12-15T09:00:00.000+01:00": the instant and the offset. The date and the offset are read
-// digit by digit only when their text is not the last one's: a listing of every session reads
-// two of these per session, and most share their date and their offset with the one before.
-// The rest is read as two numbers of eight bytes and four, each check a branch that is never
-// taken for a value that stops wrote. Written into each reader in this file.
-[[gnu::always_inline]] inline bool LectorSesiones::leerInstante(const char* p, std::int64_t& instante, int& desfase) {
-    if (!mismosBytes<sizeof fecha_>(p, fecha_.data()) && !leerFecha(p)) [[unlikely]]
-        return false;
-    if (!mismosBytes<sizeof desfaseTexto_>(p + 23, desfaseTexto_.data()) && !leerDesfase(p + 23)) [[unlikely]]
-        return false;
-    // "THH:MM:SS.mmm": the time of day as one number of eight bytes, whose colons made zeros
-    // leave eight digits, each pair of them made one number at once; then ".mmm" as one of four.
-    constexpr std::uint64_t kDosPuntos = 0x00003A00003A0000, kLugarDosPuntos = 0x0000FF0000FF0000;
-    const std::uint64_t hora = ochoBytes(p + 11);
-    if (p[10] != 'T' || (hora & kLugarDosPuntos) != kDosPuntos) [[unlikely]]
-        return false;
-    const std::uint64_t cifras = hora ^ (kDosPuntos ^ 0x0000300000300000);
-    if (noCifras(cifras) != 0) [[unlikely]]
-        return false;
-    const std::uint64_t v = valoresDeCifras(cifras), pares = v * 10 + (v >> 8);
-    // Hours, minutes and seconds (bytes 0, 3 and 6 of the pairs) past 23, 59 and 59 carry into
-    // their byte's high bit.
-    constexpr std::uint64_t kLugares = 0x00FF0000FF0000FF, kTopes = 0x0044000044000068, kAltos = 0x0080000080000080;
-    if ((((pares & kLugares) + kTopes) & kAltos) != 0) [[unlikely]]
-        return false;
-    std::uint32_t milesimas;
-    std::memcpy(&milesimas, p + 19, sizeof milesimas);
-    if constexpr (std::endian::native == std::endian::big) milesimas = __builtin_bswap32(milesimas);
-    // ".mmm", the point made a zero: four digits.
-    const std::uint32_t ms4 = milesimas ^ ('.' ^ '0');
-    if ((static_cast<unsigned char>(milesimas) != '.') | ((noCifras(ms4) & 0xFFFFFFFF) != 0)) [[unlikely]]
-        return false;
-    const std::uint32_t m = ms4 - 0x30303030;
-    const int h = static_cast<int>(pares & 0xFF), mi = static_cast<int>(pares >> 24 & 0xFF),
-              s = static_cast<int>(pares >> 48 & 0xFF),
-              ms = static_cast<int>((m >> 8 & 0xFF) * 100 + (m >> 16 & 0xFF) * 10 + (m >> 24));
-    desfase = desfase_;
-    instante = base_ + h * 3'600'000LL + mi * 60'000 + s * 1000 + ms;
-    return true;
-}
-
-bool LectorSesiones::leerPrecio(std::string_view texto, double& precio) {
-    if (texto.size() <= precioTexto_.size() && texto.size() == largoPrecio_ &&
-        std::memcmp(texto.data(), precioTexto_.data(), texto.size()) == 0) {
-        precio = precio_;
+long long centimosDe(double minutos, double precioHora) {
+    // Minutes and prices are written in the file as decimals, and a double is the nearest binary
+    // fraction to one: each is taken back as the decimal that reads as it (its shortest text),
+    // and the amount worked out on those in whole numbers, so that a half cent is a half.
+    const auto decimal = [](double x, __int128& cifras, int& exponente) {
+        char texto[40];
+        const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::scientific);
+        if (error != std::errc()) return false;
+        const std::string_view t(texto, static_cast<std::size_t>(fin - texto));
+        const std::size_t e = t.find('e');
+        cifras = 0;
+        int decimales = 0;
+        bool trasPunto = false;
+        for (const char c : t.substr(0, e)) {
+            if (c == '.') trasPunto = true;
+            else if (c >= '0' && c <= '9') {
+                cifras = cifras * 10 + (c - '0');
+                decimales += trasPunto;
+            }
+        }
+        if (t.front() == '-') cifras = -cifras;
+        exponente = entero<int>(t.substr(t[e + 1] == '+' ? e + 2 : e + 1)).value_or(0) - decimales;
         return true;
+    };
+    __int128 m = 0, p = 0;
+    int em = 0, ep = 0;
+    if (std::isfinite(minutos) && std::isfinite(precioHora) && decimal(minutos, m, em) && decimal(precioHora, p, ep)) {
+        // cents = m·10^em × p·10^ep × 100 ÷ 60, that is m·p·10^k ÷ 60 with k = em + ep + 2.
+        const int k = em + ep + 2;
+        __int128 numerador = m * p, denominador = 60;  // each at most 17 digits: below 10^34
+        bool cabe = true;
+        for (int i = 0; i < std::abs(k) && cabe; ++i) {
+            __int128& n = k > 0 ? numerador : denominador;
+            cabe = n < static_cast<__int128>(1e36) && n > -static_cast<__int128>(1e36);
+            n *= 10;
+        }
+        if (cabe) {
+            const bool negativo = numerador < 0;
+            const __int128 a = negativo ? -numerador : numerador;
+            __int128 q = a / denominador;
+            if ((a % denominador) * 2 >= denominador) ++q;
+            if (q < static_cast<__int128>(1) << 62) return static_cast<long long>(negativo ? -q : q);
+        }
     }
-    if (!real(texto, precio)) return false;
-    if (texto.size() <= precioTexto_.size()) {
-        std::memcpy(precioTexto_.data(), texto.data(), texto.size());
-        largoPrecio_ = texto.size();
-        precio_ = precio;
+    return std::llround(static_cast<long double>(minutos) * precioHora / 60 * 100);
+}
+
+double importeDe(double minutos, double precioHora) {
+    const double bruto = minutos / 60 * precioHora;
+    if (!(std::fabs(bruto * 100) < kMaxCentimos)) return bruto;
+    return static_cast<double>(centimosDe(minutos, precioHora)) / 100;
+}
+
+void Totales::sumar(const Sesion& s) {
+    minutos += s.minutos;
+    centimos += centimosDe(s.minutos, s.precioHora);
+    ++sesiones;
+}
+
+TotalesPeriodo totalesDe(const std::vector<Sesion>& sesiones) {
+    TotalesPeriodo t;
+    for (const Sesion& s : sesiones) {
+        auto p = std::find_if(t.programas.begin(), t.programas.end(), [&](const auto& x) { return x.first == s.programa; });
+        if (p == t.programas.end()) p = t.programas.insert(p, {s.programa, {}});
+        p->second.sumar(s);
+        t.total.sumar(s);
     }
-    return true;
+    return t;
+}
+
+double minutosParaPersonas(double minutos) {
+    if (!(std::fabs(minutos) < 1e11)) return minutos;
+    return std::round(minutos * 10000) / 10000;
 }
 
 std::string claveSesion(std::int64_t instante) { return kPrefijoSesion + std::to_string(instante); }
 
-namespace {
-
-// The instant of a session's key, through `instante` (see real()).
-bool leerClaveSesion(std::string_view clave, std::int64_t& instante) {
-    const std::string_view prefijo = kPrefijoSesion;
-    if (!clave.starts_with(prefijo)) return false;
-    std::string_view numero = clave.substr(prefijo.size());
-    // Up to 18 digits, as keys are, the quick way: no such number overflows. Its last eight
-    // digits and those before are read apart, so that neither waits for the other's.
-    const bool negativo = numero.starts_with('-');
-    if (negativo) numero.remove_prefix(1);
-    if (numero.empty() || numero.size() > 18) {
-        const std::optional<std::int64_t> largo = entero<std::int64_t>(clave.substr(prefijo.size()));
-        instante = largo.value_or(0);
-        return largo.has_value();
-    }
-    // Two digits at a time, an odd one first.
-    const auto cifras = [](const char* p, std::size_t n, unsigned& malas) {
-        std::int64_t valor = n % 2 ? digitos(p, 1, malas) : 0;
-        for (std::size_t i = n % 2; i < n; i += 2) valor = valor * 100 + dosCifras(p + i, malas);
-        return valor;
-    };
-    unsigned malas = 0;
-    const std::size_t alto = numero.size() > 8 ? numero.size() - 8 : 0;
-    const std::int64_t valor = cifras(numero.data(), alto, malas) * 100'000'000 +
-                               cifras(numero.data() + alto, numero.size() - alto, malas);
-    instante = negativo ? -valor : valor;
-    return malas == 0;
-}
-
-}  // namespace
-
-std::size_t LectorSesiones::leerLinea(std::string_view resto, Sesion& s, std::string_view& clave,
-                                      std::string_view& valor) {
-    constexpr std::string_view prefijo = kPrefijoSesion;
-    constexpr std::size_t kIso = kLargoInstanteGuardado, kInstantes = 2 * kIso + 2;  // and the blank after each
-    // The prefix, a digit, "=", the instants, a digit of the minutes, a blank and one of the price.
-    if (resto.size() < prefijo.size() + 2 + kInstantes + 3) return 0;
-    constexpr std::uint64_t kPrefijo = [] {
-        std::uint64_t ocho = 0;
-        for (std::size_t i = 0; i < 7; ++i) ocho |= std::uint64_t{static_cast<unsigned char>(kPrefijoSesion[i])} << 8 * i;
-        return ocho;
-    }();
-    static_assert(prefijo.size() == 7);
-    if ((ochoBytes(resto.data()) & 0x00FFFFFFFFFFFFFF) != kPrefijo) return 0;
-    const char* const fin = resto.data() + resto.size();
-    // The key's digits, up to 18 (which no instant overflows), then "=", from the 24 bytes after
-    // the prefix, which the line's least length holds. Most keys have as many digits as the last
-    // one (13, from 2001 to 2286): that is checked first, so that the reading of what follows
-    // waits on a check rather than on the count. Otherwise they are counted eight at a time.
-    const char* const digitos = resto.data() + prefijo.size();
-    std::size_t cifras = 0;
-    if (cifrasClave_ != 0 && digitos[cifrasClave_] == '=' &&
-        ((noCifras(ochoBytes(digitos)) & mascarasClave_[0]) | (noCifras(ochoBytes(digitos + 8)) & mascarasClave_[1])) ==
-            0) [[likely]] {
-        cifras = cifrasClave_;
-    } else {
-        for (std::size_t tramo = 0; tramo < 3; ++tramo) {
-            const unsigned n = cifrasAlPrincipio(ochoBytes(digitos + 8 * tramo));
-            cifras += n;
-            if (n < 8) break;
-        }
-        // Digits' places in the 16 bytes, for a next key of as many.
-        cifrasClave_ = cifras <= 16 ? cifras : 0;
-        const std::size_t n = std::min<std::size_t>(cifras, 16);
-        mascarasClave_[0] = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * n) - 1;
-        mascarasClave_[1] = n <= 8 ? 0 : n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * (n - 8)) - 1;
-    }
-    const char* const v = digitos + cifras;
-    if (cifras == 0 || cifras > 18 || *v != '=') return 0;
-    const char* const inicioValor = v + 1;
-    if (fin - inicioValor < static_cast<std::ptrdiff_t>(kInstantes + 3) || inicioValor[kIso] != ' ' ||
-        inicioValor[2 * kIso + 1] != ' ')
-        return 0;
-    // The minutes, digits and points up to a blank, read as they are scanned when real() would
-    // take them the quick way.
-    const char* const minutos = inicioValor + kInstantes;
-    const char* p = minutos;
-    std::uint64_t valorMinutos = 0;  // the digits' number, while there are at most 15
-    const char* punto = nullptr;
-    for (; p < fin; ++p) {
-        const unsigned cifra = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
-        if (cifra <= 9) valorMinutos = valorMinutos * 10 + cifra;
-        else if (*p == '.' && !punto) punto = p;
-        else if (*p != '.') break;
-        else punto = fin;  // a second point: real() reads it the long way
-    }
-    if (p == minutos || p == fin || *p != ' ') return 0;
-    const std::size_t largoMinutos = static_cast<std::size_t>(p - minutos);
-    if (punto == nullptr && largoMinutos <= 15) {
-        s.minutos = static_cast<double>(valorMinutos);
-    } else if (!real(std::string_view(minutos, largoMinutos), s.minutos)) {
-        return 0;
-    }
-    // The price: most often the last one's text, compared as two 8-byte numbers when 16 bytes
-    // are there to load, else digits and points read as a price.
-    const char* const precio = ++p;
-    if (largoPrecio_ <= 16 && fin - precio >= 16) {
-        const std::size_t n = largoPrecio_;
-        const std::uint64_t bajo = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * n) - 1;
-        const std::uint64_t alto = n <= 8 ? 0 : n >= 16 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * (n - 8)) - 1;
-        if ((((ochoBytes(precio) ^ ochoBytes(precioTexto_.data())) & bajo) |
-             ((ochoBytes(precio + 8) ^ ochoBytes(precioTexto_.data() + 8)) & alto)) == 0 &&
-            (precio[n] == '\n' || precio[n] == '\r')) {
-            p = precio + n;
-            s.precioHora = precio_;
-        }
-    }
-    if (p == precio) {
-        while (p < fin && ((*p >= '0' && *p <= '9') || *p == '.')) ++p;
-        if (p == precio || !leerPrecio(std::string_view(precio, static_cast<std::size_t>(p - precio)), s.precioHora))
-            return 0;
-    }
-    if (static_cast<std::size_t>(p - inicioValor) > kMaxCaracteresValorIni) return 0;
-    std::size_t largo = static_cast<std::size_t>(p - resto.data());
-    if (p != fin) {
-        if (*p != '\n' && *p != '\r') return 0;
-        largo += (*p == '\r' && p + 1 < fin && p[1] == '\n') ? 2 : 1;
-    }
-    if (!leerInstante(inicioValor, s.inicio, s.desfaseInicio) ||
-        !leerInstante(inicioValor + kIso + 1, s.fin, s.desfaseFin))
-        return 0;
-    clave = std::string_view(resto.data(), prefijo.size() + cifras);
-    valor = std::string_view(inicioValor, static_cast<std::size_t>(p - inicioValor));
-    return largo;
-}
-
 std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave) {
-    std::int64_t instante = 0;
-    if (!leerClaveSesion(clave, instante)) return std::nullopt;
-    return instante;
+    const std::string_view prefijo = kPrefijoSesion;
+    if (!clave.starts_with(prefijo)) return std::nullopt;
+    return entero<std::int64_t>(clave.substr(prefijo.size()));
 }
 
 namespace {
@@ -402,43 +215,49 @@ std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valo
 }
 
 bool leerSesion(std::string_view clave, std::string_view valor, Sesion& s) {
-    return LectorSesiones().leer(clave, valor, s);
-}
-
-bool LectorSesiones::leer(std::string_view clave, std::string_view valor, Sesion& s) {
-    return leerClaveSesion(clave, s.clave) && leerValor(valor, s);
-}
-
-bool LectorSesiones::leerValor(std::string_view valor, Sesion& s) {
-    // Four fields, one space between each two: two instants of 29 characters, the minutes and the
-    // price. The instants' places are fixed, and no other space fits in them.
-    constexpr std::size_t kIso = kLargoInstanteGuardado;
-    if (valor.size() < 2 * kIso + 5 || valor[kIso] != ' ' || valor[2 * kIso + 1] != ' ') return false;
-    const std::string_view numeros = valor.substr(2 * kIso + 2);
-    const auto blanco = std::find(numeros.begin(), numeros.end(), ' ');
-    if (blanco == numeros.end() || std::find(blanco + 1, numeros.end(), ' ') != numeros.end()) return false;
-    const auto minutos = numeros.substr(0, static_cast<std::size_t>(blanco - numeros.begin()));
-    const auto precio = numeros.substr(minutos.size() + 1);
-    return real(minutos, s.minutos) && leerPrecio(precio, s.precioHora) &&
-           leerInstante(valor.data(), s.inicio, s.desfaseInicio) &&
-           leerInstante(valor.data() + kIso + 1, s.fin, s.desfaseFin);
-}
-
-std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves) {
-    std::vector<Sesion> sesiones;
-    for (const ClaveIni& c : claves) {
-        std::optional<Sesion> s = textoASesion(c.clave, c.valor);
-        if (!s) continue;
-        s->programa = programa;
-        sesiones.push_back(std::move(*s));
+    const std::optional<std::int64_t> instante = instanteDeClaveSesion(clave);
+    if (!instante) return false;
+    s.clave = *instante;
+    // Four fields, one blank between each two.
+    std::string_view campos[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t blanco = i < 3 ? valor.find(' ') : valor.size();
+        if (blanco == std::string_view::npos) return false;
+        campos[i] = valor.substr(0, blanco);
+        valor.remove_prefix(std::min(valor.size(), blanco + 1));
+        if (i < 3 && campos[i].empty()) return false;
     }
-    quitarClavesRepetidas(sesiones);
-    return sesiones;
+    if (campos[3].find(' ') != std::string_view::npos) return false;
+    const std::optional<double> minutos = real(campos[2]), precio = real(campos[3]);
+    if (!minutos || !precio || !leerInstante(campos[0], s.inicio, s.desfaseInicio) ||
+        !leerInstante(campos[1], s.fin, s.desfaseFin))
+        return false;
+    s.minutos = *minutos;
+    s.precioHora = *precio;
+    return s.fin >= s.inicio && s.minutos >= 0 && s.minutos <= kMaxMinutosSesion && s.precioHora >= 0 &&
+           std::fabs(s.minutos / 60 * s.precioHora * 100) < kMaxCentimos;
 }
 
-void quitarClavesRepetidas(std::vector<Sesion>& sesiones) {
-    sesiones.erase(quitarClavesRepetidas(sesiones.begin(), sesiones.end(), [](const Sesion& s) { return s.clave; }),
-                   sesiones.end());
+std::string mensajeSesionDanada(const SesionDanada& d) {
+    return "La sesión «" + d.clave + "» de «" + d.programa + "» está dañada: «" + d.valor + "»; no se ha facturado.";
+}
+
+std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves,
+                               std::vector<SesionDanada>* danadas) {
+    std::vector<Sesion> sesiones;
+    std::unordered_set<std::int64_t> vistas;
+    for (const ClaveIni& c : claves) {
+        const std::optional<std::int64_t> instante = instanteDeClaveSesion(c.clave);
+        if (!instante || !vistas.insert(*instante).second) continue;
+        Sesion s;
+        if (!leerSesion(c.clave, c.valor, s)) {
+            if (danadas) danadas->push_back({programa, c.clave, c.valor});
+            continue;
+        }
+        s.programa = programa;
+        sesiones.push_back(std::move(s));
+    }
+    return sesiones;
 }
 
 std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves) {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +22,13 @@
 // A session is written in the same replace that changes "Minutos" by its minutes, so the two
 // never disagree: what "Minutos" holds beyond the sessions' sum is from before the history.
 
-// The amount of a span of minutes at a price per hour, minutes / 60 × price.
-inline double importeDe(double minutos, double precioHora) { return minutos / 60 * precioHora; }
+// The amount of a span of minutes at a price per hour, in cents: minutes × price ÷ 60, rounded to
+// the cent, half away from zero (a half cent that binary fractions put a hair below or above
+// still counts as a half). Every amount that Velora shows or exports of a session is this one,
+// and a period's amount is the sum of its sessions' amounts.
+long long centimosDe(double minutos, double precioHora);
+// The same as money, "4.14"; beyond what cents in a double hold, the plain product.
+double importeDe(double minutos, double precioHora);
 
 struct Sesion {
     std::string programa;      // the section's name as the file spells it
@@ -48,56 +50,28 @@ std::string claveSesion(std::int64_t instante);
 // The instant of a session's key, std::nullopt for any other key.
 std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave);
 
-// A session's value, and back; std::nullopt for a value that is not one. A value that reads as
-// a session holds its start's text in its first kLargoInstanteGuardado characters, and its
-// end's in as many after the space that follows.
+// A session's value, and back. A value is the start and the end as
+// "2026-12-15T09:00:00.000+01:00" (a day within its month, an offset within ±18:00, the end not
+// before the start), the minutes (at least 0, at most kMaxMinutosSesion) and the price per hour
+// (at least 0), with "." as decimal mark, one blank between each two, and an amount that cents
+// hold exactly. Any other value under a session's key is damaged: it is billed nowhere, and the
+// readers say so.
 std::string sesionATexto(const Sesion& sesion);
 std::optional<Sesion> textoASesion(std::string_view clave, std::string_view valor);
-// The same into `sesion`, all but its `programa`: false for a value that is not a session,
-// which leaves `sesion`'s numbers unspecified.
+// The same into `sesion`, all but its `programa`: false for a key that is no session's or a value
+// that does not read, which leaves `sesion`'s numbers unspecified.
 bool leerSesion(std::string_view clave, std::string_view valor, Sesion& sesion);
 inline constexpr std::size_t kLargoInstanteGuardado = 29;  // "2026-12-15T09:00:00.000+01:00"
+inline constexpr double kMaxMinutosSesion = 1e8;            // about 190 years
 
-// leerSesion for many values one after the other (a listing of the whole history), quicker for
-// what a value shares with the one before: the date of an instant, its offset, the price. The
-// same answers as leerSesion, whatever came before.
-class LectorSesiones {
-public:
-    bool leer(std::string_view clave, std::string_view valor, Sesion& sesion);
-    // The same for a key already read into `sesion.clave`.
-    bool leerValor(std::string_view valor, Sesion& sesion);
-    // The line that stops write for a session, "Sesion 1765785600000=<value>" and its line end
-    // (CR, LF, CRLF, or none at the text's end), at the start of `resto`, as a reader of a whole
-    // file takes it (recorrerSeccionesIni's tomarLinea): its value read into `sesion` as leer
-    // reads it, with the key's text put in `clave` and the value's in `valor`; returns the line's
-    // length with its end. The key's instant is left for the caller to read if it needs it
-    // (instanteDeClaveSesion), and `sesion.clave` as it was. Any other line gives 0, for the
-    // rules to read: blanks, quotes, another key, a key of more than 18 digits, numbers that are
-    // not digits and points, a value longer than a read keeps, or a value that is no session.
-    std::size_t leerLinea(std::string_view resto, Sesion& sesion, std::string_view& clave, std::string_view& valor);
-
-private:
-    bool leerInstante(const char* iso, std::int64_t& instante, int& desfase);
-    // A date ("2026-12-15") or an offset ("+01:00") that is not the last one's.
-    [[gnu::noinline]] bool leerFecha(const char* fecha);
-    [[gnu::noinline]] bool leerDesfase(const char* desfase);
-    bool leerPrecio(std::string_view texto, double& precio);
-
-    // The last date and offset read, as their text and what it gave; the text starts as no
-    // date's, nor offset's.
-    std::array<char, 10> fecha_{};  // "2026-12-15"
-    std::int64_t dias_ = 0;
-    std::array<char, 6> desfaseTexto_{};  // "+01:00"
-    int desfase_ = 0;
-    std::int64_t base_ = 0;  // that date's local midnight under that offset, in ms since 1970 UTC
-    std::array<char, 24> precioTexto_{};
-    std::size_t largoPrecio_ = precioTexto_.size() + 1;
-    double precio_ = 0;
-    // How many digits the last key of leerLinea had (0 for none, or more than 16), and which of
-    // 16 bytes they were.
-    std::size_t cifrasClave_ = 0;
-    std::array<std::uint64_t, 2> mascarasClave_{};
+// A line under a session's key whose value does not read.
+struct SesionDanada {
+    std::string programa;
+    std::string clave;
+    std::string valor;
 };
+// "La sesión «Sesion 1765785600000» de «Web» está dañada: «…»; no se ha facturado."
+std::string mensajeSesionDanada(const SesionDanada& danada);
 
 // An instant in ISO 8601 with its offset, "2026-12-15T09:00:00+01:00" (with ".000" milliseconds
 // when `milisegundos`); beyond the years that four digits hold, the instant's bare number.
@@ -111,38 +85,30 @@ char* escribirInstanteIso(char* destino, std::int64_t instante, int desfase, boo
 // A number in the shortest text that reads back as the same double, "." as its decimal mark.
 std::string numeroSinRegion(double numero);
 
-// The sessions among a section's keys, in file order.
-std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves);
+// The sessions among a section's keys, in file order; the first line of a key is the one that
+// reads (a later one comes from a hand-edited file). The lines of session keys that do not read
+// go to `danadas`, when given.
+std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves,
+                               std::vector<SesionDanada>* danadas = nullptr);
 
-// Of the sessions of one section, in file order, those whose key a session before them already
-// has go: the first line of a key is the one that reads (a later one comes from a hand-edited
-// file). The second form takes a range of anything that holds a session, `clave` telling its key,
-// and returns the end of those that stay at its front.
-void quitarClavesRepetidas(std::vector<Sesion>& sesiones);
-template <typename It, typename Clave>
-It quitarClavesRepetidas(It primera, It ultima, Clave clave) {
-    // Keys rise in file order as stops record them: then none repeats. Otherwise a repeated one
-    // is found by sorting the keys rather than hashing each.
-    using T = typename std::iterator_traits<It>::value_type;
-    const auto noCrece = [&](const T& a, const T& b) { return clave(a) >= clave(b); };
-    if (std::adjacent_find(primera, ultima, noCrece) == ultima) return ultima;
-    const auto n = static_cast<std::size_t>(ultima - primera);
-    std::vector<std::pair<std::int64_t, std::size_t>> orden;
-    orden.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) orden.emplace_back(clave(*(primera + static_cast<std::ptrdiff_t>(i))), i);
-    std::sort(orden.begin(), orden.end());
-    std::vector<bool> repetida(n, false);
-    for (std::size_t i = 1; i < n; ++i)
-        if (orden[i].first == orden[i - 1].first) repetida[orden[i].second] = true;
-    It queda = primera;
-    for (std::size_t i = 0; i < n; ++i) {
-        const It esta = primera + static_cast<std::ptrdiff_t>(i);
-        if (repetida[i]) continue;
-        if (queda != esta) *queda = std::move(*esta);
-        ++queda;
-    }
-    return queda;
-}
+// A period's figures: minutes added up, and the amount as the sum of each session's amount in
+// cents (centimosDe).
+struct Totales {
+    double minutos = 0;
+    long long centimos = 0;
+    std::size_t sesiones = 0;
+    double importe() const { return static_cast<double>(centimos) / 100; }
+    void sumar(const Sesion& sesion);
+};
+struct TotalesPeriodo {
+    std::vector<std::pair<std::string, Totales>> programas;  // in the order they first appear
+    Totales total;
+};
+TotalesPeriodo totalesDe(const std::vector<Sesion>& sesiones);
+
+// Minutes as people read them: at most four decimals, so that sums of fractions do not show
+// their binary remainder (244.0000000000001 reads 244). Scripts get the exact value.
+double minutosParaPersonas(double minutos);
 
 // The key for a session starting at `inicio` that none of `claves` has.
 std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves);

@@ -1,13 +1,11 @@
 #include "ArchivoTexto.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -230,22 +228,7 @@ bool otrosEscribenEnCarpeta(const struct stat& carpeta, const struct stat& archi
     return (carpeta.st_mode & S_IWUSR) && !delGrupo && dueno != yo && dueno != 0 && dueno != archivo.st_uid;
 }
 
-namespace {
-// -1 until the id is first asked for; a forked child starts again from -1.
-std::atomic<long long> usuarioEnMemoria{-1};
-}  // namespace
-
-uid_t usuarioEfectivo() {
-    if (!viasRapidas().usuarioEnMemoria) return ::geteuid();
-    static const int alBifurcar = ::pthread_atfork(nullptr, nullptr, [] { usuarioEnMemoria.store(-1); });
-    static_cast<void>(alBifurcar);
-    long long uid = usuarioEnMemoria.load(std::memory_order_relaxed);
-    if (uid < 0) {
-        uid = ::geteuid();
-        usuarioEnMemoria.store(uid, std::memory_order_relaxed);
-    }
-    return static_cast<uid_t>(uid);
-}
+uid_t usuarioEfectivo() { return ::geteuid(); }
 
 std::string& bufferDeLectura() {
     thread_local std::string buffer;

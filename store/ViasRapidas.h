@@ -10,12 +10,6 @@ struct ViasRapidas {
     // The read buffer kept from one access to the next on each thread (bufferDeLectura);
     // off, each access gets its memory from the allocator and gives it back.
     bool bufferPorHilo = true;
-    // The effective user id asked of the system once per process rather than at every access
-    // (usuarioEfectivo); off, each access asks.
-    bool usuarioEnMemoria = true;
-    // The sessions listed for scripts straight from the file's text (ListadoSesiones, in
-    // programas/); off, through the whole history (leerHistorial), a string for every key.
-    bool listadoDirecto = true;
 };
 
 // The switches in force for the whole process.

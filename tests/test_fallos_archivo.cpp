@@ -486,12 +486,13 @@ TEST_F(FallosStrace, UnaParadaMatadaEnCadaLlamadaAlSistema) {
             if (!claves || claves->size() != 6) return false;
             const auto valor = [&](const char* clave) { return valorDeClave(*claves, clave).value_or("<falta>"); };
             const double fin = std::stod(valor("Fin temporizador"));
-            // The session is written with the total, and holds exactly what the total gained.
+            // The session is written with the total, and holds what the total gained (to the 15
+            // digits that the total is stored to).
             const std::vector<Sesion> sesiones = sesionesDe("Web", *claves);
             hecho = valor("Activo") == op.activo && !valor("Hora fin").empty() &&
                     valor("Inicio temporizador") == "1000" &&
                     valor("Minutos") == realATexto(nuevoTotal(12.5, (fin - 1000) / 1000)) && sesiones.size() == 1 &&
-                    sesiones[0].minutos == std::stod(valor("Minutos")) - 12.5;
+                    std::fabs(sesiones[0].minutos - (std::stod(valor("Minutos")) - 12.5)) < 1e-9;
             return hecho;
         };
 

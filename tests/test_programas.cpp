@@ -946,7 +946,8 @@ TEST_F(Programas, ElInformeDeUnPeriodo) {
     } casos[] = {
         {"ese día", {hoy, hoy}, {"Programa: Web", "Precio Hora: 40", "Minutos: 30", "Importe: 20"}},
         {"la víspera", {hoy - 1, hoy - 1}, {"Programa: Web", "Precio Hora: 20", "Horas: 1", "Importe: 20"}},
-        {"los tres días", {hoy - 1, hoy + 2}, {"Programa: Web", "Precio Hora: varios", "Horas: 1.66666666666667", "Importe: 46.6666666666667"}},
+        // 20 + 20 + 6.666…: each session to the cent, then their sum.
+        {"los tres días", {hoy - 1, hoy + 2}, {"Programa: Web", "Precio Hora: varios", "Horas: 1.66666666666667", "Importe: 46.67"}},
         {"ninguna sesión", {hoy + 5, {}}, {"Programa: Web", "Precio Hora: 40", "Minutos: 0", "Importe: 0"}},
     };
     for (const auto& c : casos) {
