@@ -26,3 +26,8 @@ std::optional<std::string> comprobarReal(std::string_view datos);
 // The time-of-day text form: the reader's contract over arbitrary text and regional settings,
 // and a time written and read back under the settings of every locale that Qt knows.
 std::optional<std::string> comprobarHora(std::string_view datos);
+
+// A session's line: what the reader takes holds a sound session that is written and read back
+// the same, and is billed to the cent as its decimals say; what it refuses is set apart as
+// damaged.
+std::optional<std::string> comprobarSesion(std::string_view datos);

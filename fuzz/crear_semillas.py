@@ -25,6 +25,10 @@ def real(separador, doble, cifras, potencia, significando, exponente, texto):
             struct.pack('<Q', significando) + struct.pack('<h', exponente) + texto)
 
 
+def sesion(clave, valor):
+    return campo(clave) + valor
+
+
 def hora(configuracion, ms, dias, variante, texto, libre=None):
     cabeza = struct.pack('<H', configuracion)
     if libre is not None:
@@ -73,6 +77,16 @@ SEMILLAS = {
         hora(5, 43200000, 0, 2, b'13:00 pm'),
         hora(40, 3600000, 0, 0, b'9:05:03.123'),
         hora(0, 1000, 0, 0, b'1:2:3', libre=(2, b'h', b',', b'a.m.', b'p.m.')),
+    ],
+    'sesion': [
+        sesion(b'Sesion 1765785600000', b'2025-12-15T09:00:00.000+01:00 2025-12-15T10:30:00.000+01:00 90 35.5'),
+        sesion(b'Sesion 1', b'2026-03-01T00:00:00.000+14:00 2026-03-01T00:07:00.000+14:00 7 35.5'),
+        sesion(b'Sesion 2', b'2026-03-01T00:00:00.000-00:00 2026-03-01T00:30:00.000+00:00 30 0.25'),
+        sesion(b'Sesion -7', b'2024-02-29T23:59:59.999-09:30 2024-03-01T00:00:00.000-09:30 0.0166 0.7'),
+        sesion(b'Sesion 3', b'2026-02-30T09:00:00.000+01:00 2026-02-30T10:00:00.000+01:00 60 20'),
+        sesion(b'Sesion 4', b'2026-03-01T09:00:00.000+01:00 2026-03-01T10:00:00.000+01:00 -60 1e300'),
+        sesion(b'Sesion 5', b'2026-03-01T10:00:00.000+01:00 2026-03-01T09:00:00.000+01:00 nan inf'),
+        sesion(b'Nota', b'x'),
     ],
 }
 

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets into build-fuzz/ (clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each of them for the given number of seconds, starting
 # from its seed corpus (fuzz/corpus/<name>) and its kept findings (fuzz/regresiones/<name>).
-# Usage: scripts/fuzz.sh [seconds per fuzzer] [name...]   (default: 30 seconds; ini lista real hora)
+# Usage: scripts/fuzz.sh [seconds per fuzzer] [name...]   (default: 30 seconds; ini lista real hora sesion)
 # A crash, a sanitizer's report, a failed property or a timeout is a finding: its input is saved
 # as build-fuzz/hallazgos/<name>/crash-* (or timeout-*), the run goes on with the other fuzzers,
 # and the script exits 1. Replay one with: build-fuzz/fuzz/fuzz_<name> <file>. Once it is fixed,
@@ -14,7 +14,7 @@ segundos="${1:-30}"
 [[ "$segundos" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: the seconds must be a whole number" >&2; exit 2; }
 shift || true
 nombres=("$@")
-[[ ${#nombres[@]} -gt 0 ]] || nombres=(ini lista real hora)
+[[ ${#nombres[@]} -gt 0 ]] || nombres=(ini lista real hora sesion)
 build="${VELORA_FUZZ_BUILD:-build-fuzz}"
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
