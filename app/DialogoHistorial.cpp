@@ -280,17 +280,21 @@ void DialogoHistorial::mostrar() {
         celda(5, realATexto(s.precioHora), s.precioHora);
         celda(6, importeRegional(s.importe()), s.importe());
     }
-    // The damaged lines after the sessions, marked, with what the file holds; no index of a
-    // session, so that nothing removes or exports them as one.
+    // The damaged lines, marked "Dañada" in italics, with what the file holds in their tip (a
+    // cell of it would widen the columns past the window); no index of a session, so that
+    // nothing removes or exports them as one.
     for (std::size_t d = 0; d < danadas.size(); ++d) {
         const auto fila = static_cast<int>(filas_.size() + d);
         const QString aviso = QString::fromStdString(mensajeSesionDanada(danadas[d]));
-        const QString textos[] = {QString::fromStdString(danadas[d].programa), QStringLiteral("Dañada"),
-                                  QString::fromStdString(danadas[d].valor)};
         for (int columna = 0; columna < tabla_->columnCount(); ++columna) {
-            auto* c = new CeldaOrdenable(columna < 3 ? textos[columna] : QString(), -1);
+            const QString texto = columna == 0   ? QString::fromStdString(danadas[d].programa)
+                                  : columna == 1 ? QStringLiteral("Dañada")
+                                                 : QString();
+            auto* c = new CeldaOrdenable(texto, -1);
             c->setToolTip(aviso);
-            c->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            QFont cursiva = c->font();
+            cursiva.setItalic(true);
+            c->setFont(cursiva);
             if (columna == 0) c->setData(Qt::UserRole, QVariant());
             tabla_->setItem(fila, columna, c);
         }

@@ -115,6 +115,43 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
               "Web,2023-03-15T09:00:00+00:00,2023-03-15T10:30:00+00:00,90,20,30.00\r\n");
 }
 
+// A damaged session line shows marked, counts in no total (which say so), cannot be removed as a
+// session and is not exported; the sound sessions around it bill as usual.
+TEST_F(Historial, UnaLineaDanadaSeMarcaYNoSeSuma) {
+    escribirIni("[Web]\nActivo=N\nMinutos=150\nPrecio Hora=20\n"
+                "Sesion 1678870800000=2023-03-15T09:00:00.000+00:00 2023-03-15T10:30:00.000+00:00 90 20\n"
+                "Sesion 1678806000000=2023-03-14T15:00:00.000+00:00 2023-03-14T15:30:00.000+00:00 -30 40\n");
+    Dialogos dialogos;
+    dialogos.sinVentanas(true);
+    DialogoHistorial h(dialogos, "");
+    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
+    auto* totales = h.findChild<QLabel*>(QStringLiteral("totales"));
+    ASSERT_TRUE(tabla && totales);
+    EXPECT_EQ(totales->text().toStdString(),
+              "1 sesión dañada no se ha sumado (marcada en la tabla).\nWeb: 1:30 h, 30.00\nTotal: 1:30 h, 30.00");
+    ASSERT_EQ(tabla->rowCount(), 2);
+    int danada = -1;
+    for (int f = 0; f < tabla->rowCount(); ++f)
+        if (tabla->item(f, 1)->text() == QStringLiteral("Dañada")) danada = f;
+    ASSERT_GE(danada, 0);
+    EXPECT_NE(tabla->item(danada, 0)->toolTip().indexOf(QStringLiteral("-30 40")), -1);
+    const std::string antes = leerCadenaIni("Web", "Minutos", "");
+    tabla->selectRow(danada);
+    dialogos.olvidarMostrados();
+    h.quitarSesionClick();
+    EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), antes);
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    EXPECT_TRUE(dialogos.mostrados()[0].texto.startsWith(QStringLiteral("Esa línea está dañada")));
+    const QString csv = carpeta() + QStringLiteral("/sesiones.csv");
+    dialogos.encolarRespuesta(csv);
+    h.exportarClick();
+    QFile archivo(csv);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll().toStdString(),
+              "programa,inicio,fin,minutos,precio_hora,importe\r\n"
+              "Web,2023-03-15T09:00:00+00:00,2023-03-15T10:30:00+00:00,90,20,30.00\r\n");
+}
+
 // The session form as a person uses it: Esc, "Cancelar" and the close box write nothing, even
 // after the fields were filled; "Aceptar" is enabled only for values that make a session, and
 // the line under the fields says what would be added or why not; a session over another of the
