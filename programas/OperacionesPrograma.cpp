@@ -812,21 +812,19 @@ std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const 
 }
 
 void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>& visitar) {
-    // The names and their states first, each name once in one block of text and a byte for its
-    // state; the running ones' starts apart. A file of millions of sections costs no string and
-    // no record for each. A section's name is looked up once, to tell whether it is the first of
-    // its name (a record) and which name of the list it is; one not in the list is no record.
-    std::string texto;  // each name followed by a line end, that no name holds
+    // The names and their states first, each name once in the set that numbers them and a byte
+    // for its state; the running ones' starts apart. A file of millions of sections costs no
+    // string and no record for each. A section's name is looked up once, to tell whether it is
+    // the first of its name (a record) and which name of the list it is; one not in the list is
+    // no record.
     std::vector<EstadoPrograma> estados;
     std::vector<std::pair<std::uint32_t, ProgramaEnMarcha>> enMarcha;
-    NombresSinCaja posicion;  // numbered as the names in `texto`
+    NombresSinCaja posicion;  // the list's names, numbered in its order, as first spelled
     std::vector<bool> conRegistro;
     std::int64_t actual = -1;  // the number of the record being read
     leerListaYRegistros(
         [&](const std::string& nombre) {
             if (!posicion.anadir(nombre).second) return;
-            texto += nombre;
-            texto += '\n';
             conRegistro.push_back(false);
             estados.push_back(EstadoPrograma::eliminado);
         },
@@ -850,16 +848,15 @@ void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>&
     std::sort(enMarcha.begin(), enMarcha.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto siguiente = enMarcha.begin();
     ProgramaListado p;
-    std::size_t inicio = 0;
-    for (std::size_t i = 0; i < estados.size(); ++i) {
-        const std::size_t fin = texto.find('\n', inicio);
-        p.nombre.assign(texto, inicio, fin - inicio);
-        inicio = fin + 1;
+    std::size_t i = 0;
+    posicion.recorrer([&](std::string_view nombre) {
+        p.nombre.assign(nombre);
         p.estado = estados[i];
         p.enMarcha.reset();
         if (siguiente != enMarcha.end() && siguiente->first == i) p.enMarcha = std::move((siguiente++)->second);
         visitar(p);
-    }
+        ++i;
+    });
 }
 
 std::vector<ProgramaListado> listarProgramasConEstado() {

@@ -197,7 +197,7 @@ std::vector<ProgramaEnMarcha> programasEnMarcha();
 std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const std::string&)>& anadir);
 
 // A program of the list and the state of its record.
-enum class EstadoPrograma { parado, enMarcha, eliminado };
+enum class EstadoPrograma : std::uint8_t { parado, enMarcha, eliminado };
 struct ProgramaListado {
     std::string nombre;
     EstadoPrograma estado = EstadoPrograma::eliminado;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,34 +12,42 @@
 // A set of section names told apart as the settings file tells them (mismoNombreIni: without
 // regard to letter case, in Unicode's composed form), each with a number of its own: 0 for the
 // first name added, 1 for the next... A reader of a whole file asks it which header is the first
-// of its name. It keeps one copy of each name's form without case, in blocks, and a table of
-// numbers: some 10 bytes besides the form for each name, where a hash set of strings takes some
-// 70, and none of it moves once written, so that a file of millions of headers costs about
-// what its names do.
+// of its name, and gets the names back in their order as they were first spelled. It keeps each
+// name once, in blocks, beside its number (and, for a name beyond ASCII, its form without case),
+// and a table of where they lie: some 9 bytes besides the name for each, where a hash set of
+// strings takes some 70, and none of it moves once written, so that a file of millions of headers
+// costs about what its names do. A look-up reads the table and the name's place, no more.
 class NombresSinCaja {
 public:
     // Room for `previstos` names without growing the table.
     explicit NombresSinCaja(std::size_t previstos = 0);
 
     // The number of `nombre` (UTF-8) and whether it is new: a name that was added before (in
-    // any letter case) keeps its number.
+    // any letter case) keeps its number, and its first spelling.
     std::pair<std::uint32_t, bool> anadir(std::string_view nombre);
 
     // The number of `nombre`, or -1 when it was never added.
     std::int64_t buscar(std::string_view nombre) const;
 
-    std::size_t size() const { return formas_.size(); }
+    std::size_t size() const { return cuantos_; }
+
+    // Each name as it was first added, in the order of their numbers.
+    void recorrer(const std::function<void(std::string_view)>& visitar) const;
 
 private:
-    std::size_t casilla(std::string_view forma, std::uint64_t hash) const;
+    struct Buscado;
+    struct Guardado;
+
+    Buscado buscado(std::string_view nombre, std::string& buffer) const;
+    Guardado guardado(std::uint32_t lugar) const;
+    std::size_t casilla(const Buscado& b) const;
     void crecer();
-    std::string_view forma(std::uint32_t numero) const;
-    std::string_view guardar(std::string_view forma);
+    std::uint32_t guardar(std::uint32_t numero, std::string_view nombre, std::string_view forma);
 
     std::vector<std::unique_ptr<char[]>> bloques_;
+    std::vector<std::size_t> usados_;  // the bytes written in each block
     std::size_t libreEnBloque_ = 0;
-    char* siguiente_ = nullptr;
-    std::vector<const char*> formas_;    // each form, its length in the 4 bytes before it
-    std::vector<std::uint32_t> tabla_;   // open addressing: a number + 1, 0 for a free place
+    std::size_t cuantos_ = 0;
+    std::vector<std::uint32_t> tabla_;  // open addressing: a name's place + 1, 0 for a free one
     std::string buffer_;
 };

@@ -499,7 +499,16 @@ TEST(NombresSinCaja, MismosNombresQueMismoNombreIniYNumerosEnOrden) {
         EXPECT_EQ(nombres.anadir(b), std::make_pair(1u, false));
         EXPECT_EQ(nombres.buscar(b), 1);
         EXPECT_EQ(nombres.buscar("Web y más"), -1);
+        // The names come back once each, in their order, as first spelled.
+        std::vector<std::string> devueltos;
+        nombres.recorrer([&](std::string_view n) { devueltos.emplace_back(n); });
+        EXPECT_EQ(devueltos, (std::vector<std::string>{"Otro", a}));
     }
+    // Names that differ only beyond ASCII, or in a byte beyond it, are not one.
+    NombresSinCaja distintos;
+    for (const char* n : {"Cafe", "Café", "Caf\xE9", "Caf\xC9", "\u212Aa", "ka", "KA"})
+        distintos.anadir(n);
+    EXPECT_EQ(distintos.size(), 5u);
 
     // Many names, from an empty table and past the blocks that hold them, one of them longer
     // than a block.
@@ -513,6 +522,12 @@ TEST(NombresSinCaja, MismosNombresQueMismoNombreIniYNumerosEnOrden) {
     for (std::uint32_t i = 0; i < 200000; i += 997) EXPECT_EQ(muchos.buscar("PROGRAMA " + std::to_string(i)), i);
     EXPECT_EQ(muchos.anadir(largo), std::make_pair(777u, false));
     EXPECT_EQ(muchos.buscar("Programa 200000"), -1);
+    std::uint32_t visto = 0;
+    muchos.recorrer([&](std::string_view n) {
+        ASSERT_EQ(n, visto == 777 ? largo : "Programa " + std::to_string(visto));
+        ++visto;
+    });
+    EXPECT_EQ(visto, 200000u);
 }
 
 }  // namespace
