@@ -32,6 +32,7 @@
 #include "ArchivoIni.h"
 #include "Entorno.h"
 #include "ListadoSesiones.h"
+#include "NombresSinCaja.h"
 #include "OperacionesPrograma.h"
 #include "UbicacionIni.h"
 #include "UnidadProcedimientos.h"
@@ -516,6 +517,34 @@ void BM_ViaRapida(benchmark::State& state) {
     state.counters["sin/suelo"] = cronos.media(1) / cronos.media(2);
 }
 
+// A set of a million section names looked for again in the order they were added, as the
+// program list's second pass over a file does, with the look-up from the place after the last
+// one found on and off in turn (ViasRapidas::nombresEnOrden; off, every name through the
+// table): con/sin below 1 is what it saves. Both find every name, or the benchmark fails.
+void BM_NombresEnOrden(benchmark::State& state) {
+    constexpr std::uint32_t kNombres = 1'000'000;
+    NombresSinCaja nombres;
+    std::vector<std::string> buscados;
+    for (std::uint32_t i = 0; i < kNombres; ++i) {
+        nombres.anadir("Programa " + std::to_string(i));
+        buscados.push_back("programa " + std::to_string(i));
+    }
+    ViasRapidas& vias = viasRapidas();
+    const auto buscar = [&](bool enOrden) {
+        vias.nombresEnOrden = enOrden;
+        std::uint32_t hallados = 0;
+        for (std::uint32_t i = 0; i < kNombres; ++i) hallados += nombres.buscarEnOrden(buscados[i]) == i;
+        vias.nombresEnOrden = true;
+        if (hallados != kNombres) state.SkipWithError("a name not found at its number");
+    };
+    Cronos cronos(1);
+    const std::vector<std::function<void()>> acciones{[&] { buscar(true); }, [&] { buscar(false); }};
+    for (auto _ : state) cronos.turno(acciones);
+    state.counters["con_us"] = cronos.media(0);
+    state.counters["sin_us"] = cronos.media(1);
+    state.counters["con/sin"] = cronos.media(0) / cronos.media(1);
+}
+
 // What every access adds on top of the figures above, which go through the test seam: the
 // executable's path from /proc/self/exe and the settings file's path from it.
 void BM_RutaArchivoIni(benchmark::State& state) {
@@ -536,6 +565,7 @@ BENCHMARK(BM_LeerFinDeLinea)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kM
 BENCHMARK(BM_ViaRapida)->ArgsProduct({{0, 1}, {10, 1000, 10000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PararConSesiones)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SesionesCsv)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NombresEnOrden)->Iterations(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RutaArchivoIni)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -840,7 +840,7 @@ void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>&
             }
         },
         [&](const std::string& nombre) {
-            actual = posicion.buscar(nombre);
+            actual = posicion.buscarEnOrden(nombre);
             if (actual < 0 || conRegistro[static_cast<std::size_t>(actual)]) return false;
             conRegistro[static_cast<std::size_t>(actual)] = true;
             return true;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "IniTexto.h"
+#include "ViasRapidas.h"
 
 namespace {
 
@@ -187,6 +189,33 @@ std::int64_t NombresSinCaja::buscar(std::string_view nombre) const {
     std::string buffer;
     const std::size_t i = casilla(buscado(nombre, buffer));
     return tabla_[i] == 0 ? -1 : static_cast<std::int64_t>(guardado(tabla_[i] - 1).numero);
+}
+
+std::int64_t NombresSinCaja::buscarEnOrden(std::string_view nombre) {
+    const Buscado b = buscado(nombre, buffer_);
+    const auto lugar = [](std::size_t bloque, std::size_t pos) {
+        return static_cast<std::uint32_t>((bloque << kBitsBloque) | pos);
+    };
+    // A set holds a form once: the name at that place, when it is this one, is what the table
+    // would find.
+    std::optional<Guardado> g;
+    if (viasRapidas().nombresEnOrden && bloqueSiguiente_ < bloques_.size() &&
+        posSiguiente_ < usados_[bloqueSiguiente_]) {
+        g = guardado(lugar(bloqueSiguiente_, posSiguiente_));
+        if (!g->es(b)) g.reset();
+    }
+    if (!g) {
+        const std::size_t i = casilla(b);
+        if (tabla_[i] == 0) return -1;
+        bloqueSiguiente_ = (tabla_[i] - 1) >> kBitsBloque;
+        g = guardado(tabla_[i] - 1);
+    }
+    posSiguiente_ = static_cast<std::size_t>(g->fin - bloques_[bloqueSiguiente_].get());
+    if (posSiguiente_ == usados_[bloqueSiguiente_]) {
+        ++bloqueSiguiente_;
+        posSiguiente_ = 0;
+    }
+    return g->numero;
 }
 
 void NombresSinCaja::recorrer(const std::function<void(std::string_view)>& visitar) const {

@@ -29,6 +29,11 @@ public:
     // The number of `nombre`, or -1 when it was never added.
     std::int64_t buscar(std::string_view nombre) const;
 
+    // The same, for a reader that asks for the names mostly in the order they were added (a
+    // second pass over the same file): the name after the last one found is tried first, which
+    // lies next to it, and the table only when that is another.
+    std::int64_t buscarEnOrden(std::string_view nombre);
+
     std::size_t size() const { return cuantos_; }
 
     // Each name as it was first added, in the order of their numbers.
@@ -50,4 +55,6 @@ private:
     std::size_t cuantos_ = 0;
     std::vector<std::uint32_t> tabla_;  // open addressing: a name's place + 1, 0 for a free one
     std::string buffer_;
+    std::size_t bloqueSiguiente_ = 0;  // where the name after the last one found lies
+    std::size_t posSiguiente_ = 0;
 };

@@ -10,6 +10,9 @@ struct ViasRapidas {
     // The read buffer kept from one access to the next on each thread (bufferDeLectura);
     // off, each access gets its memory from the allocator and gives it back.
     bool bufferPorHilo = true;
+    // A name looked for in the order the names were added tried first at the place after the
+    // last one found, without the table (NombresSinCaja::buscarEnOrden); off, in the table.
+    bool nombresEnOrden = true;
 };
 
 // The switches in force for the whole process.

@@ -11,6 +11,7 @@
 
 #include "IniTexto.h"
 #include "NombresSinCaja.h"
+#include "ViasRapidas.h"
 
 using namespace std::string_literals;
 
@@ -528,6 +529,21 @@ TEST(NombresSinCaja, MismosNombresQueMismoNombreIniYNumerosEnOrden) {
         ++visto;
     });
     EXPECT_EQ(visto, 200000u);
+
+    // Looked for in their order (a second pass over a file), from the place after the last one
+    // found or, with that way off, through the table: the same numbers, across the blocks and
+    // the long name, and names out of order, repeated or missing found as buscar finds them.
+    for (const bool enOrden : {true, false}) {
+        SCOPED_TRACE(enOrden);
+        viasRapidas().nombresEnOrden = enOrden;
+        for (std::uint32_t i = 0; i < 200000; ++i)
+            ASSERT_EQ(muchos.buscarEnOrden(i == 777 ? largo : "PROGRAMA " + std::to_string(i)), i);
+        for (const std::uint32_t i : {5u, 5u, 6u, 199999u, 0u, 778u, 776u, 777u, 778u})
+            EXPECT_EQ(muchos.buscarEnOrden(i == 777 ? largo : "programa " + std::to_string(i)), i);
+        EXPECT_EQ(muchos.buscarEnOrden("Programa 200000"), -1);
+        EXPECT_EQ(muchos.buscarEnOrden("Programa 779"), 779);
+    }
+    viasRapidas().nombresEnOrden = true;
 }
 
 }  // namespace
