@@ -184,6 +184,8 @@ void TformMenuPrincipal::crearComponentes() {
     // A link that the keyboard reaches too: Tab stops on it, Enter or Space opens it.
     LWEB->setFocusPolicy(Qt::TabFocus);
     LWEB->installEventFilter(this);
+    LNotaInforme = nuevaEtiqueta(this, "LNotaInforme", "");
+    LNotaInforme->hide();
     LEspera = nuevaEtiqueta(this, "LEspera", kTextoEspera);
     LEspera->setAutoFillBackground(true);
     LEspera->hide();
@@ -295,6 +297,7 @@ void TformMenuPrincipal::disponer() {
     Label1->setGeometry(escalado(D::kXPor, D::kYPor, D::kAnchoPor, D::kAltoEtiqueta));
     LWEB->setGeometry(escalado(D::kXWeb, D::kYWeb, D::kAnchoWeb, D::kAltoEtiqueta));
     LEspera->setGeometry(escalado(0, D::kYWeb, kAncho, D::kAltoEtiqueta + 1));
+    LNotaInforme->setGeometry(escalado(0, kYNotaInforme, kAncho, D::kAltoEtiqueta));
     fijarAlturaCliente(alturaCliente_);
 }
 
@@ -369,6 +372,9 @@ void TformMenuPrincipal::nombrarParaAccesibilidad() {
     Label1->setAccessibleDescription(QStringLiteral("El autor del programa"));
     LWEB->setAccessibleName(QStringLiteral("Página web de Norbatec"));
     LWEB->setAccessibleDescription(QStringLiteral("Abre ") + kDireccionWeb + QStringLiteral(" en el navegador"));
+    LNotaInforme->setAccessibleName(QStringLiteral("Nota del informe"));
+    LNotaInforme->setAccessibleDescription(
+        QStringLiteral("Lo que suman las sesiones a su precio, cuando no es el precio de hoy"));
     LEspera->setAccessibleName(QStringLiteral("Estado"));
     LEspera->setAccessibleDescription(QStringLiteral("Avisa de que la ventana espera al archivo de configuración"));
     // Each button by its caption without the access key's "&", described by its tooltip.
@@ -462,6 +468,7 @@ void TformMenuPrincipal::fijarAlturaCliente(int alto) {
             w->setVisible(informeALaVista);
     }
     for (QShortcut* atajo : atajosInforme_) atajo->setEnabled(!informeALaVista);
+    LNotaInforme->setVisible(alto >= kAlturaInformeConNota && !LNotaInforme->text().isEmpty());
 }
 
 // A line break pasted into the combo box is refused by the operations themselves

@@ -42,6 +42,10 @@ public:
     static constexpr int kAncho = 263;
     static constexpr int kAlturaCompacta = 68;
     static constexpr int kAlturaInforme = 176;
+    // With the report, the line under its buttons that gives the sessions' own amount, when
+    // they carry other prices than today's (the report bills every minute at today's).
+    static constexpr int kAlturaInformeConNota = 191;
+    static constexpr int kYNotaInforme = 176;
     static constexpr int kAlturaSinInforme = 48;
     static constexpr int kAlturaDisenada = 174;
     // The bottom of the report area's buttons, and of the labels' row: a height from there on
@@ -171,6 +175,7 @@ private:
     QTimer* TPista = nullptr;  // refreshes the icon's tip every minute while the window is hidden
     QTimer* TArchivo = nullptr;   // reads the file again a moment after it changed
     QTimer* TEspera = nullptr;    // shows LEspera when a click has waited a moment for the file
+    QLabel* LNotaInforme = nullptr;  // the line under the report's buttons, see kAlturaInformeConNota
     QLabel* LEspera = nullptr;    // kTextoEspera, over the labels' row, while a click waits
     QFileSystemWatcher* vigilante_ = nullptr;  // the settings file and its folder
 

@@ -543,6 +543,7 @@ TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
         {"BIniciar", "Iniciar"},      {"BParar", "Parar"},         {"BInforme", "Informe"},
         {"BEliminar", "Eliminar"},    {"BCerrar", "Salir"},        {"BPrecio", "Precio"},
         {"BOcultar", "Ocultar informe"}, {"BGuardar", "Guardar"}, {"LEspera", "Estado"},
+        {"LNotaInforme", "Nota del informe"},
     };
     QSet<QWidget*> vistos;
     for (const auto& c : controles) {
@@ -638,6 +639,35 @@ TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
     EXPECT_LE(boton(v, "BGuardar")->geometry().bottom() + 1, TformMenuPrincipal::kAlturaInforme);
     EXPECT_LE(boton(v, "BParar")->geometry().bottom() + 1, TformMenuPrincipal::kAlturaSinInforme);
     EXPECT_GT(etiqueta(v, "Label1")->y(), TformMenuPrincipal::kAlturaSinInforme);
+}
+
+// The report bills every minute at today's price; when the sessions carry other prices, a line
+// under its buttons gives their own amount, in a taller window. Without such sessions, no line.
+TEST_F(VentanaTest, ElInformeDiceLoQueSumanLasSesionesASuPrecio) {
+    escribirIni("[Web]\nActivo=N\nPrecio Hora=40\nMinutos=21\n"
+                "Sesion 1=2026-12-01T09:00:00.000+01:00 2026-12-01T09:07:00.000+01:00 7 35.5\n"
+                "Sesion 2=2026-12-02T09:00:00.000+01:00 2026-12-02T09:07:00.000+01:00 7 35.5\n"
+                "Sesion 3=2026-12-03T09:00:00.000+01:00 2026-12-03T09:07:00.000+01:00 7 35.5\n"
+                "[Otro]\nActivo=N\nPrecio Hora=40\nMinutos=7\n"
+                "Sesion 4=2026-12-01T09:00:00.000+01:00 2026-12-01T09:07:00.000+01:00 7 40\n");
+    TformMenuPrincipal& v = crearVentana();
+    QLabel* nota = etiqueta(v, "LNotaInforme");
+    txtProgramas(v)->setEditText(QStringLiteral("Web"));
+    boton(v, "BInforme")->click();
+    EXPECT_EQ(txtInforme(v)->toPlainText().split(u'\n').last(2).first(), QStringLiteral("Importe: 14"));
+    EXPECT_EQ(nota->text(), QStringLiteral("A su precio, las sesiones suman 12.42 (Ctrl+H)."));
+    EXPECT_TRUE(nota->isVisibleTo(&v));
+    EXPECT_EQ(v.height(), TformMenuPrincipal::kAlturaInformeConNota);
+    EXPECT_LE(nota->geometry().bottom() + 1, TformMenuPrincipal::kAlturaInformeConNota);
+    EXPECT_GE(nota->y(), boton(v, "BGuardar")->geometry().bottom() + 1);
+    txtProgramas(v)->setEditText(QStringLiteral("Otro"));
+    boton(v, "BInforme")->click();
+    EXPECT_FALSE(nota->isVisibleTo(&v));
+    EXPECT_EQ(v.height(), TformMenuPrincipal::kAlturaInforme);
+    txtProgramas(v)->setEditText(QStringLiteral("Web"));
+    boton(v, "BInforme")->click();
+    boton(v, "BOcultar")->click();
+    EXPECT_FALSE(nota->isVisibleTo(&v));
 }
 
 TEST_F(VentanaTest, TabRecorreLosControlesALaVistaEnSuOrden) {
