@@ -140,7 +140,7 @@ def texto_guardado(x):
 def seccion(p, fecha_inicio, lista):
     # The section that `velora nuevo` and one `velora anotar` per session write, in that order:
     # each session adds its seconds / 60 to "Minutos" in long double, the total is stored with
-    # 15 digits, and the session holds the difference that the stored total gained.
+    # 15 digits, and the session holds the difference that the stored total gained, to 15 digits.
     precio = numero(precios[p])
     total, texto_total = 0.0, "0"
     lineas = []
@@ -148,7 +148,7 @@ def seccion(p, fecha_inicio, lista):
         segundos = Fraction(int((fin - inicio).total_seconds()))
         largo = redondeo_binario(redondeo_binario(segundos / 60, 64) + Fraction(total), 64)
         texto_total = texto_guardado(float(largo))
-        m = float(texto_total) - total
+        m = float(format(float(texto_total) - total, ".15g"))  # what the total gained, to 15 digits
         total = float(texto_total)
         lineas.append(f"Sesion {ms(inicio)}={iso(inicio)} {iso(fin)} {numero(m)} {precio}\n")
     cabecera = f"[{nombre(p)}]\nActivo=N\nFecha inicio={fecha_inicio}\nPrecio Hora={precio}\nMinutos={texto_total}\n"
