@@ -1,22 +1,28 @@
 #include "DialogoHistorial.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 #include "ArchivoInforme.h"
+#include "CampoFecha.h"
 #include "DialogoGuardar.h"
 #include "Dialogos.h"
 #include "FormularioSesion.h"
@@ -24,6 +30,7 @@
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
 #include "Reloj.h"
+#include "VigilanteArchivo.h"
 
 namespace {
 
@@ -69,17 +76,12 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     for (const auto& p : kPeriodos) periodo_->addItem(QString::fromUtf8(p.first));
     periodo_->addItem(QStringLiteral("Desde–Hasta"));
     periodo_->setCurrentIndex(4);  // this month: what is billed next
-    const QString formato = QLocale::system().dateFormat(QLocale::ShortFormat);
     const QDate hoy = aQDate(ahoraFechaHora());
-    desde_ = new QDateEdit(hoy.addDays(1 - hoy.day()), this);
+    desde_ = new CampoFecha(hoy.addDays(1 - hoy.day()), this);
     desde_->setObjectName(QStringLiteral("desde"));
-    hasta_ = new QDateEdit(hoy, this);
+    hasta_ = new CampoFecha(hoy, this);
     hasta_->setObjectName(QStringLiteral("hasta"));
-    for (QDateEdit* e : {desde_, hasta_}) {
-        e->setDisplayFormat(formato);
-        e->setCalendarPopup(true);
-        e->setEnabled(false);
-    }
+    for (CampoFecha* e : {desde_, hasta_}) e->setEnabled(false);
     programa_ = new QComboBox(this);
     programa_->setObjectName(QStringLiteral("programa"));
 
@@ -93,7 +95,7 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     tabla_->setSortingEnabled(true);
     tabla_->sortByColumn(1, Qt::AscendingOrder);  // by date and time until the user picks a column
     tabla_->verticalHeader()->setVisible(false);
-    tabla_->horizontalHeader()->setStretchLastSection(true);
+    tabla_->horizontalHeader()->setStretchLastSection(false);  // each column as wide as its contents
     tabla_->setTabKeyNavigation(false);  // Tab leaves the table, as in every other list
     totales_ = new QLabel(this);
     totales_->setObjectName(QStringLiteral("totales"));
@@ -109,6 +111,20 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     exportar->setObjectName(QStringLiteral("BExportar"));
     auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cerrar->setObjectName(QStringLiteral("BCerrarHistorial"));
+
+    // Enter in the table or a field writes nothing: no button is the default one.
+    for (QPushButton* b : {anadir, quitar_, exportar, cerrar}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    // The totals scroll within a few lines of their own, so that many programs leave the table
+    // its rows.
+    marcoTotales_ = new QScrollArea(this);
+    marcoTotales_->setObjectName(QStringLiteral("marcoTotales"));
+    marcoTotales_->setWidget(totales_);
+    marcoTotales_->setWidgetResizable(true);
+    marcoTotales_->setFrameShape(QFrame::NoFrame);
+    marcoTotales_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const auto etiqueta = [this](const char* texto, QWidget* de) {
         auto* l = new QLabel(QString::fromUtf8(texto), this);
@@ -135,7 +151,7 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     disposicion->addLayout(filtros);
     disposicion->addWidget(diaDeSesion);
     disposicion->addWidget(tabla_, 1);
-    disposicion->addWidget(totales_);
+    disposicion->addWidget(marcoTotales_);
     disposicion->addLayout(botones);
 
     // Names and descriptions for screen readers.
@@ -161,11 +177,28 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     connect(periodo_, &QComboBox::currentIndexChanged, this, [this](int i) {
         desde_->setEnabled(i == kDesdeHasta);
         hasta_->setEnabled(i == kDesdeHasta);
+        fijarFechas();
         protegido([this] { mostrar(); });
     });
+    // Supr on the table removes the session chosen, after the same question as the button.
+    auto* suprimir = new QShortcut(QKeySequence::Delete, tabla_);
+    suprimir->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(suprimir, &QShortcut::activated, this, [this] { protegido([this] { quitarSesionClick(); }); });
+    // The file followed as the main window follows it: a change read once it has settled.
+    relectura_ = new QTimer(this);
+    relectura_->setSingleShot(true);
+    relectura_->setInterval(kCalmaMs);
+    connect(relectura_, &QTimer::timeout, this, [this] { protegido([this] { leer(); }); });
+    vigilante_ = new VigilanteArchivo(this);
+    connect(vigilante_, &VigilanteArchivo::cambio, relectura_, qOverload<>(&QTimer::start));
     // A choice of period or program shows what was read; only a change of the file reads again.
     const auto alElegir = [this] { protegido([this] { mostrar(); }); };
-    for (QDateEdit* e : {desde_, hasta_}) connect(e, &QDateEdit::dateChanged, this, alElegir);
+    for (CampoFecha* e : {desde_, hasta_}) {
+        connect(e, &CampoFecha::elegida, this, alElegir);
+        connect(e, &CampoFecha::rechazada, this, [this, e](const QString& texto) {
+            dialogos_.mensaje(this, QStringLiteral("«%1» no es una fecha: se mantiene el %2.").arg(texto, e->texto()->text()));
+        });
+    }
     connect(programa_, &QComboBox::currentIndexChanged, this, alElegir);
     connect(anadir, &QPushButton::clicked, this, [this] { protegido([this] { anadirSesionClick(); }); });
     connect(quitar_, &QPushButton::clicked, this, [this] { protegido([this] { quitarSesionClick(); }); });
@@ -176,15 +209,49 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     const int i = programa_->findText(QString::fromStdString(programa), Qt::MatchFixedString);
     if (i > 0) programa_->setCurrentIndex(i);
 
-    // Wide enough for every column at the desktop's font (the amounts are the last column), and
-    // about twenty rows high, within the screen.
+    fijarFechas();
+    ajustarTamano();
+}
+
+void DialogoHistorial::ajustarTamano() {
+    // Every column whole (the amounts are the last one) and ten rows at least; the totals take
+    // up to six lines before they scroll.
     const QFontMetrics medida = fontMetrics();
     const int marco = 2 * tabla_->frameWidth() + tabla_->verticalScrollBar()->sizeHint().width();
-    const int columnas = std::max(tabla_->horizontalHeader()->length(), medida.averageCharWidth() * 80);
-    QSize tamano(columnas + marco + layout()->contentsMargins().left() + layout()->contentsMargins().right(),
-                 medida.height() * 24);
+    const int margenes = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const int fila = std::max(tabla_->verticalHeader()->defaultSectionSize(), medida.height());
+    tabla_->setMinimumHeight(tabla_->horizontalHeader()->sizeHint().height() + 10 * fila + 2 * tabla_->frameWidth() +
+                             tabla_->horizontalScrollBar()->sizeHint().height());
+    const int lineas = std::max<int>(1, static_cast<int>(totales_->text().count(u'\n')) + 1);
+    marcoTotales_->setFixedHeight(std::min(lineas, 6) * totales_->fontMetrics().lineSpacing() +
+                                  totales_->contentsMargins().top() + totales_->contentsMargins().bottom() + 2);
+    // The columns as their contents sized them (mostrar), none stretched.
+    const int ancho = tabla_->horizontalHeader()->length();
+    QSize tamano(std::max(ancho, medida.averageCharWidth() * 80) + marco + margenes, medida.height() * 24);
+    tamano = tamano.expandedTo(minimumSizeHint()).expandedTo(size());
     if (const QScreen* pantalla = screen()) tamano = tamano.boundedTo(pantalla->availableGeometry().size() * 9 / 10);
-    resize(tamano.expandedTo(sizeHint()));
+    if (tamano != size()) resize(tamano);
+}
+
+void DialogoHistorial::fijarFechas() {
+    const int i = periodo_->currentIndex();
+    if (i == kDesdeHasta) return;
+    Periodo p = periodo();
+    if (!p.desde || !p.hasta) {
+        // "Todo": from the first session's day to the last one's (today without sessions).
+        const double hoy = std::floor(ahoraFechaHora());
+        std::optional<double> primero, ultimo;
+        for (const HistorialPrograma& h : historial_)
+            for (const Sesion& s : h.sesiones) {
+                const double dia = diaLocal(s.inicio, s.desfaseInicio);
+                primero = std::min(primero.value_or(dia), dia);
+                ultimo = std::max(ultimo.value_or(dia), dia);
+            }
+        p.desde = p.desde.value_or(primero.value_or(hoy));
+        p.hasta = p.hasta.value_or(std::max(ultimo.value_or(hoy), *p.desde));
+    }
+    desde_->fijarFecha(aQDate(*p.desde));
+    hasta_->fijarFecha(aQDate(*p.hasta));
 }
 
 template <typename F>
@@ -198,11 +265,17 @@ void DialogoHistorial::protegido(F&& accion) {
 
 Periodo DialogoHistorial::periodo() const {
     const int i = periodo_->currentIndex();
-    if (i == kDesdeHasta) return {deQDate(desde_->date()), deQDate(hasta_->date())};
+    if (i == kDesdeHasta) return {deQDate(desde_->fecha()), deQDate(hasta_->fecha())};
     return periodoNombrado(kPeriodos[i].second, ahoraFechaHora());
 }
 
 void DialogoHistorial::leer() {
+    // The session chosen stays chosen when it is still there.
+    std::optional<std::pair<std::string, std::int64_t>> elegida;
+    if (const QList<QTableWidgetItem*> sel = tabla_->selectedItems(); !sel.isEmpty())
+        if (const QVariant i = tabla_->item(sel.first()->row(), 0)->data(Qt::UserRole); i.isValid())
+            elegida = {filas_[i.toULongLong()].programa, filas_[i.toULongLong()].clave};
+    vigilante_->vigilar();
     historial_ = leerHistorial();
     // The program list, keeping the choice.
     const QString elegido = programa_->currentText();
@@ -217,6 +290,12 @@ void DialogoHistorial::leer() {
         programa_->setCurrentIndex(std::max(i, 0));
     }
     mostrar();
+    if (!elegida) return;
+    for (int fila = 0; fila < tabla_->rowCount(); ++fila)
+        if (const QVariant i = tabla_->item(fila, 0)->data(Qt::UserRole); i.isValid()) {
+            const Sesion& s = filas_[i.toULongLong()];
+            if (s.programa == elegida->first && s.clave == elegida->second) tabla_->selectRow(fila);
+        }
 }
 
 void DialogoHistorial::mostrar() {
@@ -259,6 +338,10 @@ void DialogoHistorial::mostrar() {
                    .arg(QString::fromStdString(duracionHorasMinutos(t.total.minutos)),
                         QString::fromStdString(importeRegional(t.total.importe())));
     totales_->setText(totales.join(u'\n'));
+    // With more lines than the totals show, the overall total (the last line) is the one in view.
+    QTimer::singleShot(0, marcoTotales_, [this] {
+        marcoTotales_->verticalScrollBar()->setValue(marcoTotales_->verticalScrollBar()->maximum());
+    });
 
     tabla_->setSortingEnabled(false);
     tabla_->setRowCount(static_cast<int>(filas_.size() + danadas.size()));
@@ -302,6 +385,8 @@ void DialogoHistorial::mostrar() {
     tabla_->setSortingEnabled(true);
     tabla_->resizeColumnsToContents();
     quitar_->setEnabled(!filas_.empty());
+    if (periodo_->currentIndex() != kDesdeHasta && !periodo().desde) fijarFechas();  // "Todo" spans what was read
+    ajustarTamano();
 }
 
 std::vector<Sesion> DialogoHistorial::sesionesMostradas() const {

@@ -7,19 +7,23 @@
 #include "OperacionesPrograma.h"
 
 class QComboBox;
-class QDateEdit;
+class CampoFecha;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
+class QTimer;
+class VigilanteArchivo;
 class Dialogos;
 class DialogoGuardar;
 
 // "Historial": the sessions of a period and a program (or all), in a table that sorts by any
 // column, with the totals of each program and overall below it. "Añadir sesión…" records work
 // done away from the computer through one form (FormularioSesion.h), "Quitar sesión" removes the
-// selected one (after asking), and "Exportar…" saves the shown sessions as CSV. Every change
-// goes through the operations, which read the record afresh under the lock, and the dialog then
-// reads the file again.
+// selected one (after asking; Supr does the same), and "Exportar…" saves the shown sessions as
+// CSV. Every change goes through the operations, which read the record afresh under the lock, and
+// the dialog then reads the file again; a change of the file by anyone else (the main window, the
+// command line, another copy) is read within a second, as the main window reads it.
 class DialogoHistorial : public QDialog {
     Q_OBJECT
 public:
@@ -38,8 +42,16 @@ public:
     // The sessions shown, in the table's present order.
     std::vector<Sesion> sesionesMostradas() const;
 
+    // The time from a change of the file to its new reading, as the main window takes it.
+    static constexpr int kCalmaMs = 300;
+
 private:
     Periodo periodo() const;
+    // The dates of the period chosen in Desde and Hasta (for "Todo", the first and the last
+    // session's days), without a change of theirs counting as the user's.
+    void fijarFechas();
+    // The dialog wide enough for every column and high enough for ten rows, within the screen.
+    void ajustarTamano();
     // Runs a button's action; an error is shown in the error box and the dialog goes on.
     template <typename F>
     void protegido(F&& accion);
@@ -47,12 +59,15 @@ private:
     Dialogos& dialogos_;
     DialogoGuardar* dlgExportar_;
     QComboBox* periodo_;
-    QDateEdit* desde_;
-    QDateEdit* hasta_;
+    CampoFecha* desde_;
+    CampoFecha* hasta_;
     QComboBox* programa_;
     QTableWidget* tabla_;
     QLabel* totales_;
     QPushButton* quitar_;
+    QScrollArea* marcoTotales_;
+    VigilanteArchivo* vigilante_;
+    QTimer* relectura_;
     std::vector<HistorialPrograma> historial_;
     std::vector<Sesion> filas_;  // the table's rows, by the index kept in each row's first cell
 };

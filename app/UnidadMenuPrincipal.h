@@ -14,7 +14,7 @@
 
 class QAction;
 class QComboBox;
-class QFileSystemWatcher;
+class VigilanteArchivo;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -177,7 +177,7 @@ private:
     QTimer* TEspera = nullptr;    // shows LEspera when a click has waited a moment for the file
     QLabel* LNotaInforme = nullptr;  // the line under the report's buttons, see kAlturaInformeConNota
     QLabel* LEspera = nullptr;    // kTextoEspera, over the labels' row, while a click waits
-    QFileSystemWatcher* vigilante_ = nullptr;  // the settings file and its folder
+    VigilanteArchivo* vigilante_ = nullptr;  // the settings file and its folder
 
     void crearComponentes();
     // Places every component at its layout position times escala_.

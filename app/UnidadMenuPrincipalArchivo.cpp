@@ -2,11 +2,8 @@
 // makes to it, and waiting for its lock without stopping the window.
 
 #include <QApplication>
-#include <QDir>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
@@ -18,6 +15,7 @@
 #include "ModeloProgramas.h"
 #include "UbicacionIni.h"
 #include "UnidadMenuPrincipal.h"
+#include "VigilanteArchivo.h"
 
 namespace {
 
@@ -47,23 +45,7 @@ bool esEntrada(QEvent::Type tipo) {
 
 }  // namespace
 
-void TformMenuPrincipal::vigilarArchivo() {
-    QString ruta;
-    try {
-        ruta = QString::fromStdString(rutaArchivoIni());
-    } catch (const std::exception&) {
-        return;  // no path to watch; the next click reports why
-    }
-    const QFileInfo archivo(ruta);
-    QStringList vigilar;
-    if (archivo.exists()) vigilar << archivo.absoluteFilePath();
-    if (archivo.absoluteDir().exists()) vigilar << archivo.absolutePath();
-    const QStringList vigilados = vigilante_->files() + vigilante_->directories();
-    for (const QString& v : vigilados)
-        if (!vigilar.contains(v)) vigilante_->removePath(v);
-    for (const QString& v : vigilar)
-        if (!vigilados.contains(v)) vigilante_->addPath(v);
-}
+void TformMenuPrincipal::vigilarArchivo() { vigilante_->vigilar(); }
 
 void TformMenuPrincipal::TArchivoTimer() {
     // A click's own operation is under way: its end reads the file anyway, and a read here
@@ -187,10 +169,8 @@ void TformMenuPrincipal::crearVigilancia() {
     TArchivo->setInterval(kCalmaMs);
     connect(TArchivo, &QTimer::timeout, this, [this] { guarded(&TformMenuPrincipal::TArchivoTimer); });
 
-    vigilante_ = new QFileSystemWatcher(this);
-    connect(vigilante_, &QFileSystemWatcher::fileChanged, TArchivo, qOverload<>(&QTimer::start));
-    connect(vigilante_, &QFileSystemWatcher::directoryChanged, TArchivo, qOverload<>(&QTimer::start));
-    vigilarArchivo();
+    vigilante_ = new VigilanteArchivo(this);
+    connect(vigilante_, &VigilanteArchivo::cambio, TArchivo, qOverload<>(&QTimer::start));
 
     TEspera = new QTimer(this);
     TEspera->setObjectName(QStringLiteral("TEspera"));

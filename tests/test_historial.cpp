@@ -2,7 +2,9 @@
 // totals, a session added and one removed (each changing the total in the file), the export as
 // CSV; and the window's stop of a long-running meter and its stop at a given time.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <functional>
 #include <QFile>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "CampoFecha.h"
 #include "DialogoHistorial.h"
 #include "FormularioSesion.h"
 #include "UnidadProcedimientos.h"
@@ -150,6 +153,119 @@ TEST_F(Historial, UnaLineaDanadaSeMarcaYNoSeSuma) {
     EXPECT_EQ(archivo.readAll().toStdString(),
               "programa,inicio,fin,minutos,precio_hora,importe\r\n"
               "Web,2023-03-15T09:00:00+00:00,2023-03-15T10:30:00+00:00,90,20,30.00\r\n");
+}
+
+// The dates show the period chosen; a date typed is taken whole or refused, never moved to
+// another day; Enter writes nothing, Supr removes the chosen session after the question; a
+// change of the file by someone else shows within 2 s, the chosen session kept.
+TEST_F(Historial, FechasTeclasYArchivoVivo) {
+    escribirIni(kArchivo);
+    Dialogos dialogos;
+    dialogos.sinVentanas(true);
+    DialogoHistorial h(dialogos, "");
+    auto* periodo = h.findChild<QComboBox*>(QStringLiteral("periodo"));
+    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
+    auto* totales = h.findChild<QLabel*>(QStringLiteral("totales"));
+    auto* desde = h.findChild<CampoFecha*>(QStringLiteral("desde"));
+    auto* hasta = h.findChild<CampoFecha*>(QStringLiteral("hasta"));
+    ASSERT_TRUE(periodo && tabla && totales && desde && hasta);
+    h.show();
+    QApplication::setActiveWindow(&h);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h));
+    // Dates in the desktop's short form, as the fields show and take them.
+    const auto corta = [](int y, int m, int d) { return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat); };
+    const auto fechas = [&] { return desde->texto()->text() + u'-' + hasta->texto()->text(); };
+    const struct {
+        int periodo;
+        QString fechas;
+    } casos[] = {{4, corta(2023, 3, 1) + u'-' + corta(2023, 3, 31)},
+                 {5, corta(2023, 2, 1) + u'-' + corta(2023, 2, 28)},
+                 {0, corta(2023, 3, 15) + u'-' + corta(2023, 3, 15)},
+                 {7, corta(2023, 2, 20) + u'-' + corta(2023, 3, 15)}};
+    for (const auto& c : casos) {
+        periodo->setCurrentIndex(c.periodo);
+        EXPECT_EQ(fechas(), c.fechas) << c.periodo;
+    }
+    // Desde–Hasta keeps the dates shown, then takes what is typed whole; the 30th of February
+    // is refused and says so, and the date shown before stays.
+    periodo->setCurrentIndex(8);
+    const auto teclear = [&](CampoFecha* campo, const QString& texto) {
+        campo->texto()->setFocus();
+        campo->texto()->selectAll();
+        QTest::keyClicks(campo->texto(), texto);
+        QTest::keyClick(campo->texto(), Qt::Key_Return);
+    };
+    dialogos.olvidarMostrados();
+    QString treinta = corta(2023, 2, 28);
+    treinta.replace(QStringLiteral("28"), QStringLiteral("30"));
+    teclear(desde, treinta);
+    EXPECT_EQ(desde->fecha(), QDate(2023, 2, 20));
+    EXPECT_EQ(desde->texto()->text(), corta(2023, 2, 20));
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    EXPECT_EQ(dialogos.mostrados()[0].texto, QStringLiteral("«%1» no es una fecha: se mantiene el %2.").arg(treinta, corta(2023, 2, 20)));
+    teclear(desde, corta(2023, 3, 14));
+    EXPECT_EQ(desde->fecha(), QDate(2023, 3, 14));
+    EXPECT_EQ(tabla->rowCount(), 3);
+    teclear(hasta, corta(2023, 3, 14));
+    EXPECT_EQ(hasta->fecha(), QDate(2023, 3, 14));
+    EXPECT_EQ(tabla->rowCount(), 1);
+    periodo->setCurrentIndex(4);
+
+    // Enter on the table writes nothing and asks nothing.
+    const std::string antes = leerIni();
+    dialogos.olvidarMostrados();
+    tabla->setFocus();
+    tabla->selectRow(0);
+    QTest::keyClick(tabla, Qt::Key_Return);
+    QTest::keyClick(tabla, Qt::Key_Enter);
+    EXPECT_EQ(leerIni(), antes);
+    EXPECT_TRUE(dialogos.mostrados().empty());
+    // Supr asks, naming the session; "No" keeps it, "Sí" removes it.
+    dialogos.encolarRespuesta(QStringLiteral("No"));
+    QTest::keyClick(tabla, Qt::Key_Delete);
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    EXPECT_TRUE(dialogos.mostrados()[0].texto.startsWith(QStringLiteral("¿Quitar la sesión de «Web» del 3/14/23")))
+        << dialogos.mostrados()[0].texto.toStdString();
+    EXPECT_EQ(leerIni(), antes);
+    dialogos.encolarRespuesta(QStringLiteral("Sí"));
+    QTest::keyClick(tabla, Qt::Key_Delete);
+    EXPECT_EQ(tabla->rowCount(), 2);
+
+    // Another process adds a session: the table and the totals follow, the chosen row kept.
+    tabla->selectRow(1);
+    const QString elegida = tabla->item(1, 0)->text() + tabla->item(1, 2)->text();
+    escribirIni(leerIni() +
+                "[Nuevo]\nActivo=N\nMinutos=60\nPrecio Hora=10\n"
+                "Sesion 1678860000000=2023-03-15T06:00:00.000+00:00 2023-03-15T07:00:00.000+00:00 60 10\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tabla->rowCount() == 3; }, 2000));
+    EXPECT_NE(totales->text().indexOf(QStringLiteral("Nuevo: 1:00 h, 10.00")), -1) << totales->text().toStdString();
+    ASSERT_EQ(tabla->selectedItems().size(), 7);
+    const int fila = tabla->selectedItems().first()->row();
+    EXPECT_EQ(tabla->item(fila, 0)->text() + tabla->item(fila, 2)->text(), elegida);
+}
+
+// With twenty programs every column shows whole and ten rows at least stay in view; the totals
+// scroll within their own lines.
+TEST_F(Historial, VeinteProgramasDejanDiezFilasYColumnasEnteras) {
+    std::string texto;
+    for (int p = 0; p < 20; ++p) {
+        texto += "[Cliente " + std::to_string(p) + " con un nombre largo]\nActivo=N\nMinutos=150\nPrecio Hora=35.5\n";
+        const long long inicio = 1678867200000LL - p * 3'600'000LL;
+        texto += "Sesion " + std::to_string(inicio) + "=" + instanteIso(inicio, 0, true) + " " +
+                 instanteIso(inicio + 9'000'000, 0, true) + " 150 35.5\n";
+    }
+    escribirIni(texto);
+    Dialogos dialogos;
+    dialogos.sinVentanas(true);
+    DialogoHistorial h(dialogos, "");
+    h.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
+    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
+    ASSERT_EQ(tabla->rowCount(), 20);
+    EXPECT_GE(tabla->viewport()->height() / tabla->rowHeight(0), 10);
+    const int ultima = tabla->columnCount() - 1;
+    EXPECT_LE(tabla->columnViewportPosition(ultima) + tabla->columnWidth(ultima), tabla->viewport()->width());
+    EXPECT_EQ(tabla->item(0, ultima)->text(), QStringLiteral("88.75"));
 }
 
 // The session form as a person uses it: Esc, "Cancelar" and the close box write nothing, even
