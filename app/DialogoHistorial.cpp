@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,10 +16,12 @@
 #include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <cmath>
 
 #include "ArchivoInforme.h"
@@ -26,6 +29,7 @@
 #include "DialogoGuardar.h"
 #include "Dialogos.h"
 #include "FormularioSesion.h"
+#include "ModeloSesiones.h"
 #include "FormasSesiones.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
@@ -49,19 +53,6 @@ QDate aQDate(double dia) { return QDate(1899, 12, 30).addDays(static_cast<qint64
 double deQDate(const QDate& d) { return static_cast<double>(QDate(1899, 12, 30).daysTo(d)); }
 
 // A table cell that sorts by `clave` rather than by its text.
-class CeldaOrdenable : public QTableWidgetItem {
-public:
-    CeldaOrdenable(const QString& texto, double clave) : QTableWidgetItem(texto), clave_(clave) {
-        setFlags(flags() & ~Qt::ItemIsEditable);
-    }
-    bool operator<(const QTableWidgetItem& otra) const override {
-        if (const auto* c = dynamic_cast<const CeldaOrdenable*>(&otra); c && c->clave_ != clave_) return clave_ < c->clave_;
-        return text().localeAwareCompare(otra.text()) < 0;
-    }
-
-private:
-    double clave_;
-};
 
 }  // namespace
 
@@ -85,11 +76,14 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     programa_ = new QComboBox(this);
     programa_->setObjectName(QStringLiteral("programa"));
 
-    tabla_ = new QTableWidget(0, 7, this);
+    // A model over the sessions, each cell's text made when it is drawn: a month or years of
+    // sessions show and sort at once.
+    modelo_ = new ModeloSesiones(this);
+    tabla_ = new QTableView(this);
     tabla_->setObjectName(QStringLiteral("tabla"));
-    tabla_->setHorizontalHeaderLabels({QStringLiteral("Programa"), QStringLiteral("Fecha"), QStringLiteral("Inicio"),
-                                       QStringLiteral("Fin"), QStringLiteral("Duración"), QStringLiteral("Precio hora"),
-                                       QStringLiteral("Importe")});
+    tabla_->setModel(modelo_);
+    tabla_->setWordWrap(false);
+    tabla_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
     tabla_->setSortingEnabled(true);
@@ -272,11 +266,15 @@ Periodo DialogoHistorial::periodo() const {
 void DialogoHistorial::leer() {
     // The session chosen stays chosen when it is still there.
     std::optional<std::pair<std::string, std::int64_t>> elegida;
-    if (const QList<QTableWidgetItem*> sel = tabla_->selectedItems(); !sel.isEmpty())
-        if (const QVariant i = tabla_->item(sel.first()->row(), 0)->data(Qt::UserRole); i.isValid())
-            elegida = {filas_[i.toULongLong()].programa, filas_[i.toULongLong()].clave};
+    if (const Sesion* s = sesionElegida()) elegida = {s->programa, s->clave};
+    if (leyendo_) {  // a change during a read: read again once it is over
+        relectura_->start();
+        return;
+    }
     vigilante_->vigilar();
-    historial_ = leerHistorial();
+    std::vector<HistorialPrograma> leido = leerSinBloquear();
+    modelo_->fijar({}, {});  // the rows point into the history that is replaced
+    historial_ = std::move(leido);
     // The program list, keeping the choice.
     const QString elegido = programa_->currentText();
     {
@@ -291,29 +289,52 @@ void DialogoHistorial::leer() {
     }
     mostrar();
     if (!elegida) return;
-    for (int fila = 0; fila < tabla_->rowCount(); ++fila)
-        if (const QVariant i = tabla_->item(fila, 0)->data(Qt::UserRole); i.isValid()) {
-            const Sesion& s = filas_[i.toULongLong()];
-            if (s.programa == elegida->first && s.clave == elegida->second) tabla_->selectRow(fila);
+    if (const std::optional<int> fila = modelo_->filaDe(elegida->first, elegida->second)) tabla_->selectRow(*fila);
+}
+
+std::vector<HistorialPrograma> DialogoHistorial::leerSinBloquear() {
+    // Years of sessions take a while to read: the read runs on a thread of its own while the
+    // window's events go on (the main window's clock keeps ticking), no input taken meanwhile.
+    leyendo_ = true;
+    std::vector<HistorialPrograma> leido;
+    std::exception_ptr fallo;
+    QEventLoop bucle;
+    std::thread hilo([&] {
+        try {
+            leido = leerHistorial();
+        } catch (...) {
+            fallo = std::current_exception();
         }
+        QMetaObject::invokeMethod(&bucle, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    bucle.exec(QEventLoop::ExcludeUserInputEvents);
+    hilo.join();
+    leyendo_ = false;
+    if (fallo) std::rethrow_exception(fallo);
+    return leido;
+}
+
+const Sesion* DialogoHistorial::sesionElegida() const {
+    const QModelIndexList elegidas = tabla_->selectionModel()->selectedRows();
+    return elegidas.isEmpty() ? nullptr : modelo_->sesion(elegidas.first().row());
 }
 
 void DialogoHistorial::mostrar() {
     const int programa = programa_->currentIndex() - 1;  // -1: all
     const Periodo p = periodo();
-    filas_.clear();
-    std::vector<SesionDanada> danadas;
+    std::vector<const Sesion*> filas;
+    std::vector<const SesionDanada*> danadas;
     for (std::size_t n = 0; n < historial_.size(); ++n) {
         if (programa >= 0 && static_cast<std::size_t>(programa) != n) continue;
         const HistorialPrograma& h = historial_[n];
         for (const Sesion& s : h.sesiones)
-            if (p.contiene(s)) filas_.push_back(s);
+            if (p.contiene(s)) filas.push_back(&s);
         // A damaged line has no day to tell its period by: it shows in every one.
-        danadas.insert(danadas.end(), h.danadas.begin(), h.danadas.end());
+        for (const SesionDanada& d : h.danadas) danadas.push_back(&d);
     }
     // The figures of the same rule as every other view of the history: each session's amount to
     // the cent, and their sum.
-    const TotalesPeriodo t = totalesDe(filas_);
+    const TotalesPeriodo t = totalesDe(filas);
     QStringList totales;
     if (!danadas.empty())
         totales << (danadas.size() == 1
@@ -343,56 +364,18 @@ void DialogoHistorial::mostrar() {
         marcoTotales_->verticalScrollBar()->setValue(marcoTotales_->verticalScrollBar()->maximum());
     });
 
-    tabla_->setSortingEnabled(false);
-    tabla_->setRowCount(static_cast<int>(filas_.size() + danadas.size()));
-    for (std::size_t f = 0; f < filas_.size(); ++f) {
-        const Sesion& s = filas_[f];
-        const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
-        const double fin = fechaHoraDeSesion(s.fin, s.desfaseFin);
-        const auto celda = [&](int columna, const std::string& texto, double clave) {
-            auto* c = new CeldaOrdenable(QString::fromStdString(texto), clave);
-            if (columna >= 4) c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (columna == 0) c->setData(Qt::UserRole, static_cast<qulonglong>(f));
-            tabla_->setItem(static_cast<int>(f), columna, c);
-        };
-        celda(0, s.programa, 0);
-        celda(1, fechaATexto(inicio), static_cast<double>(s.inicio));
-        celda(2, horaATexto(inicio), inicio - std::floor(inicio));
-        celda(3, horaATexto(fin), fin - std::floor(fin));
-        celda(4, duracionHorasMinutos(s.minutos), s.minutos);
-        celda(5, realATexto(s.precioHora), s.precioHora);
-        celda(6, importeRegional(s.importe()), s.importe());
-    }
-    // The damaged lines, marked "Dañada" in italics, with what the file holds in their tip (a
-    // cell of it would widen the columns past the window); no index of a session, so that
-    // nothing removes or exports them as one.
-    for (std::size_t d = 0; d < danadas.size(); ++d) {
-        const auto fila = static_cast<int>(filas_.size() + d);
-        const QString aviso = QString::fromStdString(mensajeSesionDanada(danadas[d]));
-        for (int columna = 0; columna < tabla_->columnCount(); ++columna) {
-            const QString texto = columna == 0   ? QString::fromStdString(danadas[d].programa)
-                                  : columna == 1 ? QStringLiteral("Dañada")
-                                                 : QString();
-            auto* c = new CeldaOrdenable(texto, -1);
-            c->setToolTip(aviso);
-            QFont cursiva = c->font();
-            cursiva.setItalic(true);
-            c->setFont(cursiva);
-            if (columna == 0) c->setData(Qt::UserRole, QVariant());
-            tabla_->setItem(fila, columna, c);
-        }
-    }
-    tabla_->setSortingEnabled(true);
+    const bool haySesiones = !filas.empty();
+    modelo_->fijar(std::move(filas), std::move(danadas));
     tabla_->resizeColumnsToContents();
-    quitar_->setEnabled(!filas_.empty());
+    quitar_->setEnabled(haySesiones);
     if (periodo_->currentIndex() != kDesdeHasta && !periodo().desde) fijarFechas();  // "Todo" spans what was read
     ajustarTamano();
 }
 
 std::vector<Sesion> DialogoHistorial::sesionesMostradas() const {
     std::vector<Sesion> r;
-    for (int fila = 0; fila < tabla_->rowCount(); ++fila)
-        if (const QVariant i = tabla_->item(fila, 0)->data(Qt::UserRole); i.isValid()) r.push_back(filas_[i.toULongLong()]);
+    for (int fila = 0; fila < modelo_->rowCount(); ++fila)
+        if (const Sesion* s = modelo_->sesion(fila)) r.push_back(*s);
     return r;
 }
 
@@ -405,18 +388,17 @@ void DialogoHistorial::anadirSesionClick() {
 }
 
 void DialogoHistorial::quitarSesionClick() {
-    const QList<QTableWidgetItem*> elegidas = tabla_->selectedItems();
-    if (elegidas.isEmpty()) {
+    if (tabla_->selectionModel()->selectedRows().isEmpty()) {
         dialogos_.mensaje(this, QStringLiteral("Elija en la tabla la sesión que quiere quitar."));
         return;
     }
-    const QVariant indice = tabla_->item(elegidas.first()->row(), 0)->data(Qt::UserRole);
-    if (!indice.isValid()) {
+    const Sesion* elegida = sesionElegida();
+    if (!elegida) {
         dialogos_.mensaje(this, QStringLiteral("Esa línea está dañada: no es una sesión que se pueda quitar. Corríjala en el "
                                                "archivo de configuración o quítela de él."));
         return;
     }
-    const Sesion s = filas_.at(indice.toULongLong());
+    const Sesion s = *elegida;
     const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
     const QString pregunta =
         QStringLiteral("¿Quitar la sesión de «%1» del %2 a las %3 (%4 h, %5) y restar sus minutos del total?")

@@ -11,7 +11,8 @@ class CampoFecha;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QTableWidget;
+class QTableView;
+class ModeloSesiones;
 class QTimer;
 class VigilanteArchivo;
 class Dialogos;
@@ -47,6 +48,10 @@ public:
 
 private:
     Periodo periodo() const;
+    // The whole history, read on a thread of its own (see the .cpp).
+    std::vector<HistorialPrograma> leerSinBloquear();
+    // The session of the row chosen; nullptr for none or for a damaged line.
+    const Sesion* sesionElegida() const;
     // The dates of the period chosen in Desde and Hasta (for "Todo", the first and the last
     // session's days), without a change of theirs counting as the user's.
     void fijarFechas();
@@ -62,12 +67,13 @@ private:
     CampoFecha* desde_;
     CampoFecha* hasta_;
     QComboBox* programa_;
-    QTableWidget* tabla_;
+    QTableView* tabla_;
+    ModeloSesiones* modelo_;
     QLabel* totales_;
     QPushButton* quitar_;
     QScrollArea* marcoTotales_;
     VigilanteArchivo* vigilante_;
     QTimer* relectura_;
+    bool leyendo_ = false;
     std::vector<HistorialPrograma> historial_;
-    std::vector<Sesion> filas_;  // the table's rows, by the index kept in each row's first cell
 };

@@ -120,15 +120,29 @@ void Totales::sumar(const Sesion& s) {
     ++sesiones;
 }
 
-TotalesPeriodo totalesDe(const std::vector<Sesion>& sesiones) {
+namespace {
+
+template <typename Lista, typename DeSesion>
+TotalesPeriodo sumarPorPrograma(const Lista& sesiones, DeSesion de) {
     TotalesPeriodo t;
-    for (const Sesion& s : sesiones) {
+    for (const auto& elemento : sesiones) {
+        const Sesion& s = de(elemento);
         auto p = std::find_if(t.programas.begin(), t.programas.end(), [&](const auto& x) { return x.first == s.programa; });
         if (p == t.programas.end()) p = t.programas.insert(p, {s.programa, {}});
         p->second.sumar(s);
         t.total.sumar(s);
     }
     return t;
+}
+
+}  // namespace
+
+TotalesPeriodo totalesDe(const std::vector<Sesion>& sesiones) {
+    return sumarPorPrograma(sesiones, [](const Sesion& s) -> const Sesion& { return s; });
+}
+
+TotalesPeriodo totalesDe(const std::vector<const Sesion*>& sesiones) {
+    return sumarPorPrograma(sesiones, [](const Sesion* s) -> const Sesion& { return *s; });
 }
 
 double minutosParaPersonas(double minutos) {

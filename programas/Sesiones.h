@@ -105,6 +105,7 @@ struct TotalesPeriodo {
     Totales total;
 };
 TotalesPeriodo totalesDe(const std::vector<Sesion>& sesiones);
+TotalesPeriodo totalesDe(const std::vector<const Sesion*>& sesiones);
 
 // Minutes as people read them: at most four decimals, so that sums of fractions do not show
 // their binary remainder (244.0000000000001 reads 244). Scripts get the exact value.

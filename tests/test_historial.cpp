@@ -8,7 +8,7 @@
 #include <functional>
 #include <QFile>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <QLineEdit>
 #include <QTest>
@@ -35,10 +35,20 @@ const std::string kArchivo =
     "[Otro]\nActivo=N\nMinutos=15\nPrecio Hora=30\n"
     "Sesion 1678867200000=2023-03-15T08:00:00.000+00:00 2023-03-15T08:15:00.000+00:00 15 30\n";
 
-std::vector<std::string> columna(const QTableWidget* t, int c) {
+// A cell's text, as the table shows it.
+QString celda(const QTableView* t, int f, int c) { return t->model()->index(f, c).data().toString(); }
+int filas(const QTableView* t) { return t->model()->rowCount(); }
+
+std::vector<std::string> columna(const QTableView* t, int c) {
     std::vector<std::string> r;
-    for (int f = 0; f < t->rowCount(); ++f) r.push_back(t->item(f, c)->text().toStdString());
+    for (int f = 0; f < filas(t); ++f) r.push_back(celda(t, f, c).toStdString());
     return r;
+}
+
+// The row chosen, -1 for none.
+int filaElegida(const QTableView* t) {
+    const QModelIndexList elegidas = t->selectionModel()->selectedRows();
+    return elegidas.isEmpty() ? -1 : elegidas.first().row();
 }
 
 class Historial : public MedidorTest {
@@ -55,7 +65,7 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
     DialogoHistorial h(dialogos, "");
     auto* periodo = h.findChild<QComboBox*>(QStringLiteral("periodo"));
     auto* programa = h.findChild<QComboBox*>(QStringLiteral("programa"));
-    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
+    auto* tabla = h.findChild<QTableView*>(QStringLiteral("tabla"));
     auto* totales = h.findChild<QLabel*>(QStringLiteral("totales"));
     ASSERT_TRUE(periodo && programa && tabla && totales);
 
@@ -73,7 +83,7 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
     EXPECT_EQ(columna(tabla, 0), (std::vector<std::string>{"Otro", "Web"}));
     periodo->setCurrentText(QStringLiteral("Todo"));
     programa->setCurrentText(QStringLiteral("Web"));
-    EXPECT_EQ(tabla->rowCount(), 3);
+    EXPECT_EQ(filas(tabla), 3);
     EXPECT_EQ(totales->text().toStdString(), "Web: 3:00 h, 70.00 (y 0:20 h sin desglose)\nTotal: 3:00 h, 70.00");
 
     // A session added by hand through the form: 45 minutes at the program's price, on the total
@@ -91,14 +101,14 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
     h.findChild<QPushButton*>(QStringLiteral("BAnadirSesion"))->click();
     dialogos.sinVentanas(true);
     EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), "245");
-    EXPECT_EQ(tabla->rowCount(), 4);
-    EXPECT_EQ(tabla->item(1, 1)->text(), QStringLiteral("3/13/23"));
+    EXPECT_EQ(filas(tabla), 4);
+    EXPECT_EQ(celda(tabla, 1, 1), QStringLiteral("3/13/23"));
 
     // The first row removed, after the question; "No" leaves it.
     tabla->selectRow(0);
     dialogos.encolarRespuesta(QStringLiteral("No"));
     h.quitarSesionClick();
-    EXPECT_EQ(tabla->rowCount(), 4);
+    EXPECT_EQ(filas(tabla), 4);
     tabla->selectRow(0);
     dialogos.encolarRespuesta(QStringLiteral("Sí"));
     h.quitarSesionClick();
@@ -127,17 +137,17 @@ TEST_F(Historial, UnaLineaDanadaSeMarcaYNoSeSuma) {
     Dialogos dialogos;
     dialogos.sinVentanas(true);
     DialogoHistorial h(dialogos, "");
-    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
+    auto* tabla = h.findChild<QTableView*>(QStringLiteral("tabla"));
     auto* totales = h.findChild<QLabel*>(QStringLiteral("totales"));
     ASSERT_TRUE(tabla && totales);
     EXPECT_EQ(totales->text().toStdString(),
               "1 sesión dañada no se ha sumado (marcada en la tabla).\nWeb: 1:30 h, 30.00\nTotal: 1:30 h, 30.00");
-    ASSERT_EQ(tabla->rowCount(), 2);
+    ASSERT_EQ(filas(tabla), 2);
     int danada = -1;
-    for (int f = 0; f < tabla->rowCount(); ++f)
-        if (tabla->item(f, 1)->text() == QStringLiteral("Dañada")) danada = f;
+    for (int f = 0; f < filas(tabla); ++f)
+        if (celda(tabla, f, 1) == QStringLiteral("Dañada")) danada = f;
     ASSERT_GE(danada, 0);
-    EXPECT_NE(tabla->item(danada, 0)->toolTip().indexOf(QStringLiteral("-30 40")), -1);
+    EXPECT_NE(tabla->model()->index(danada, 0).data(Qt::ToolTipRole).toString().indexOf(QStringLiteral("-30 40")), -1);
     const std::string antes = leerCadenaIni("Web", "Minutos", "");
     tabla->selectRow(danada);
     dialogos.olvidarMostrados();
@@ -164,7 +174,7 @@ TEST_F(Historial, FechasTeclasYArchivoVivo) {
     dialogos.sinVentanas(true);
     DialogoHistorial h(dialogos, "");
     auto* periodo = h.findChild<QComboBox*>(QStringLiteral("periodo"));
-    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
+    auto* tabla = h.findChild<QTableView*>(QStringLiteral("tabla"));
     auto* totales = h.findChild<QLabel*>(QStringLiteral("totales"));
     auto* desde = h.findChild<CampoFecha*>(QStringLiteral("desde"));
     auto* hasta = h.findChild<CampoFecha*>(QStringLiteral("hasta"));
@@ -205,10 +215,10 @@ TEST_F(Historial, FechasTeclasYArchivoVivo) {
     EXPECT_EQ(dialogos.mostrados()[0].texto, QStringLiteral("«%1» no es una fecha: se mantiene el %2.").arg(treinta, corta(2023, 2, 20)));
     teclear(desde, corta(2023, 3, 14));
     EXPECT_EQ(desde->fecha(), QDate(2023, 3, 14));
-    EXPECT_EQ(tabla->rowCount(), 3);
+    EXPECT_EQ(filas(tabla), 3);
     teclear(hasta, corta(2023, 3, 14));
     EXPECT_EQ(hasta->fecha(), QDate(2023, 3, 14));
-    EXPECT_EQ(tabla->rowCount(), 1);
+    EXPECT_EQ(filas(tabla), 1);
     periodo->setCurrentIndex(4);
 
     // Enter on the table writes nothing and asks nothing.
@@ -229,19 +239,19 @@ TEST_F(Historial, FechasTeclasYArchivoVivo) {
     EXPECT_EQ(leerIni(), antes);
     dialogos.encolarRespuesta(QStringLiteral("Sí"));
     QTest::keyClick(tabla, Qt::Key_Delete);
-    EXPECT_EQ(tabla->rowCount(), 2);
+    EXPECT_EQ(filas(tabla), 2);
 
     // Another process adds a session: the table and the totals follow, the chosen row kept.
     tabla->selectRow(1);
-    const QString elegida = tabla->item(1, 0)->text() + tabla->item(1, 2)->text();
+    const QString elegida = celda(tabla, 1, 0) + celda(tabla, 1, 2);
     escribirIni(leerIni() +
                 "[Nuevo]\nActivo=N\nMinutos=60\nPrecio Hora=10\n"
                 "Sesion 1678860000000=2023-03-15T06:00:00.000+00:00 2023-03-15T07:00:00.000+00:00 60 10\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tabla->rowCount() == 3; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filas(tabla) == 3; }, 2000));
     EXPECT_NE(totales->text().indexOf(QStringLiteral("Nuevo: 1:00 h, 10.00")), -1) << totales->text().toStdString();
-    ASSERT_EQ(tabla->selectedItems().size(), 7);
-    const int fila = tabla->selectedItems().first()->row();
-    EXPECT_EQ(tabla->item(fila, 0)->text() + tabla->item(fila, 2)->text(), elegida);
+    const int fila = filaElegida(tabla);
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(celda(tabla, fila, 0) + celda(tabla, fila, 2), elegida);
 }
 
 // With twenty programs every column shows whole and ten rows at least stay in view; the totals
@@ -260,12 +270,12 @@ TEST_F(Historial, VeinteProgramasDejanDiezFilasYColumnasEnteras) {
     DialogoHistorial h(dialogos, "");
     h.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
-    auto* tabla = h.findChild<QTableWidget*>(QStringLiteral("tabla"));
-    ASSERT_EQ(tabla->rowCount(), 20);
+    auto* tabla = h.findChild<QTableView*>(QStringLiteral("tabla"));
+    ASSERT_EQ(filas(tabla), 20);
     EXPECT_GE(tabla->viewport()->height() / tabla->rowHeight(0), 10);
-    const int ultima = tabla->columnCount() - 1;
+    const int ultima = tabla->model()->columnCount() - 1;
     EXPECT_LE(tabla->columnViewportPosition(ultima) + tabla->columnWidth(ultima), tabla->viewport()->width());
-    EXPECT_EQ(tabla->item(0, ultima)->text(), QStringLiteral("88.75"));
+    EXPECT_EQ(celda(tabla, 0, ultima), QStringLiteral("88.75"));
 }
 
 // The session form as a person uses it: Esc, "Cancelar" and the close box write nothing, even
