@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -412,8 +414,22 @@ void DialogoHistorial::quitarSesionClick() {
 }
 
 void DialogoHistorial::exportarClick() {
+    // The name offered says the period (a month, a day, or both ends), in the folder of the last
+    // export, or else in the user's documents.
+    const Periodo p = periodo();
+    QString nombre = QStringLiteral("velora-sesiones");
+    if (p.desde && p.hasta) {
+        const QDate desde = aQDate(*p.desde), hasta = aQDate(*p.hasta);
+        if (desde == hasta) nombre += desde.toString(QStringLiteral("-yyyy-MM-dd"));
+        else if (desde.day() == 1 && hasta == desde.addMonths(1).addDays(-1)) nombre += desde.toString(QStringLiteral("-yyyy-MM"));
+        else nombre += desde.toString(QStringLiteral("-yyyy-MM-dd")) + hasta.toString(QStringLiteral("_yyyy-MM-dd"));
+    }
+    const QFileInfo anterior(dlgExportar_->nombreArchivo);
+    const QString carpeta = anterior.isAbsolute() ? anterior.path()
+                                                  : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dlgExportar_->nombreArchivo = carpeta + u'/' + nombre + QStringLiteral(".csv");
     const std::optional<QString> ruta = dialogos_.guardar(this, *dlgExportar_);
     if (!ruta) return;
-    const std::string csv = sesionesEnFormato(sesionesMostradas(), FormatoSalida::csv, true);
+    const std::string csv = sesionesParaHojaDeCalculo(sesionesMostradas());
     guardarArchivoInforme(*ruta, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
 }

@@ -83,6 +83,31 @@ std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida
     return tabla.terminar();
 }
 
+std::string sesionesParaHojaDeCalculo(const std::vector<Sesion>& sesiones) {
+    if (configuracionRegional().separadorDecimal != ",") return sesionesEnFormato(sesiones, FormatoSalida::csv, true);
+    const auto campo = [](std::string_view t) {
+        if (t.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(t);
+        std::string r = "\"";
+        for (const char c : t) r += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return r + "\"";
+    };
+    const auto conComa = [](std::string t) {
+        std::replace(t.begin(), t.end(), '.', ',');
+        return t;
+    };
+    const auto numero = [&](double n) {
+        char texto[kMaxNumeroEnFormato];
+        const char* const fin = escribirNumeroEnFormato(texto, n);
+        return fin ? conComa(std::string(static_cast<const char*>(texto), fin)) : std::string();
+    };
+    std::string r = "programa;inicio;fin;minutos;precio_hora;importe\r\n";
+    for (const Sesion& s : sesiones)
+        r += campo(s.programa) + ";" + instanteIso(s.inicio, s.desfaseInicio) + ";" + instanteIso(s.fin, s.desfaseFin) +
+             ";" + numero(minutosParaPersonas(s.minutos)) + ";" + numero(s.precioHora) + ";" +
+             conComa(importeSinRegion(s.importe())) + "\r\n";
+    return r;
+}
+
 std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
     std::vector<std::vector<std::string>> filas{{"Programa", "Fecha", "Inicio", "Fin", "Duración", "Precio hora", "Importe"}};
     for (const Sesion& s : sesiones) {

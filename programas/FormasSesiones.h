@@ -32,6 +32,11 @@ std::string duracionHorasMinutos(double minutos);
 // the window exports) as people read them (minutosParaPersonas).
 std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato, bool paraPersonas = false);
 
+// The sessions as a file for a spreadsheet of the regional settings in force: where the decimal
+// mark is ",", fields separated by ";" and numbers with "," (as a spreadsheet of such a locale
+// reads a CSV), else the CSV form with minutes as people read them.
+std::string sesionesParaHojaDeCalculo(const std::vector<Sesion>& sesiones);
+
 // An aligned text table in the regional forms (date, times, amounts): Programa, Fecha, Inicio,
 // Fin, Duración, Precio hora, Importe; then the total of each program and the overall total.
 // For a terminal: the names' control characters are escaped (TextoVisible.h).

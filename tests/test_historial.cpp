@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLocale>
+#include <QStandardPaths>
 #include <functional>
 #include <QFile>
 #include <QLabel>
@@ -276,6 +277,31 @@ TEST_F(Historial, VeinteProgramasDejanDiezFilasYColumnasEnteras) {
     const int ultima = tabla->model()->columnCount() - 1;
     EXPECT_LE(tabla->columnViewportPosition(ultima) + tabla->columnWidth(ultima), tabla->viewport()->width());
     EXPECT_EQ(celda(tabla, 0, ultima), QStringLiteral("88.75"));
+}
+
+// Under a locale whose decimal mark is ",", the export is what such a spreadsheet opens right:
+// ";" between fields, "," in numbers; the name offered carries the month, in the documents folder.
+TEST_F(Historial, ExportarParaUnaHojaDeCalculoConComaDecimal) {
+    escribirIni("[Tienda; \"online\"]\nActivo=N\nMinutos=90\nPrecio Hora=35.5\n"
+                "Sesion 1676887200000=2023-02-20T10:00:00.000+00:00 2023-02-20T11:30:00.000+00:00 90.25 35.5\n");
+    ConfiguracionRegional coma;
+    coma.separadorDecimal = ",";
+    entorno.regional = coma;
+    Dialogos dialogos;
+    dialogos.sinVentanas(true);
+    DialogoHistorial h(dialogos, "");
+    h.findChild<QComboBox*>(QStringLiteral("periodo"))->setCurrentIndex(5);  // last month
+    const QString csv = carpeta() + QStringLiteral("/hoja.csv");
+    dialogos.encolarRespuesta(csv);
+    h.exportarClick();
+    ASSERT_FALSE(dialogos.mostrados().empty());
+    EXPECT_EQ(dialogos.mostrados().back().predeterminado,
+              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/velora-sesiones-2023-02.csv"));
+    QFile archivo(csv);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archivo.readAll().toStdString(),
+              "programa;inicio;fin;minutos;precio_hora;importe\r\n"
+              "\"Tienda; \"\"online\"\"\";2023-02-20T10:00:00+00:00;2023-02-20T11:30:00+00:00;90,25;35,5;53,40\r\n");
 }
 
 // The session form as a person uses it: Esc, "Cancelar" and the close box write nothing, even
