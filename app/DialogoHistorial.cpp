@@ -361,6 +361,7 @@ void DialogoHistorial::mostrar() {
                    .arg(QString::fromStdString(duracionHorasMinutos(t.total.minutos)),
                         QString::fromStdString(importeRegional(t.total.importe())));
     totales_->setText(totales.join(u'\n'));
+    totales_->setAccessibleName(QStringLiteral("Totales: ") + totales.join(QStringLiteral("; ")));
     // With more lines than the totals show, the overall total (the last line) is the one in view.
     QTimer::singleShot(0, marcoTotales_, [this] {
         marcoTotales_->verticalScrollBar()->setValue(marcoTotales_->verticalScrollBar()->maximum());

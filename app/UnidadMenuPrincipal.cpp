@@ -1,6 +1,8 @@
 #include "UnidadMenuPrincipal.h"
 
 #include <QAction>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
@@ -125,7 +127,7 @@ struct DisposicionVentana {
         {&TformMenuPrincipal::BParar, "BParar", 181, 23, 40, 23, "&Parar", "Para el contador del programa seleccionado"},
         {&TformMenuPrincipal::BInforme, "BInforme", 220, 1, 42, 23, "I&nforme", "Muestra los datos del programa seleccionado"},
         {&TformMenuPrincipal::BEliminar, "BEliminar", 138, 23, 44, 23, "&Eliminar", "Elimina el programa actual"},
-        {&TformMenuPrincipal::BCerrar, "BCerrar", 220, 23, 42, 23, "&Salir", "Cierra esta aplicación y los contadores"},
+        {&TformMenuPrincipal::BCerrar, "BCerrar", 220, 23, 42, 23, "&Salir", "Cierra la ventana; los contadores siguen en marcha"},
         {&TformMenuPrincipal::BPrecio, "BPrecio", 95, 23, 44, 23, "P&recio", "Modifica/Añade el precio del programa actual"},
         {&TformMenuPrincipal::BOcultar, "BOcultar", 178, 150, 84, 23, "&Ocultar informe", "Oculta el informe"},
         {&TformMenuPrincipal::BGuardar, "BGuardar", 0, 150, 84, 23, "&Guardar", "Guarda el informe en un fichero"},
@@ -151,7 +153,36 @@ QRect TformMenuPrincipal::escalado(int x, int y, int ancho, int alto) const {
     return QRect(arriba, QPoint(escalado(x + ancho) - 1, escalado(y + alto) - 1));
 }
 
+namespace {
+
+// The web link as a screen reader should know it: a link, which its action opens.
+class AccesibleEnlace : public QAccessibleWidget {
+public:
+    explicit AccesibleEnlace(QWidget* w) : QAccessibleWidget(w, QAccessible::Link) {}
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& accion) override {
+        if (accion == pressAction())
+            if (auto* v = qobject_cast<TformMenuPrincipal*>(widget()->window())) v->LWEBClick2();
+    }
+};
+
+QAccessibleInterface* fabricaAccesible(const QString&, QObject* objeto) {
+    auto* etiqueta = qobject_cast<QLabel*>(objeto);
+    if (etiqueta && etiqueta->objectName() == QLatin1String("LWEB") &&
+        qobject_cast<TformMenuPrincipal*>(etiqueta->parentWidget()))
+        return new AccesibleEnlace(etiqueta);
+    return nullptr;
+}
+
+}  // namespace
+
 TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
+    // Before any control exists, so that the link's interface is the link's from the start.
+    static const bool fabrica = [] {
+        QAccessible::installFactory(fabricaAccesible);
+        return true;
+    }();
+    static_cast<void>(fabrica);
     cargarRecursos();
     setObjectName(QStringLiteral("formMenuPrincipal"));
     setWindowTitle(QStringLiteral("Velora 1.0.2"));
@@ -359,9 +390,20 @@ void TformMenuPrincipal::nombrarParaAccesibilidad() {
     setAccessibleName(Dialogos::kTituloAplicacion);
     setAccessibleDescription(QStringLiteral("Medidor de tiempo por programa"));
     txtProgramas->setAccessibleName(QStringLiteral("Programa"));
-    txtProgramas->setAccessibleDescription(
-        QStringLiteral("Nombre del programa sobre el que actúan los botones; escríbalo o elíjalo de la lista, "
-                       "donde los programas en marcha llevan un icono verde"));
+    // The program chosen from the list is described with its state, as its green mark shows it.
+    const auto describir = [this] {
+        QString d = QStringLiteral("Nombre del programa sobre el que actúan los botones; escríbalo o elíjalo de la "
+                                   "lista, donde los programas en marcha llevan un icono verde");
+        const int i = txtProgramas->currentIndex();
+        if (i >= 0 && txtProgramas->itemText(i) == txtProgramas->currentText())
+            if (const QString estado = txtProgramas->itemData(i, Qt::AccessibleDescriptionRole).toString(); !estado.isEmpty())
+                d = txtProgramas->currentText() + QStringLiteral(": ") + estado + QStringLiteral(". ") + d;
+        txtProgramas->setAccessibleDescription(d);
+    };
+    describir();
+    connect(txtProgramas, &QComboBox::currentIndexChanged, this, describir);
+    connect(txtProgramas, &QComboBox::editTextChanged, this, describir);
+    connect(txtProgramas->model(), &QAbstractItemModel::dataChanged, this, describir);
     txtInforme->setAccessibleName(QStringLiteral("Informe"));
     txtInforme->setAccessibleDescription(
         QStringLiteral("Datos del programa: nombre, precio por hora, tiempo e importe"));
@@ -370,12 +412,15 @@ void TformMenuPrincipal::nombrarParaAccesibilidad() {
     LHora->setAccessibleDescription(QStringLiteral("La hora actual"));
     Label1->setAccessibleName(Label1->text());
     Label1->setAccessibleDescription(QStringLiteral("El autor del programa"));
+    // An interface made for the label before it had its name is not the link's: made anew.
+    if (QAccessibleInterface* hecha = QAccessible::queryAccessibleInterface(LWEB); hecha && hecha->role() != QAccessible::Link)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(hecha));
     LWEB->setAccessibleName(QStringLiteral("Página web de Norbatec"));
     LWEB->setAccessibleDescription(QStringLiteral("Abre ") + kDireccionWeb + QStringLiteral(" en el navegador"));
     LNotaInforme->setAccessibleName(QStringLiteral("Nota del informe"));
     LNotaInforme->setAccessibleDescription(
         QStringLiteral("Lo que suman las sesiones a su precio, cuando no es el precio de hoy"));
-    LEspera->setAccessibleName(QStringLiteral("Estado"));
+    LEspera->setAccessibleName(kTextoEspera);
     LEspera->setAccessibleDescription(QStringLiteral("Avisa de que la ventana espera al archivo de configuración"));
     // Each button by its caption without the access key's "&", described by its tooltip.
     for (const Boton& b : kBotones) {

@@ -2,6 +2,7 @@
 // totals, a session added and one removed (each changing the total in the file), the export as
 // CSV; and the window's stop of a long-running meter and its stop at a given time.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLocale>
@@ -79,6 +80,9 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
     EXPECT_EQ(columna(tabla, 1), (std::vector<std::string>{"3/14/23", "3/15/23", "3/15/23"}));
     EXPECT_EQ(columna(tabla, 6), (std::vector<std::string>{"20.00", "7.50", "30.00"}));
     EXPECT_EQ(totales->text().toStdString(), "Web: 2:00 h, 50.00\nOtro: 0:15 h, 7.50\nTotal: 2:15 h, 57.50");
+    // A screen reader reads the figures, not only "Totales".
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(totales)->text(QAccessible::Name).toStdString(),
+              "Totales: Web: 2:00 h, 50.00; Otro: 0:15 h, 7.50; Total: 2:15 h, 57.50");
 
     periodo->setCurrentText(QStringLiteral("Hoy"));
     EXPECT_EQ(columna(tabla, 0), (std::vector<std::string>{"Otro", "Web"}));

@@ -160,7 +160,7 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
         {"BInforme", {220, 1, 42, 23}, "I&nforme", "Muestra los datos del programa seleccionado"},
         {"BEliminar", {138, 23, 44, 23}, "&Eliminar", "Elimina el programa actual"},
         {"BParar", {181, 23, 40, 23}, "&Parar", "Para el contador del programa seleccionado"},
-        {"BCerrar", {220, 23, 42, 23}, "&Salir", "Cierra esta aplicación y los contadores"},
+        {"BCerrar", {220, 23, 42, 23}, "&Salir", "Cierra la ventana; los contadores siguen en marcha"},
         {"BOcultar", {178, 150, 84, 23}, "&Ocultar informe", "Oculta el informe"},
         {"BGuardar", {0, 150, 84, 23}, "&Guardar", "Guarda el informe en un fichero"},
     };
@@ -542,7 +542,7 @@ TEST_F(VentanaTest, CadaControlTieneNombreYDescripcionAccesibles) {
         {"LWEB", "Página web de Norbatec"}, {"Label1", "Por Norbatec"}, {"BNuevo", "Añadir"},
         {"BIniciar", "Iniciar"},      {"BParar", "Parar"},         {"BInforme", "Informe"},
         {"BEliminar", "Eliminar"},    {"BCerrar", "Salir"},        {"BPrecio", "Precio"},
-        {"BOcultar", "Ocultar informe"}, {"BGuardar", "Guardar"}, {"LEspera", "Estado"},
+        {"BOcultar", "Ocultar informe"}, {"BGuardar", "Guardar"}, {"LEspera", "Esperando al archivo de configuración…"},
         {"LNotaInforme", "Nota del informe"},
     };
     QSet<QWidget*> vistos;
@@ -619,8 +619,18 @@ TEST_F(VentanaTest, UnLectorDePantallaSabeLoQueSeVe) {
     EXPECT_TRUE(web->font().underline()) << "the focused link shows it";
     QTest::keyClick(web, Qt::Key_Return);
     QTest::keyClick(web, Qt::Key_Space);
+    // A link to a screen reader, which its action opens.
+    QAccessibleInterface* enlace = accesible("LWEB");
+    EXPECT_EQ(enlace->role(), QAccessible::Link);
+    ASSERT_NE(enlace->actionInterface(), nullptr);
+    EXPECT_EQ(enlace->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    enlace->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(navegador.abiertas.size(), 2u);
+    EXPECT_EQ(navegador.abiertas.size(), 3u);
+    // The program chosen is read with its state.
+    txtProgramas(v)->setCurrentIndex(txtProgramas(v)->findText(QStringLiteral("Beta")));
+    EXPECT_TRUE(accesible("txtProgramas")->text(QAccessible::Description).startsWith(QStringLiteral("Beta: en marcha desde")))
+        << accesible("txtProgramas")->text(QAccessible::Description).toStdString();
 }
 
 TEST_F(VentanaTest, AlturasDelAreaDeCliente) {
