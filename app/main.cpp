@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include <QLibraryInfo>
+
 #include "ArchivoDeConfianza.h"
 #include "ArchivoTexto.h"
 #include "ArranqueVentana.h"
@@ -63,17 +65,52 @@ private:
     char bufer_[4096];
 };
 
-// Whether the window can open: a display to open it on, or a platform chosen that needs none
-// (offscreen, vnc, eglfs...). Without one, Qt aborts the program with a core dump.
-bool hayPantalla() {
+// Why the window cannot open, checked before Qt, which aborts the program with its own lines
+// and a core dump where it finds no display: none named, an X display whose server does not
+// answer, or only a Wayland display without Qt's Wayland plugin (or its socket). Nothing when a
+// platform that needs no display is chosen (offscreen, vnc, eglfs...).
+std::optional<std::string> problemaDePantalla() {
     const char* plataforma = std::getenv("QT_QPA_PLATFORM");
-    const bool necesitaPantalla = !plataforma || !*plataforma || std::strncmp(plataforma, "xcb", 3) == 0 ||
-                                  std::strncmp(plataforma, "wayland", 7) == 0;
-    const auto definida = [](const char* variable) {
-        const char* valor = std::getenv(variable);
-        return valor && *valor;
+    const std::string_view elegida = plataforma ? plataforma : "";
+    const bool x11 = elegida.empty() || elegida.starts_with("xcb");
+    const bool wayland = elegida.empty() || elegida.starts_with("wayland");
+    if (!x11 && !wayland) return std::nullopt;
+    const auto variable = [](const char* nombre) -> std::string {
+        const char* valor = std::getenv(nombre);
+        return valor ? valor : "";
     };
-    return !necesitaPantalla || definida("DISPLAY") || definida("WAYLAND_DISPLAY");
+    const std::string display = variable("DISPLAY"), waylandDisplay = variable("WAYLAND_DISPLAY");
+    const std::string sugerencia = "; las órdenes funcionan sin ella (velora --help)";
+    if (x11 && !display.empty()) {
+        // libxcb only here, so that no verb loads it: a connection opened and closed at once.
+        void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+        using Conectar = void* (*)(const char*, int*);
+        using Error = int (*)(void*);
+        using Cerrar = void (*)(void*);
+        const auto conectar = xcb ? reinterpret_cast<Conectar>(dlsym(xcb, "xcb_connect")) : nullptr;
+        const auto error = xcb ? reinterpret_cast<Error>(dlsym(xcb, "xcb_connection_has_error")) : nullptr;
+        const auto cerrar = xcb ? reinterpret_cast<Cerrar>(dlsym(xcb, "xcb_disconnect")) : nullptr;
+        if (conectar && error && cerrar) {
+            void* conexion = conectar(display.c_str(), nullptr);
+            const bool falla = error(conexion) != 0;
+            cerrar(conexion);
+            if (!falla) return std::nullopt;
+            return "no se puede abrir la pantalla «" + display + "»: su servidor gráfico no responde" + sugerencia;
+        }
+        return std::nullopt;  // no libxcb to ask: Qt's own plugin will say
+    }
+    if (wayland && !waylandDisplay.empty()) {
+        const std::string pantalla = "no se puede abrir la pantalla «" + waylandDisplay + "»";
+        const std::string modulo =
+            QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms/libqwayland-generic.so";
+        if (::access(modulo.c_str(), R_OK) != 0)
+            return pantalla + ": falta el módulo de Qt para Wayland (el paquete qt6-wayland)" + sugerencia;
+        const std::string socket =
+            waylandDisplay.starts_with('/') ? waylandDisplay : variable("XDG_RUNTIME_DIR") + "/" + waylandDisplay;
+        if (::access(socket.c_str(), F_OK) != 0) return pantalla + ": no existe " + socket + sugerencia;
+        return std::nullopt;
+    }
+    return "no hay pantalla gráfica" + sugerencia;
 }
 
 // The install's module folder, ending in "/", from the program's folder `carpeta` (ending in
@@ -152,8 +189,8 @@ int main(int argc, char* argv[]) {
         instalarConfiguracionRegional(configuracionDelSistema());
         return ejecutarLineaDeOrdenes(std::vector<std::string>(argv + 1, argv + argc), flujoSalida, flujoErrores);
     }
-    if (!hayPantalla()) {
-        std::fputs("velora: no hay pantalla gráfica; las órdenes funcionan sin ella (velora --help)\n", stderr);
+    if (const std::optional<std::string> problema = problemaDePantalla()) {
+        std::fprintf(stderr, "velora: %s\n", textoVisible(*problema).c_str());
         return 1;
     }
     return abrirVentana(argc, argv);

@@ -73,7 +73,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.norbatec.es")
 # hand, since nothing links them; Qt's Spanish texts for its dialogs' buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 # Installed into a staging folder through DESTDIR with the prefix /usr as it will be, so that
 # the desktop entry names the program as /usr/bin/velora.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -93,6 +93,15 @@ for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "
 done
 # No arguments and no display: said so, rather than Qt's abort.
 paso 1      ''          'velora: no hay pantalla gráfica; las órdenes funcionan sin ella (velora --help)'
+# A display whose server is gone, or a Wayland display alone where Qt's Wayland plugin or the
+# display's socket is missing: said so with the display's name, status 1, none of Qt's lines.
+for pantalla in 'DISPLAY=:93' 'WAYLAND_DISPLAY=velora-prueba-0'; do
+  errores=$(env "$pantalla" XDG_RUNTIME_DIR="$carpeta" LC_ALL="$regional" "$carpeta/velora" 2>&1 >/dev/null) && estado=0 || estado=$?
+  nombre=${pantalla#*=}
+  [[ $estado -eq 1 ]] || falla "$pantalla velora: status $estado, not 1: $errores"
+  [[ "$errores" == "velora: no se puede abrir la pantalla «$nombre»: "*"; las órdenes funcionan sin ella (velora --help)" ]] ||
+    falla "$pantalla velora said: $errores"
+done
 [[ -e "$ini" && ! -s "$ini" ]] || falla "an option or a usage error wrote the settings file"
 
 # A verb loads no library of the window's: neither Qt Gui, Widgets nor D-Bus, nor fontconfig.
