@@ -156,14 +156,18 @@ ConfiguracionRegional configuracionDesdeLocale(const QLocale& locale) {
     c.separadorDecimal = unCaracter(locale.decimalPoint(), c.separadorDecimal);
     formatoFecha(locale.dateFormat(QLocale::ShortFormat), c);
     formatoHora(locale.timeFormat(QLocale::ShortFormat), locale, c);
+    // The forms follow the desktop, the words the program's language: a date that names its
+    // month or day ("18 dic 2026" under the C locale's "d MMM yyyy") is Spanish, as every
+    // sentence around it is.
+    const QLocale espanol(QLocale::Spanish, QLocale::Spain);
     for (int i = 0; i < 7; ++i) {
         const int diaQt = i == 0 ? 7 : i;  // Qt counts from Monday (1) to Sunday (7)
-        c.nombresDiaCortos[static_cast<std::size_t>(i)] = locale.dayName(diaQt, QLocale::ShortFormat).toStdString();
-        c.nombresDiaLargos[static_cast<std::size_t>(i)] = locale.dayName(diaQt, QLocale::LongFormat).toStdString();
+        c.nombresDiaCortos[static_cast<std::size_t>(i)] = espanol.dayName(diaQt, QLocale::ShortFormat).toStdString();
+        c.nombresDiaLargos[static_cast<std::size_t>(i)] = espanol.dayName(diaQt, QLocale::LongFormat).toStdString();
     }
     for (int i = 0; i < 12; ++i) {
-        c.nombresMesCortos[static_cast<std::size_t>(i)] = locale.monthName(i + 1, QLocale::ShortFormat).toStdString();
-        c.nombresMesLargos[static_cast<std::size_t>(i)] = locale.monthName(i + 1, QLocale::LongFormat).toStdString();
+        c.nombresMesCortos[static_cast<std::size_t>(i)] = espanol.monthName(i + 1, QLocale::ShortFormat).toStdString();
+        c.nombresMesLargos[static_cast<std::size_t>(i)] = espanol.monthName(i + 1, QLocale::LongFormat).toStdString();
     }
     return c;
 }

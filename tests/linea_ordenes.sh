@@ -130,6 +130,8 @@ paso 1      ''                                              'velora: El programa
 paso 1      ''                                              "$(precio_malo abc)"   nuevo Malo abc
 paso 1      ''                                              "$(precio_malo '')"    nuevo Vacio ""
 paso 0      ''                                              ''                     nuevo -- -guion 3
+paso 1      ''  'velora: «-5»: un precio por hora no puede ser negativo. No se ha hecho nada.'  nuevo -- Neg -5
+paso 1      ''  'velora: «-2,5»: un precio por hora no puede ser negativo. No se ha hecho nada.'  precio -- -guion -2,5
 paso 1      ''                                              'velora: El nombre del programa no puede contener saltos de línea.'  nuevo $'Dos\nlineas'
 clave "Web de Ana" Activo N
 clave "Web de Ana" "Precio Hora" 35.5
@@ -354,13 +356,13 @@ paso 0      ''                                              ''                  
 clave Web Minutos 250
 clave Web "Sesion 1796893200000" '2026-12-10T09:00:00.000+00:00 2026-12-10T10:00:00.000+00:00 60 30.5'
 cp "$ini" "$carpeta/antes"
-paso 1      ''                                              'velora: Se solapa con la sesión del 8 Dec 2026 de 09:00:00 a 10:30:00. No se ha cambiado nada.'  anotar Web "2026-12-08 10:00" "2026-12-08 11:00"
+paso 1      ''                                              'velora: Se solapa con la sesión del 8 dic 2026 de 09:00:00 a 10:30:00. No se ha cambiado nada.'  anotar Web "2026-12-08 10:00" "2026-12-08 11:00"
 paso 1      ''                                              'velora: El fin de la sesión debe ser posterior a su inicio. No se ha cambiado nada.'  anotar Web "2026-12-11 10:00" "2026-12-11 10:00"
-paso 1      ''                                              'velora: El fin de la sesión (el 1 Jan 2099 a las 10:00:00) todavía no ha llegado. No se ha cambiado nada.'  anotar Web 10:00 "2099-01-01 10:00"
+paso 1      ''                                              'velora: El fin de la sesión (el 1 ene 2099 a las 10:00:00) todavía no ha llegado. No se ha cambiado nada.'  anotar Web 10:00 "2099-01-01 10:00"
 paso 1      ''                                              "~velora: «-3e0» no es un precio: .*"  anotar Web "2026-12-11 10:00" "2026-12-11 11:00" --precio=-3e0
 paso 1      ''                                              'velora: El precio por hora de la sesión (-3) no es válido: debe ser un número de 0 en adelante. No se ha cambiado nada.'  anotar Web "2026-12-11 10:00" "2026-12-11 11:00" --precio -3
 paso 1      ''                                              "$no_existe_o_ha_sido" anotar Nada "2026-12-11 10:00" "2026-12-11 11:00"
-paso 1      ''                                              'velora: «Web» no tiene ninguna sesión que empiece el 10 Dec 2026 a las 09:00:01. No se ha cambiado nada.'  quitar-sesion Web "2026-12-10 09:00:01"
+paso 1      ''                                              'velora: «Web» no tiene ninguna sesión que empiece el 10 dic 2026 a las 09:00:01. No se ha cambiado nada.'  quitar-sesion Web "2026-12-10 09:00:01"
 paso 2      ''                                              "~velora: FIN espera HH:MM\[:SS\] .*"  anotar Web 10:00 "2026-12-32 10:00"
 paso 2      ''                                              "~velora: la orden «parar» no admite --precio\..*"  parar Web --precio 3
 cmp -s "$ini" "$carpeta/antes" || falla "a refused anotar or quitar-sesion changed the settings file"
@@ -378,13 +380,13 @@ paso 0      ''                                              'velora: Se ha anota
 clave Web Minutos 970
 printf '[Dos]\nActivo=N\nMinutos=0.01166\nSesion 1796716800000=2026-12-08T09:00:00.000+00:00 2026-12-08T09:00:00.300+00:00 0.005 20\nSesion 1796716800500=2026-12-08T09:00:00.500+00:00 2026-12-08T09:00:00.900+00:00 0.00666 20\n' >>"$ini"
 cp "$ini" "$carpeta/antes"
-paso 1      ''                                              'velora: «Dos» tiene 2 sesiones que empiezan el 8 Dec 2026 a las 09:00:00, en el mismo segundo: quítela desde el historial de la ventana. No se ha cambiado nada.'  quitar-sesion Dos 2026-12-08T09:00:00+00:00
+paso 1      ''                                              'velora: «Dos» tiene 2 sesiones que empiezan el 8 dic 2026 a las 09:00:00, en el mismo segundo: quítela desde el historial de la ventana. No se ha cambiado nada.'  quitar-sesion Dos 2026-12-08T09:00:00+00:00
 cmp -s "$ini" "$carpeta/antes" || falla "quitar-sesion of an ambiguous start changed the settings file"
 # A stop at a given time whose span would cover a session of the program, or end at its start.
 printf '[Corre]\nActivo=S\nMinutos=60\nInicio temporizador=1\nInicio sistema=otro-arranque 1 1796112000000\nSesion 1796115600000=2026-12-01T09:00:00.000+00:00 2026-12-01T10:00:00.000+00:00 60 20\n' >>"$ini"
 cp "$ini" "$carpeta/antes"
-paso 1      ''                                              'velora: Se solapa con la sesión del 1 Dec 2026 de 09:00:00 a 10:00:00. No se ha cambiado nada.'  parar Corre --a-las "2026-12-01 09:30"
-paso 1      ''                                              'velora: La hora de parada (el 1 Dec 2026 a las 08:00:00) es la del inicio del contador: no habría tiempo que sumar. No se ha cambiado nada.'  parar Corre --a-las "2026-12-01 08:00"
+paso 1      ''                                              'velora: Se solapa con la sesión del 1 dic 2026 de 09:00:00 a 10:00:00. No se ha cambiado nada.'  parar Corre --a-las "2026-12-01 09:30"
+paso 1      ''                                              'velora: La hora de parada (el 1 dic 2026 a las 08:00:00) es la del inicio del contador: no habría tiempo que sumar. No se ha cambiado nada.'  parar Corre --a-las "2026-12-01 08:00"
 cmp -s "$ini" "$carpeta/antes" || falla "a refused stop at a given time changed the settings file"
 paso 0      ''                                              ''                     parar Corre --a-las "2026-12-01 08:45+00:00"
 clave Corre Minutos 105
