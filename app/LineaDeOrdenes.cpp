@@ -389,6 +389,11 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
                                    "«,», y sin separador de millares (--precio 35,5). No se ha hecho nada.");
         return 1;
     }
+    // A price below 0 would bill money back (a session's own price says so where it is read).
+    if (orden.conPrecio && a.size() > 1 && precioEscrito(a[1]) && *precioEscrito(a[1]) < 0) {
+        escribirError(errores, "«" + a[1] + "»: un precio por hora no puede ser negativo. No se ha hecho nada.");
+        return 1;
+    }
     if (orden.conPrecio && a.size() > 1 && !precioEscrito(a[1])) {
         escribirError(errores, "«" + a[1] +
                                    "» no es un precio: escriba un número con, como mucho, un separador decimal, «.» o "

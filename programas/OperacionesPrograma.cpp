@@ -206,8 +206,13 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
     }
     // The price is asked before anything is written, so that the record comes into being whole,
     // in one replace, and no lock is held while the user answers.
-    const std::optional<double> precio = precioDeRespuesta(preguntar("Introduce el precio hora para el nuevo programa:", "20"));
+    std::optional<double> precio = precioDeRespuesta(preguntar("Introduce el precio hora para el nuevo programa:", "20"));
     if (!precio) r.mensaje = kPrecioNoValido;
+    // A negative price would bill the client's money back: taken as an answer that is no price.
+    if (precio && *precio < 0) {
+        r.mensaje = kPrecioNegativo;
+        precio.reset();
+    }
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         if (!registro.ausente()) {  // added meanwhile by another copy
             yaExiste();
@@ -227,6 +232,7 @@ Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& pregunt
     const std::string actual = realATexto(registro.real(kPrecioHora, 0));
     const std::optional<double> precio = precioDeRespuesta(preguntar("Introduce el precio hora para el programa:", actual));
     if (!precio) return mensaje(kPrecioNoValido);
+    if (*precio < 0) return mensaje(kPrecioNegativo);
     Respuesta r;
     modificar(nombre, [&](const RegistroPrograma& ahora) -> std::vector<CambioIni> {
         if (ahora.ausente()) {  // deleted meanwhile by another copy

@@ -215,6 +215,8 @@ void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>&
 // Whether the program's "Activo" reads as the empty text: never added, or deleted. Reads only.
 bool programaEliminado(const std::string& nombre);
 
-// The message for a price answer that is not a number.
+// The message for a price answer that is not a number, and for one below 0.
 inline constexpr char kPrecioNoValido[] =
     "El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.";
+inline constexpr char kPrecioNegativo[] =
+    "El precio por hora no puede ser negativo. Pulse \"Precio\" para volver a intentarlo.";

@@ -336,6 +336,11 @@ TEST_F(Programas, MarcaDecimalDeOtroIdiomaYValoresQueNoSonNumeros) {
     EXPECT_EQ(cambiarPrecio("Web", [](const std::string&, const std::string&) { return "7.5"; }).mensaje,
               kPrecioNoValido);
     EXPECT_EQ(valor("Precio Hora"), "12,5");
+    // A price below 0 would bill money back: refused, the stored one kept; a new program gets 0.
+    EXPECT_EQ(cambiarPrecio("Web", [](const std::string&, const std::string&) { return "-5"; }).mensaje, kPrecioNegativo);
+    EXPECT_EQ(valor("Precio Hora"), "12,5");
+    EXPECT_EQ(anadirPrograma("Neg", [](const std::string&, const std::string&) { return "-5"; }).mensaje, kPrecioNegativo);
+    EXPECT_EQ(valorDeClave(leerSeccionIni(texto(), "Neg").value(), "Precio Hora"), "0");
 }
 
 // Every operation on a record in each state: what it answers and what it writes. A stop or a
