@@ -401,6 +401,16 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
                                    "velora precio \"Web de Ana\" 35,5). No se ha hecho nada.");
         return 1;
     }
+    // The file's names drop the spaces at their ends, so "Web " is the program "Web": said, so
+    // that no one takes them for two.
+    const std::string_view argumentos = orden.argumentos;
+    if (!a.empty() && (argumentos.starts_with("NOMBRE") || argumentos.starts_with("[NOMBRE]")) &&
+        (a[0].starts_with(' ') || a[0].ends_with(' '))) {
+        const std::size_t desde = a[0].find_first_not_of(' ');
+        if (desde != std::string::npos)
+            escribirError(errores, "El nombre «" + a[0] + "» se toma sin los espacios de sus extremos: «" +
+                                       a[0].substr(desde, a[0].find_last_not_of(' ') - desde + 1) + "».");
+    }
     try {
         const Resultado r = orden.ejecutar(a, formato, opciones);
         // The text for people shows what a name holds rather than let a terminal obey it; TSV

@@ -390,6 +390,10 @@ paso 1      ''                                              'velora: La hora de 
 cmp -s "$ini" "$carpeta/antes" || falla "a refused stop at a given time changed the settings file"
 paso 0      ''                                              ''                     parar Corre --a-las "2026-12-01 08:45+00:00"
 clave Corre Minutos 105
+# A name with spaces at its ends is the name without them, and said so.
+paso 0      ''  'velora: El nombre «  Blancos » se toma sin los espacios de sus extremos: «Blancos».'  nuevo '  Blancos ' 3
+paso 1      ''  $'velora: El nombre «Blancos » se toma sin los espacios de sus extremos: «Blancos».\nvelora: El programa ya existe en la lista.'  nuevo 'Blancos ' 3
+clave Blancos "Precio Hora" 3
 
 echo "$pasos steps; $fallos failed"
 [[ $fallos -eq 0 ]] || exit 1
