@@ -121,10 +121,10 @@ esperar 50 en_arbol 'push button|Añadir|' || falla "no AT-SPI tree: $(arbol)"
 esperar 20 en_arbol 'label|Hora: ' || true
 arbol > "$carpeta/arbol.txt"
 for linea in 'combo box|Programa|' 'list item|Beta|en marcha desde las ' 'label|Hora: ' \
-             'label|Página web de Norbatec|Abre https://www.norbatec.es en el navegador|visible|enfocable' \
+             'link|Página web de Norbatec|Abre https://www.norbatec.es en el navegador|visible|enfocable' \
              'push button|Guardar|Guarda el informe en un fichero|oculto|' \
              'push button|Ocultar informe|Oculta el informe|oculto|' 'text|Informe|Datos del programa: nombre, precio por hora, tiempo e importe|oculto|' \
-             'push button|Salir|Cierra esta aplicación y los contadores|visible|enfocable'; do
+             'push button|Salir|Cierra la ventana; los contadores siguen en marcha|visible|enfocable'; do
   grep -qF -- "$linea" "$carpeta/arbol.txt" || falla "not in the AT-SPI tree: $linea"$'\n'"$(cat "$carpeta/arbol.txt")"
 done
 grep -qF 'list item|Alfa||' "$carpeta/arbol.txt" || falla "Alfa is said to run"
@@ -144,13 +144,13 @@ sleep 0.3
 arbol 2 > "$carpeta/espera.txt"
 kill -0 "$cerrojo" 2>/dev/null || falla "the looks took longer than the lock"
 activo_es Alfa S || falla "the stop went through under the lock: $(cat "$ini")"
-grep -qF 'label|Estado|Avisa de que la ventana espera al archivo de configuración|visible' "$carpeta/espera.txt" \
+grep -qF 'label|Esperando al archivo de configuración…|Avisa de que la ventana espera al archivo de configuración|visible' "$carpeta/espera.txt" \
   || falla "no waiting line while the lock is held: $(cat "$carpeta/espera.txt")"
 mapfile -t horas < <(sed -n 's/^ *label|\(Hora: [^|]*\)|.*/\1/p' "$carpeta/espera.txt")
 [[ ${#horas[@]} -eq 2 && "${horas[0]}" != "${horas[1]}" ]] || falla "the clock stood still while waiting: ${horas[*]}"
 wait "$cerrojo"
 esperar 30 activo_es Alfa N || falla "the stop did not land after the lock went"
-esperar 20 en_arbol 'label|Estado|Avisa de que la ventana espera al archivo de configuración|oculto' \
+esperar 20 en_arbol 'label|Esperando al archivo de configuración…|Avisa de que la ventana espera al archivo de configuración|oculto' \
   || falla "the waiting line stayed"
 
 # Enter on the focused "&Iniciar" (Tab twice from the name), keypad Enter on "&Parar" (three
