@@ -53,6 +53,7 @@ ElementoNotificador::ElementoNotificador(QMenu* menu, QObject* padre)
     qDBusRegisterMetaType<ImagenesSni>();
     qDBusRegisterMetaType<PistaSni>();
     MenuExportado::registrarTipos();
+    connect(menu_, &MenuExportado::porAbrirse, this, &IconoBandeja::menuPorAbrirse);
     // A panel that restarts brings a new watcher, which knows nothing of the items before it.
     auto* vigilante = new QDBusServiceWatcher(kVigilante, QDBusConnection::sessionBus(),
                                               QDBusServiceWatcher::WatchForRegistration, this);

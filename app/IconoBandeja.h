@@ -32,6 +32,10 @@ signals:
     // The user asks for the menu: a right click on a docked icon, the host's request for the
     // item's context menu.
     void menuPedido();
+    // A StatusNotifier host is about to draw the icon's menu itself, inside its call: the
+    // menu's items may be brought up to date now. (A docked icon's menu is the QMenu itself,
+    // which says so with aboutToShow.)
+    void menuPorAbrirse();
 };
 
 // A hidden icon for the notification area as it is now: a StatusNotifier item where

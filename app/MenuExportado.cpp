@@ -1,6 +1,7 @@
 #include "MenuExportado.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QActionGroup>
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -24,19 +25,48 @@ QString etiquetaDBus(const QString& texto) {
 
 }  // namespace
 
-MenuExportado::MenuExportado(QMenu* menu, QObject* padre) : QObject(padre), menu_(menu) {
+MenuExportado::MenuExportado(QMenu* menu, QObject* padre) : QObject(padre), menu_(menu), aviso_(new QTimer(this)) {
     // The changes of one moment (hiding the window changes several items) go out together.
-    auto* aviso = new QTimer(this);
-    aviso->setSingleShot(true);
-    aviso->setInterval(0);
-    connect(aviso, &QTimer::timeout, this, &MenuExportado::anunciarCambios);
-    const QList<QAction*> acciones = menu_->actions();
-    for (qsizetype i = 0; i < acciones.size(); ++i) {
-        connect(acciones[i], &QAction::changed, this, [this, aviso, id = int(i) + 1] {
-            cambiadas_.insert(id);
-            aviso->start();
-        });
+    aviso_->setSingleShot(true);
+    aviso_->setInterval(0);
+    connect(aviso_, &QTimer::timeout, this, &MenuExportado::anunciarCambios);
+    for (QAction* a : menu_->actions()) idDe(a);
+    // The menu hears of every action added, changed or taken out, as QActionEvents.
+    menu_->installEventFilter(this);
+}
+
+int MenuExportado::idDe(QAction* a) {
+    if (const auto i = ids_.constFind(a); i != ids_.cend()) return *i;
+    const int id = ++ultimoId_;
+    ids_.insert(a, id);
+    acciones_.insert(id, a);
+    // Its id is never given again: a stale click on it finds nothing.
+    connect(a, &QObject::destroyed, this, [this, a, id] {
+        ids_.remove(a);
+        acciones_.remove(id);
+    });
+    return id;
+}
+
+bool MenuExportado::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == menu_) {
+        switch (evento->type()) {
+        case QEvent::ActionChanged:
+            cambiadas_.insert(idDe(static_cast<QActionEvent*>(evento)->action()));
+            aviso_->start();
+            break;
+        case QEvent::ActionAdded:
+            idDe(static_cast<QActionEvent*>(evento)->action());
+            aviso_->start();
+            break;
+        case QEvent::ActionRemoved:
+            aviso_->start();
+            break;
+        default:
+            break;
+        }
     }
+    return QObject::eventFilter(objeto, evento);
 }
 
 void MenuExportado::registrarTipos() {
@@ -54,8 +84,8 @@ QString MenuExportado::direccion() const {
 }
 
 QAction* MenuExportado::accion(int id) const {
-    const QList<QAction*> acciones = menu_->actions();
-    return id >= 1 && id <= acciones.size() ? acciones[id - 1] : nullptr;
+    QAction* a = acciones_.value(id);
+    return a && menu_->actions().contains(a) ? a : nullptr;
 }
 
 QVariantMap MenuExportado::propiedades(int id, const QStringList& nombres) const {
@@ -86,16 +116,20 @@ QVariantMap MenuExportado::propiedades(int id, const QStringList& nombres) const
 uint MenuExportado::GetLayout(int padre, int profundidad, const QStringList& nombres, ElementoMenuDBus& diseno) {
     diseno = {padre, propiedades(padre, nombres), {}};
     if (padre == 0 && profundidad != 0) {
-        for (int id = 1; id <= menu_->actions().size(); ++id)
+        for (QAction* a : menu_->actions()) {
+            const int id = idDe(a);
             diseno.hijos << QDBusVariant(QVariant::fromValue(ElementoMenuDBus{id, propiedades(id, nombres), {}}));
+        }
     }
     return revision_;
 }
 
 QList<PropiedadesMenuDBus> MenuExportado::GetGroupProperties(const QList<int>& ids, const QStringList& nombres) {
     QList<int> todos = ids;
-    if (todos.isEmpty())
-        for (int id = 0; id <= menu_->actions().size(); ++id) todos << id;
+    if (todos.isEmpty()) {
+        todos << 0;
+        for (QAction* a : menu_->actions()) todos << idDe(a);
+    }
     QList<PropiedadesMenuDBus> lista;
     for (const int id : todos)
         if (id == 0 || accion(id)) lista << PropiedadesMenuDBus{id, propiedades(id, nombres)};
@@ -123,20 +157,25 @@ QList<int> MenuExportado::EventGroup(const QList<EventoMenuDBus>& eventos) {
     return desconocidos;
 }
 
-bool MenuExportado::AboutToShow(int) { return false; }
+bool MenuExportado::AboutToShow(int id) {
+    if (id == 0) emit porAbrirse();
+    return aviso_->isActive();
+}
 
 QList<int> MenuExportado::AboutToShowGroup(const QList<int>& ids, QList<int>& idsDesconocidos) {
     idsDesconocidos.clear();
     for (const int id : ids)
         if (id != 0 && !accion(id)) idsDesconocidos << id;
-    return {};
+    if (!ids.contains(0)) return {};
+    return AboutToShow(0) ? QList<int>{0} : QList<int>{};
 }
 
 void MenuExportado::anunciarCambios() {
     QList<PropiedadesMenuDBus> cambiadas;
-    for (const int id : std::as_const(cambiadas_)) cambiadas << PropiedadesMenuDBus{id, propiedades(id, {})};
+    for (const int id : std::as_const(cambiadas_))
+        if (accion(id)) cambiadas << PropiedadesMenuDBus{id, propiedades(id, {})};
     cambiadas_.clear();
-    emit ItemsPropertiesUpdated(cambiadas, {});
+    if (!cambiadas.isEmpty()) emit ItemsPropertiesUpdated(cambiadas, {});
     emit LayoutUpdated(++revision_, 0);
 }
 

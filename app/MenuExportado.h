@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusVariant>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -10,6 +11,7 @@
 class QAction;
 class QDBusArgument;
 class QMenu;
+class QTimer;
 
 // An item of the menu and, for the root, its items: (ia{sv}av), each child an item again.
 struct ElementoMenuDBus {
@@ -42,10 +44,14 @@ Q_DECLARE_METATYPE(EventoMenuDBus)
 // A QMenu offered over D-Bus as com.canonical.dbusmenu, for a StatusNotifier host that draws
 // an item's menu itself. The root is item 0 and the menu's actions, in order, items 1, 2, ...;
 // each has its label (with "_" before the access letter, as the interface marks it), whether
-// it is enabled and visible, its check mark where it has one, or the separator type. The
-// actions are the menu's when this is made; their changes are announced as they happen. A
-// "clicked" event triggers the action, from the event loop. The slots and signals are the
-// interface's, named as it names them; registerTypes must have run before it is registered.
+// it is enabled and visible, its check mark where it has one, or the separator type. The menu
+// is followed as it changes: an action added later gets the next id, kept while the action
+// lives, so that a host that clicks an item of a layout read before the change never reaches
+// another action (an id whose action has left the menu is unknown). Changes are announced
+// together from the event loop: ItemsPropertiesUpdated for the items changed, LayoutUpdated
+// (with a new revision) for any change, after which hosts read the layout again. A "clicked"
+// event triggers the action, from the event loop. The slots and signals are the interface's,
+// named as it names them; registerTypes must have run before it is registered.
 class MenuExportado : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
@@ -76,7 +82,9 @@ public slots:
     void Event(int id, const QString& evento, const QDBusVariant& datos, uint instante);
     // Returns the ids that are not items of the menu.
     QList<int> EventGroup(const QList<EventoMenuDBus>& eventos);
-    // The items never change as the menu opens: nothing to update.
+    // The host is about to show the menu (the root, id 0): porAbrirse is emitted first, so
+    // that the menu's owner may bring the items up to date. Returns whether the menu has
+    // changes that the host has not been told of yet, which it then reads.
     bool AboutToShow(int id);
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idsDesconocidos);
 
@@ -84,15 +92,27 @@ signals:
     void ItemsPropertiesUpdated(const QList<PropiedadesMenuDBus>& cambiadas,
                                 const QList<PropiedadesQuitadasDBus>& quitadas);
     void LayoutUpdated(uint revision, int padre);
+    // A host is about to show the menu; emitted inside its call.
+    void porAbrirse();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    // The action of item `id`, or nullptr for the root and for an unknown id.
+    // The action of item `id` while it is in the menu, or nullptr for the root and for an
+    // unknown id.
     QAction* accion(int id) const;
+    // The action's id, given now where it has none.
+    int idDe(QAction* accion);
     QVariantMap propiedades(int id, const QStringList& nombres) const;
     void anunciarCambios();
 
     QMenu* menu_;
+    QTimer* aviso_;
     uint revision_ = 1;
+    int ultimoId_ = 0;
+    QHash<QAction*, int> ids_;
+    QHash<int, QAction*> acciones_;
     QSet<int> cambiadas_;  // items changed since the last announcement
 };
 

@@ -192,6 +192,7 @@ TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     escala_ = escalaDelEscritorio();
     crearComponentes();
+    crearMenuBandeja();
     disponer();
     elegirFuente();
     colorearEtiquetas();
@@ -478,6 +479,7 @@ const char* estadoTrasFallo(void (TformMenuPrincipal::*manejador)()) {
         {&T::BEliminarClick, kSinCambiosEliminar},
         {&T::BIniciarClick, kSinCambiosIniciar},
         {&T::BPararClick, kSinCambiosParar},
+        {&T::mnuPararBandejaClick, kSinCambiosParar},
         {&T::BGuardarClick, "El informe no se ha guardado."},
     };
     for (const auto& e : estados)

@@ -105,6 +105,12 @@ public:
     // "Historial…" (Ctrl+H): the sessions of a period, their totals, sessions added or removed
     // by hand, and their export (DialogoHistorial.h).
     void mnuHistorialClick();
+    // The notification-area icon's menu, while the window is hidden: "Parar «<name>»" stops
+    // that program's meter as "&Parar" does for the name (the same question for a long span,
+    // the same messages), leaving the name in the combo box as it is; "Salir" does what
+    // "&Salir" does, and the meters go on.
+    void mnuPararBandejaClick();
+    void mnuSalirClick();
     void FormDestroy();
 
     // The notification-area icon's mouse actions: a right click opens PopupMenu1 at the
@@ -113,9 +119,9 @@ public:
     void RButtonUp();
     void LButtonDblClk();
     // Reads the running programs once and puts them in the notification-area icon's tip and
-    // in the drop-down list's marks: when the window goes into the notification area and comes
-    // back, after each start and stop, and every minute while it is hidden. A file that cannot
-    // be read leaves both as they were.
+    // menu and in the drop-down list's marks: when the window goes into the notification area
+    // and comes back, after each start and stop, every minute while it is hidden, and as the
+    // icon's menu opens. A file that cannot be read leaves all as it was.
     void TPistaTimer();
     // Reads the settings file again after another copy or the command line changed it (or
     // after a read that failed): the list's names, keeping the typed name as it stands, the
@@ -165,6 +171,14 @@ private:
     QAction* mnuPararA = nullptr;
     QAction* mnuHistorial = nullptr;
     QAction* separadorHistorial_ = nullptr;  // before "Parar a las…" and "Historial…"
+    // The notification-area icon's items, shown only while the window is hidden: after
+    // "Mostrar", a separator and "Parar «<name>»" for each running program (in the order of
+    // ModeloProgramas::enMarcha), then a separator and "Salir", the last item.
+    QAction* separadorParar_ = nullptr;
+    std::vector<QAction*> mnuParar_;
+    QAction* separadorSalir_ = nullptr;
+    QAction* mnuSalir = nullptr;
+    std::string nombreBandeja_;  // the program of the "Parar «<name>»" chosen
     QPushButton* BPrecio = nullptr;
     QPlainTextEdit* txtInforme = nullptr;
     QPushButton* BOcultar = nullptr;
@@ -196,8 +210,16 @@ private:
     // The drop-down list's marks and the notification-area icon's tip for `enMarcha`.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
     // The notification-area icon's tip for the list's running marks, where the icon has been
-    // made.
+    // made, and its menu's "Parar «<name>»" items for them.
     void ponerPista();
+    // Makes the notification-area icon's own items of PopupMenu1, hidden.
+    void crearMenuBandeja();
+    // Brings the "Parar «<name>»" items into line with the list's running marks, each program
+    // keeping its item while it runs, and shows the icon's items in the hidden mode alone.
+    void ponerItemsBandeja();
+    // "&Parar" for `nombre`; "Parar a las…" for `nombre`.
+    void parar(const std::string& nombre);
+    void pararA(const std::string& nombre);
     void conectarManejadores();
     // The list's names in the combo's order (alphabetical without regard to case, equal names
     // all kept).

@@ -1,12 +1,14 @@
 // The main window's popup-menu modes: stay-on-top, hidden in the notification area with an
-// icon there, and shown again; and the icon's own mouse actions and tip.
+// icon there, and shown again; and the icon's own mouse actions, tip and menu items.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 
 #include "BandejaSistema.h"
@@ -35,10 +37,80 @@ void TformMenuPrincipal::crearIconoBandeja(bool statusNotifier) {
     connect(
         bandeja_, &IconoBandeja::menuPedido, this, [this] { guarded(&TformMenuPrincipal::RButtonUp); },
         Qt::QueuedConnection);
+    // At once: the host reads the items as this call returns.
+    connect(bandeja_, &IconoBandeja::menuPorAbrirse, this, [this] { guarded(&TformMenuPrincipal::TPistaTimer); });
+}
+
+void TformMenuPrincipal::crearMenuBandeja() {
+    separadorParar_ = new QAction(PopupMenu1);
+    separadorParar_->setSeparator(true);
+    separadorSalir_ = new QAction(PopupMenu1);
+    separadorSalir_->setSeparator(true);
+    mnuSalir = new QAction(QStringLiteral("Salir"), PopupMenu1);
+    mnuSalir->setObjectName(QStringLiteral("mnuSalir"));
+    for (QAction* a : {separadorParar_, separadorSalir_, mnuSalir}) a->setVisible(false);
+    PopupMenu1->insertActions(separadorHistorial_, {separadorParar_, separadorSalir_, mnuSalir});
+    connect(mnuSalir, &QAction::triggered, this, [this] { guarded(&TformMenuPrincipal::mnuSalirClick); });
+    // The running programs as the file has them now, not as of the last minute's read.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        if (mnuMostrar->isVisible()) guarded(&TformMenuPrincipal::TPistaTimer);
+    });
 }
 
 void TformMenuPrincipal::ponerPista() {
+    ponerItemsBandeja();
     if (bandeja_) bandeja_->ponerPista(textoPista(listaProgramas_->enMarcha()));
+}
+
+void TformMenuPrincipal::ponerItemsBandeja() {
+    const std::vector<ProgramaEnMarcha>& enMarcha = listaProgramas_->enMarcha();
+    std::vector<QAction*> items;
+    std::vector<QAction*> sobrantes = mnuParar_;
+    for (const ProgramaEnMarcha& p : enMarcha) {
+        const QString nombre = QString::fromStdString(p.nombre);
+        const auto propio = std::find_if(sobrantes.begin(), sobrantes.end(),
+                                         [&](const QAction* a) { return a->data().toString() == nombre; });
+        if (propio != sobrantes.end()) {
+            items.push_back(*propio);
+            sobrantes.erase(propio);
+            continue;
+        }
+        // The name as typed, with its "&" doubled: a name is no access letter.
+        auto* item = new QAction(QStringLiteral("Parar «%1»").arg(QString(nombre).replace(u'&', QStringLiteral("&&"))),
+                                 PopupMenu1);
+        item->setData(nombre);
+        connect(item, &QAction::triggered, this, [this, nombre = p.nombre] {
+            nombreBandeja_ = nombre;
+            guarded(&TformMenuPrincipal::mnuPararBandejaClick);
+        });
+        items.push_back(item);
+    }
+    if (items != mnuParar_) {
+        for (QAction* a : mnuParar_) PopupMenu1->removeAction(a);
+        PopupMenu1->insertActions(separadorSalir_, QList<QAction*>(items.begin(), items.end()));
+        // Later: the item may be the one whose click is being handled.
+        for (QAction* a : sobrantes) a->deleteLater();
+        mnuParar_ = std::move(items);
+    }
+    const bool oculta = mnuMostrar->isVisible();
+    for (QAction* a : mnuParar_) a->setVisible(oculta);
+    separadorParar_->setVisible(oculta && !mnuParar_.empty());
+    separadorSalir_->setVisible(oculta);
+    mnuSalir->setVisible(oculta);
+}
+
+void TformMenuPrincipal::mnuPararBandejaClick() {
+    // A click's operation is under way (the menu is a window of its own, whose clicks go
+    // through): one at a time.
+    if (ocupado_) return;
+    parar(nombreBandeja_);
+}
+
+// The window closes as "&Salir" closes it. Qt ends the application when its last visible
+// window closes, and this one is hidden already: the application is told to end as well.
+void TformMenuPrincipal::mnuSalirClick() {
+    BCerrarClick();
+    QCoreApplication::quit();
 }
 
 QString TformMenuPrincipal::textoPista(const std::vector<ProgramaEnMarcha>& enMarcha) {
@@ -116,6 +188,7 @@ void TformMenuPrincipal::mnuOcultarClick() {
     mnuPonerEncima->setVisible(false);
     // The items that act on the window's program name wait for the window.
     for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(false);
+    ponerItemsBandeja();
     // The tip as the list last read it; the read right after brings it up to date.
     iconoBandeja(NIM_ADD, textoPista(listaProgramas_->enMarcha()));
     TPistaTimer();
@@ -142,6 +215,7 @@ void TformMenuPrincipal::mnuMostrarClick() {
     mnuPonerEncima->setVisible(true);
     mnuMostrar->setVisible(false);
     for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(true);
+    ponerItemsBandeja();
     iconoBandeja(NIM_DELETE, QString());
 }
 

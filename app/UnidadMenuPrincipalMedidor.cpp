@@ -26,8 +26,9 @@ void TformMenuPrincipal::BIniciarClick() {
     mostrar(respuesta);
 }
 
-void TformMenuPrincipal::BPararClick() {
-    const std::string nombre = nombrePrograma();
+void TformMenuPrincipal::BPararClick() { parar(nombrePrograma()); }
+
+void TformMenuPrincipal::parar(const std::string& nombre) {
     // A meter left running for more than 12 hours (over a night, a weekend) is asked about
     // before its time is added.
     const Respuesta respuesta = sinBloquear([&] {
@@ -49,14 +50,15 @@ void TformMenuPrincipal::BPararClick() {
         });
     });
     if (respuesta.pedirHoraParada) {
-        mnuPararAClick();
+        pararA(nombre);
         return;
     }
     trasParada(nombre, respuesta);
 }
 
-void TformMenuPrincipal::mnuPararAClick() {
-    const std::string nombre = nombrePrograma();
+void TformMenuPrincipal::mnuPararAClick() { pararA(nombrePrograma()); }
+
+void TformMenuPrincipal::pararA(const std::string& nombre) {
     const std::optional<std::int64_t> inicio = inicioDelContador(nombre);
     if (!inicio) {
         // Not running, or a start that the record cannot tell: the operation says which.

@@ -1,7 +1,8 @@
 // The popup menu's window modes on the offscreen platform: hiding into the notification area
-// and showing again (the items, the clock, the icon, the focus), the icon's mouse actions and
-// tip, docked or as a StatusNotifier item with its menu exported, stay-on-top, and the
-// fallback where the desktop has no notification area.
+// and showing again (the items, the clock, the icon, the focus), the icon's mouse actions, tip
+// and menu ("Parar «<name>»" for each running program, "Salir"), docked or as a StatusNotifier
+// item with its menu exported, stay-on-top, and the fallback where the desktop has no
+// notification area.
 
 #include <QAction>
 #include <QCursor>
@@ -20,7 +21,9 @@
 #include "FormatoFechaHora.h"
 #include "MenuExportado.h"
 #include "ModeloProgramas.h"
-#include "test_ventana_apoyo.h"
+#include "UnidadProcedimientos.h"
+#include "test_medidor_apoyo.h"
+#include "zona_horaria.h"
 
 namespace {
 
@@ -73,6 +76,44 @@ protected:
         for (const QAction* a : menu->actions())
             if (a->isVisible()) items += (items.empty() ? "" : "|") + a->text().toStdString();
         return items;
+    }
+
+    // The visible items of a menu as a host reads it over D-Bus, in order, joined by "|" (a
+    // separator as an empty label).
+    static std::string itemsExportados(MenuExportado& menu) {
+        ElementoMenuDBus raiz;
+        menu.GetLayout(0, -1, {}, raiz);
+        std::string items;
+        bool primero = true;
+        for (const QDBusVariant& hijo : raiz.hijos) {
+            const auto e = qvariant_cast<ElementoMenuDBus>(hijo.variant());
+            if (!e.propiedades.value(QStringLiteral("visible")).toBool()) continue;
+            items += (primero ? "" : "|") + e.propiedades.value(QStringLiteral("label")).toString().toStdString();
+            primero = false;
+        }
+        return items;
+    }
+
+    // The id under which a host sees the visible item of that label; 0 for none.
+    static int idExportado(MenuExportado& menu, const QString& etiqueta) {
+        ElementoMenuDBus raiz;
+        menu.GetLayout(0, -1, {}, raiz);
+        for (const QDBusVariant& hijo : raiz.hijos) {
+            const auto e = qvariant_cast<ElementoMenuDBus>(hijo.variant());
+            if (e.propiedades.value(QStringLiteral("visible")).toBool()
+                && e.propiedades.value(QStringLiteral("label")).toString() == etiqueta)
+                return e.id;
+        }
+        return 0;
+    }
+
+    // The window hidden into a notification area of the kind given; its StatusNotifier item's
+    // exported menu, or nullptr for a docked icon.
+    MenuExportado* ocultarEn(TformMenuPrincipal& v, bool statusNotifier) {
+        entorno.anfitrionStatusNotifier = statusNotifier;
+        accion(v, "mnuOcultar")->trigger();
+        auto* elemento = v.findChild<ElementoNotificador*>(QStringLiteral("bandeja"));
+        return statusNotifier && elemento ? elemento->menu() : nullptr;
     }
 };
 
@@ -139,7 +180,7 @@ TEST_F(BandejaTest, RatonSobreElIcono) {
     emit i->activated(QSystemTrayIcon::Context);
     QTRY_VERIFY(menu->isVisible());
     EXPECT_EQ(menu->pos(), QPoint(300, 200));
-    EXPECT_EQ(itemsVisibles(menu), "Mostrar");
+    EXPECT_EQ(itemsVisibles(menu), "Mostrar||Salir");
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(accion(v, "mnuMostrar")).center());
     EXPECT_EQ(estado(v), kMostrada);
     EXPECT_FALSE(menu->isVisible());
@@ -194,7 +235,7 @@ TEST_F(BandejaTest, ElementoStatusNotifier) {
     elemento->ContextMenu(300, 200);
     QTRY_VERIFY(menu->isVisible());
     EXPECT_EQ(menu->pos(), QPoint(300, 200));
-    EXPECT_EQ(itemsVisibles(menu), "Mostrar");
+    EXPECT_EQ(itemsVisibles(menu), "Mostrar||Parar «Beta»|Parar «Gamma && <Delta>»||Salir");
     menu->hide();
     elemento->Activate(10, 10);
     QTRY_COMPARE(estado(v), kMostrada);
@@ -256,6 +297,179 @@ TEST_F(BandejaTest, MenuExportado) {
     std::sort(cambiadas.begin(), cambiadas.end());
     EXPECT_EQ(cambiadas, (std::vector<std::string>{"4 enabled=true label=Marca toggle-state=0 toggle-type=checkmark visible=true",
                                                    "5 enabled=true label=Oculta visible=true"}));
+}
+
+// A menu that gains and loses actions after it is exported: each new action gets an id of its
+// own, kept while it lives, and the change is announced as a new layout; a click on the id of
+// an action gone reaches no other action. A host about to show the menu lets its owner bring
+// it up to date first, and is told whether there is more to read.
+TEST_F(BandejaTest, MenuExportadoSigueAlMenu) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("Uno"));
+    MenuExportado exportado(&menu, nullptr);
+    QSignalSpy disenos(&exportado, &MenuExportado::LayoutUpdated);
+    QAction* dos = menu.addAction(QStringLiteral("Dos"));
+    QAction* tres = menu.addAction(QStringLiteral("Tres"));
+    QTRY_COMPARE(disenos.size(), 1);
+    EXPECT_EQ(itemsExportados(exportado), "Uno|Dos|Tres");
+    const int idTres = idExportado(exportado, QStringLiteral("Tres"));
+    EXPECT_EQ(idTres, 3);
+
+    // "Dos" goes, "Cuatro" comes before "Tres": the ids of those that stay do not move.
+    delete dos;
+    menu.insertAction(tres, new QAction(QStringLiteral("Cuatro"), &menu));
+    QTRY_COMPARE(disenos.size(), 2);
+    EXPECT_GT(disenos[1][0].toUInt(), disenos[0][0].toUInt()) << "a new revision";
+    EXPECT_EQ(itemsExportados(exportado), "Uno|Cuatro|Tres");
+    EXPECT_EQ(idExportado(exportado, QStringLiteral("Tres")), idTres);
+    EXPECT_EQ(idExportado(exportado, QStringLiteral("Cuatro")), 4);
+    QSignalSpy disparosCuatro(menu.actions()[1], &QAction::triggered);
+    QList<int> desconocidos = exportado.EventGroup({{2, QStringLiteral("clicked"), QDBusVariant(QString()), 0}});
+    EXPECT_EQ(desconocidos, QList<int>{2});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(disparosCuatro.size(), 0);
+
+    // A removed action that lives on is not an item either.
+    QAction* tresFuera = tres;
+    menu.removeAction(tresFuera);
+    EXPECT_TRUE(exportado.AboutToShow(0)) << "the removal is not announced yet";
+    QTRY_COMPARE(disenos.size(), 3);
+    EXPECT_EQ(itemsExportados(exportado), "Uno|Cuatro");
+    EXPECT_EQ(exportado.GetProperty(idTres, QStringLiteral("label")).variant().toString(), QString());
+
+    // The owner adds an item as the host is about to show the menu.
+    QObject::connect(&exportado, &MenuExportado::porAbrirse, &menu, [&menu] { menu.addAction(QStringLiteral("Cinco")); });
+    QList<int> ids = {0, 99};
+    EXPECT_EQ(exportado.AboutToShowGroup(ids, desconocidos), QList<int>{0});
+    EXPECT_EQ(desconocidos, QList<int>{99});
+    EXPECT_EQ(itemsExportados(exportado), "Uno|Cuatro|Cinco");
+    delete tresFuera;
+}
+
+// The icon's menu, docked (what Qt hands the panel) and exported over D-Bus (what a
+// StatusNotifier host draws): after "Mostrar" one "Parar «<name>»" per running program in the
+// file's order, then "Salir" last. A name's "&" is no access letter: doubled for Qt, plain in
+// the exported label, whose "_" is doubled as the interface asks.
+TEST_F(BandejaTest, ElMenuDelIconoParaLosContadoresYSale) {
+    const struct {
+        const char* que;
+        const char* archivo;
+        std::string docked;
+        std::string exportado;
+    } casos[] = {
+        {"ninguno en marcha", "[Alfa]\nActivo=N\n", "Mostrar||Salir", "Mostrar||Salir"},
+        {"dos en marcha", "[Zeta]\nActivo=S\nHora inicio=9:00:00\n[Alfa]\nActivo=N\n[B & _c]\nActivo=S\n",
+         "Mostrar||Parar «Zeta»|Parar «B && _c»||Salir", "Mostrar||Parar «Zeta»|Parar «B & __c»||Salir"},
+    };
+    for (const auto& c : casos) {
+        for (const bool statusNotifier : {false, true}) {
+            SCOPED_TRACE(std::string(c.que) + (statusNotifier ? ", StatusNotifier" : ", docked"));
+            escribirIni(c.archivo);
+            TformMenuPrincipal& v = ventanaMostrada();
+            MenuExportado* exportado = ocultarEn(v, statusNotifier);
+            EXPECT_EQ(itemsVisibles(PopupMenu1(v)), c.docked);
+            if (statusNotifier) {
+                ASSERT_NE(exportado, nullptr);
+                EXPECT_EQ(itemsExportados(*exportado), c.exportado);
+            } else {
+                ASSERT_NE(icono(v), nullptr);
+                EXPECT_EQ(icono(v)->contextMenu(), PopupMenu1(v));
+            }
+            // Shown again: the window's own items, none of the icon's.
+            accion(v, "mnuMostrar")->trigger();
+            EXPECT_EQ(itemsVisibles(PopupMenu1(v)), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…");
+            if (exportado) {
+                EXPECT_EQ(itemsExportados(*exportado), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…");
+            }
+            EXPECT_TRUE(v.dialogos().mostrados().empty());
+        }
+    }
+}
+
+// The icon's menu follows the file: a start by another copy or the command line reaches it when
+// the window reads the file again (announced to the host as a new layout), and as the menu
+// opens. "Parar «<name>»" stops that program in the file and leaves the typed name alone; its
+// item goes with the meter, and a click on it from a layout read before does nothing more.
+TEST_F(BandejaTest, ElMenuDelIconoSigueAlArchivoYPara) {
+    // Alfa running for an hour of this boot.
+    entorno.identidadArranque = kArranque;
+    entorno.milisegundosArranque = 1000 + 3'600'000ULL;
+    const std::string alfa = "[Alfa]\nActivo=S\nMinutos=0\nInicio temporizador=1000\nInicio sistema=" + std::string(kArranque) +
+                             " 1000 " + std::to_string(kUtcAhora - 3'600'000LL) + "\nHora inicio=11:00:00\n";
+    escribirIni(alfa + "[Beta]\nActivo=N\n");
+    TformMenuPrincipal& v = ventanaMostrada();
+    txtProgramas(v)->setEditText(QStringLiteral("Otro nombre"));
+    MenuExportado* exportado = ocultarEn(v, true);
+    ASSERT_NE(exportado, nullptr);
+    EXPECT_EQ(itemsExportados(*exportado), "Mostrar||Parar «Alfa»||Salir");
+    QSignalSpy disenos(exportado, &MenuExportado::LayoutUpdated);
+
+    // Beta started by the command line: the window reads the file as it changes.
+    escribirIni(alfa + "[Beta]\nActivo=S\nHora inicio=11:30:00\n");
+    v.guarded(&TformMenuPrincipal::TArchivoTimer);
+    QTRY_VERIFY(!disenos.isEmpty());
+    EXPECT_EQ(itemsExportados(*exportado), "Mostrar||Parar «Alfa»|Parar «Beta»||Salir");
+
+    // Gamma started and Beta stopped with nobody reading yet: the host's AboutToShow reads.
+    escribirIni(alfa + "[Beta]\nActivo=N\n[Gamma]\nActivo=S\n");
+    EXPECT_TRUE(exportado->AboutToShow(0));
+    EXPECT_EQ(itemsExportados(*exportado), "Mostrar||Parar «Alfa»|Parar «Gamma»||Salir");
+    // The same on a docked icon's menu as it opens.
+    escribirIni(alfa + "[Gamma]\nActivo=N\n");
+    emit PopupMenu1(v)->aboutToShow();
+    EXPECT_EQ(itemsVisibles(PopupMenu1(v)), "Mostrar||Parar «Alfa»||Salir");
+
+    // A host's click on "Parar «Alfa»": Alfa stops in the file with its hour, the typed name
+    // stays, the window stays in the notification area.
+    const int idAlfa = idExportado(*exportado, QStringLiteral("Parar «Alfa»"));
+    ASSERT_NE(idAlfa, 0);
+    exportado->Event(idAlfa, QStringLiteral("clicked"), QDBusVariant(QString()), 0);
+    QTRY_COMPARE(leerCadenaIni("Alfa", "Activo", ""), std::string("N"));
+    EXPECT_EQ(leerCadenaIni("Alfa", "Minutos", ""), "60");
+    EXPECT_EQ(itemsExportados(*exportado), "Mostrar||Salir");
+    EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("Otro nombre"));
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(v.dialogos().mostrados().empty());
+
+    // Started again, Alfa gets an item anew; a click on the old one finds nothing.
+    escribirIni(alfa);
+    v.guarded(&TformMenuPrincipal::TArchivoTimer);
+    ASSERT_EQ(itemsExportados(*exportado), "Mostrar||Parar «Alfa»||Salir");
+    EXPECT_NE(idExportado(*exportado, QStringLiteral("Parar «Alfa»")), idAlfa);
+    exportado->Event(idAlfa, QStringLiteral("clicked"), QDBusVariant(QString()), 0);
+    QTest::qWait(50);
+    EXPECT_EQ(leerCadenaIni("Alfa", "Activo", ""), "S");
+}
+
+// A meter left running for two days, stopped from the icon's menu: the same question as
+// "&Parar" asks, "Parar a otra hora…" goes on to the date and time of that program (not of the
+// typed name), and the stop counts to the time given.
+TEST_F(BandejaTest, PararDesdeElIconoPreguntaComoParar) {
+    ZonaHoraria zona{"UTC0"};
+    entorno.identidadArranque = kArranque;
+    entorno.milisegundosArranque = 1000 + 2 * 86'400'000ULL;
+    escribirIni("[Web]\nActivo=S\nMinutos=0\nInicio temporizador=1000\nInicio sistema=" + std::string(kArranque) +
+                " 1000 " + std::to_string(kUtcAhora - 2 * 86'400'000LL) + "\nFecha inicio=3/13/23\nHora inicio=12:00:00 pm\n");
+    TformMenuPrincipal& v = ventanaMostrada();
+    txtProgramas(v)->setEditText(QStringLiteral("Otro"));
+    ocultarEn(v, false);
+    QAction* parar = nullptr;
+    for (QAction* a : PopupMenu1(v)->actions())
+        if (a->isVisible() && a->text() == QStringLiteral("Parar «Web»")) parar = a;
+    ASSERT_NE(parar, nullptr);
+    v.dialogos().encolarRespuesta(QStringLiteral("Parar a otra hora…"));
+    v.dialogos().encolarRespuesta(QStringLiteral("3/13/23\n2:30:00 pm"));
+    parar->trigger();
+    EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), "150");
+    EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "N");
+    EXPECT_EQ(mostrados(v.dialogos()),
+              (std::vector<std::string>{
+                  "pregunta: El contador de «Web» lleva 2 días 0 h en marcha (desde el 3/13/23 a las 12:00:00 pm). "
+                  "¿Sumar todo ese tiempo?",
+                  "fecha y hora: ¿A qué hora dejó de trabajar en «Web»? El contador está en marcha desde el 3/13/23 a "
+                  "las 12:00:00 pm."}));
+    EXPECT_EQ(txtProgramas(v)->currentText(), QStringLiteral("Otro"));
+    EXPECT_EQ(itemsVisibles(PopupMenu1(v)), "Mostrar||Salir");
 }
 
 // Qt may activate the hidden window (a window manager's late focus, for one), and then moves
