@@ -6,8 +6,13 @@
     anfitrion_sni.py menu SERVICE   the item's exported menu: its visible items' labels, one a line
     anfitrion_sni.py pista SERVICE  the item's ToolTip: title, then text, one a line
     anfitrion_sni.py pulsar SERVICE LABEL   clicks the visible menu item of that label
+    anfitrion_sni.py cambio SERVICE ORDER...  runs ORDER while it listens to the item's menu;
+                                    once the menu announces a new layout (LayoutUpdated, within
+                                    ten seconds), reads it again as a host does (AboutToShow,
+                                    then the layout) and prints its visible items' labels
     anfitrion_sni.py activar SERVICE        activates the item, as a host does on a click
 """
+import subprocess
 import sys
 
 from gi.repository import Gio, GLib
@@ -97,6 +102,26 @@ def main():
                               None, Gio.DBusCallFlags.NONE, 5000, None)
                 return
         sys.exit('no visible item ' + sys.argv[3])
+    elif orden == 'cambio':
+        ruta_menu = propiedad_de(bus, servicio, '/StatusNotifierItem', 'org.kde.StatusNotifierItem', 'Menu')
+        bucle = GLib.MainLoop()
+        revisiones = []
+
+        def disenado(conexion, remitente, ruta, interfaz, senal, parametros):
+            revisiones.append(parametros.unpack()[0])
+            bucle.quit()
+
+        bus.signal_subscribe(None, 'com.canonical.dbusmenu', 'LayoutUpdated', ruta_menu, None,
+                             Gio.DBusSignalFlags.NONE, disenado)
+        subprocess.run(sys.argv[3:], check=True)
+        GLib.timeout_add_seconds(10, bucle.quit)
+        bucle.run()
+        if not revisiones:
+            sys.exit('the menu announced no new layout')
+        bus.call_sync(servicio, ruta_menu, 'com.canonical.dbusmenu', 'AboutToShow', GLib.Variant('(i)', (0,)),
+                      None, Gio.DBusCallFlags.NONE, 5000, None)
+        for _, etiqueta in items_visibles(bus, servicio)[1]:
+            print(etiqueta)
     elif orden == 'activar':
         bus.call_sync(servicio, '/StatusNotifierItem', 'org.kde.StatusNotifierItem', 'Activate',
                       GLib.Variant('(ii)', (0, 0)), None, Gio.DBusCallFlags.NONE, 5000, None)

@@ -5,7 +5,8 @@
 # notification area: what the window manager is told (caption, taskbar name, no resize, no
 # maximise, full screen refused), stay on top switched many times in place, hide into the panel,
 # single, middle and double clicks on the icon, the focus back in the program's box after each
-# way back, hide-show-hide, and the icon's right-click menu with "Mostrar" only.
+# way back, hide-show-hide, and the icon's right-click menu: "Mostrar", "Parar «Beta»" while
+# Beta runs, and "Salir", which ends velora with the meter left running.
 # Usage: bandeja_xvfb.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -266,28 +267,55 @@ esperar un_icono || falla "expected one icon after hide-show-hide, found $(icono
 sleep 0.5
 un_icono || falla "expected one icon after hide-show-hide, found $(iconos)"
 
-# A right click on the icon opens the menu at the cursor with one item, "Mostrar". With items
-# of one height h, a separator s no taller than an item and a thin frame p, the shown mode's
-# menu (four items and a separator) is p + 4h + s high; this one, p + h, is less than a third
-# of it, which a menu of two items (p + 2h) is not. Choosing its first item must then show the
-# window.
+# A right click on the icon opens the menu at the cursor: "Mostrar", then "Parar «Beta»" for the
+# running program, then "Salir". Choosing "Parar «Beta»" stops Beta in the file and leaves the
+# window in the notification area; the menu opened again lacks that item (and its separator), so
+# it is lower; its first item, "Mostrar", then shows the window.
 xdotool mousemove --window "$(icono)" 10 10 click 3
 esperar hay_menu || falla "no menu on a right click on the icon"
 m=$(menu)
 eval "$(xdotool getmouselocation --shell)"
 [[ $(esquina "$m") == "$X,$Y" ]] || falla "menu at $(esquina "$m"), the cursor at $X,$Y"
-alto1=$(alto "$m")
-(( alto1 > 0 && 3 * alto1 < alto2 )) \
-  || falla "the icon's menu is $alto1 high, the window's $alto2 with four items: not one item"
+alto_con_parar=$(alto "$m")
+(( alto_con_parar > 0 && alto_con_parar < alto2 )) \
+  || falla "the icon's menu (three items) is $alto_con_parar high, the window's (four) $alto2"
+xdotool key Down Down Return
+esperar no_hay_menu || falla "the icon's menu did not close"
+esperar activo_es N || falla "\"Parar «Beta»\" from the icon's menu did not stop Beta: Activo=$(activo)"
+sleep 0.5
+no_mapeada "$ventana" || falla "\"Parar «Beta»\" showed the window"
+un_icono || falla "\"Parar «Beta»\" changed the icons: $(iconos)"
+sleep 0.3
+xdotool mousemove --window "$(icono)" 10 10 click 3
+esperar hay_menu || falla "no menu on a second right click on the icon"
+alto_sin_parar=$(alto "$(menu)")
+(( alto_sin_parar < alto_con_parar )) \
+  || falla "with Beta stopped the icon's menu is $alto_sin_parar high, with it running $alto_con_parar"
 xdotool key Down Return
 esperar mostrada || falla "\"Mostrar\" from the icon's menu did not show the window"
 esperar ningun_icono || falla "the icon stayed after \"Mostrar\": $(iconos)"
-foco_en_la_caja "\"Mostrar\"" alt+p N
+foco_en_la_caja "\"Mostrar\"" alt+i S
 
 # "Poner por encima" again: a normal window, still in its place.
 poner_por_encima no
 
-cerrar
+# "Salir", the icon's menu's last item, ends velora without an error and leaves Beta running:
+# its meter needs no process.
+menu_de_ventana >/dev/null
+xdotool key Down Down Return
+esperar no_mapeada "$ventana" || falla "the window is still shown after the last hide"
+esperar un_icono || falla "expected one icon after the last hide, found $(iconos)"
+sleep 0.3
+xdotool mousemove --window "$(icono)" 10 10 click 3
+esperar hay_menu || falla "no menu on a right click on the icon before \"Salir\""
+xdotool key Up Return
+for _ in $(seq 100); do
+  kill -0 "$velora_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$velora_pid" 2>/dev/null; then falla "velora did not end on \"Salir\" from the icon's menu"; fi
+wait "$velora_pid" || falla "velora exited with an error after \"Salir\""
+activo_es S || falla "\"Salir\" stopped Beta: Activo=$(activo)"
 GUION
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$carpeta/guion.sh" "$carpeta"

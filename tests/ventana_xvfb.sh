@@ -10,9 +10,11 @@
 #   - Enter and keypad Enter press the focused button;
 #   - a 16 point desktop font (through qt6ct) gives a window at least 1.3 times as wide and high;
 #   - beside a StatusNotifier host that draws only what items export over D-Bus
-#     (anfitrion_sni.py), the window hidden into it offers "Mostrar" alone in the exported menu,
-#     whose click brings the window back, as the host's activation does; the icon's tip is
-#     titled "Velora (por Quirvant)" and its text names the running program.
+#     (anfitrion_sni.py), the window hidden into it offers "Mostrar", "Parar «<name>»" for each
+#     running program and "Salir" in the exported menu, a program started by the command line
+#     meanwhile comes into it (announced as a new layout) and its item stops it; "Mostrar"
+#     brings the window back, as the host's activation does; the icon's tip is titled
+#     "Velora (por Quirvant)" and its text names the running program.
 # Usage: ventana_xvfb.sh <path of the velora executable>. Exit 77 (skipped) without xvfb-run.
 set -euo pipefail
 
@@ -192,8 +194,14 @@ esperar 50 test -s "$carpeta/elementos" || falla "no item registered with the St
 elemento=$(head -n 1 "$carpeta/elementos")
 no_visible() { ! xdotool search --onlyvisible --name '^Velora 1\.0\.2$' >/dev/null 2>&1; }
 esperar 50 no_visible || falla "the window did not go into the notification area"
-menu_sni=$(sni menu "$elemento")
-[[ "$menu_sni" == "Mostrar" ]] || falla "the exported menu shows: $menu_sni"
+menu_sni=$(sni menu "$elemento" | paste -sd '|')
+[[ "$menu_sni" == "Mostrar|Parar «Beta»|Salir" ]] || falla "the exported menu shows: $menu_sni"
+# Alfa started by the command line: the menu announces a new layout, which the host reads with
+# Alfa in it; its click stops Alfa in the file.
+menu_sni=$(sni cambio "$elemento" "$carpeta/velora" iniciar Alfa | paste -sd '|')
+[[ "$menu_sni" == "Mostrar|Parar «Alfa»|Parar «Beta»|Salir" ]] || falla "after a start the exported menu shows: $menu_sni"
+sni pulsar "$elemento" "Parar «Alfa»"
+esperar 50 activo_es Alfa N || falla "\"Parar «Alfa»\" from the exported menu did not stop Alfa"
 pista=$(sni pista "$elemento")
 [[ $(head -n 1 <<<"$pista") == "Velora (por Quirvant)" ]] || falla "the tip's title: $pista"
 [[ $(tail -n +2 <<<"$pista") == "Beta: desde "* ]] || falla "the tip's text does not name Beta: $pista"
