@@ -234,7 +234,8 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
     auto* menu = v.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> items = menu->actions();
-    ASSERT_EQ(items.size(), 6);
+    // The notification-area icon's own items ("Parar «<name>»" between the two separators while
+    // programs run) wait hidden for the window to hide.
     const struct {
         const char* nombre;
         const char* texto;
@@ -242,10 +243,14 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
     } filasMenu[] = {{"mnuPonerEncima", "Poner por encima", true},
                      {"mnuOcultar", "Ocultar en B.T.", true},
                      {"mnuMostrar", "Mostrar", false},
+                     {"", "", false},
+                     {"", "", false},
+                     {"mnuSalir", "Salir", false},
                      {"", "", true},
                      {"mnuPararA", "Parar a las…", true},
                      {"mnuHistorial", "Historial…", true}};
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(items.size(), std::size(filasMenu));
+    for (size_t i = 0; i < std::size(filasMenu); ++i) {
         SCOPED_TRACE(filasMenu[i].nombre);
         EXPECT_EQ(items[i]->objectName(), QString::fromLatin1(filasMenu[i].nombre));
         EXPECT_EQ(items[i]->text(), QString::fromUtf8(filasMenu[i].texto));
