@@ -1061,8 +1061,12 @@ TEST_F(Manejadores, PrecioConComaDecimal) {
              "[Web]\nActivo=N\nPrecio Hora=20\n", {entradaPrecio("20"), kMensajePrecio}},
             {"vacío es 0", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QString()},
              "[Web]\nActivo=N\nPrecio Hora=0\n", {entradaPrecio("20")}},
-            {"irregular y sin precio", "[Web]\nActivo=x\n", "Web", {QStringLiteral("-3")},
-             "[Web]\nActivo=x\nPrecio Hora=-3\n", {entradaPrecio("0")}},
+            {"irregular y sin precio", "[Web]\nActivo=x\n", "Web", {QStringLiteral("3")},
+             "[Web]\nActivo=x\nPrecio Hora=3\n", {entradaPrecio("0")}},
+            // A price below 0 would bill money back: refused, nothing written.
+            {"negativo", "[Web]\nActivo=N\nPrecio Hora=20\n", "Web", {QStringLiteral("-3")},
+             "[Web]\nActivo=N\nPrecio Hora=20\n",
+             {entradaPrecio("20"), "mensaje: El precio por hora no puede ser negativo. Pulse \"Precio\" para volver a intentarlo."}},
         },
         "BPrecio", [](const Caso& caso, TformMenuPrincipal& v) {
             // Only "Debe seleccionar un programa." moves the focus; the text and list stay.
