@@ -82,8 +82,9 @@ TEST_F(Regional, EstadosUnidos) {
     EXPECT_FALSE(c.ceroInicialHoras);
     EXPECT_EQ(c.designadorAM, "AM");
     EXPECT_EQ(c.designadorPM, "PM");
-    EXPECT_EQ(c.nombresDiaCortos[2], "Tue");
-    EXPECT_EQ(c.nombresMesCortos[2], "Mar");
+    // The forms are the locale's, the words Spanish, as every sentence around a date is.
+    EXPECT_EQ(c.nombresDiaCortos[2], "mar");
+    EXPECT_EQ(c.nombresMesLargos[2], "marzo");
 
     instalarConfiguracionRegional(c);
     EXPECT_EQ(realATexto(1234.5), "1234.5");
