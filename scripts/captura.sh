@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of Velora: the real program on a virtual X server with a window
-# manager (openbox), under Spanish regional settings (es_ES.UTF-8: decimal commas), with a
-# settings file of three programs beside a copy of it, one of them running:
-#   docs/velora.png          the window with the report of one program shown, on a desktop
-#                            with Qt's own settings (9 point font, Fusion);
+# manager (openbox), under Spanish regional settings (es_ES.UTF-8: decimal commas, Madrid's
+# time), with a settings file of three programs beside a copy of it, their sessions on the
+# working days of this month before today, and one of them started as the pictures are taken.
+# Every window is drawn with the desktop's settings handed over by qt6ct, at a readable size:
+#   docs/velora.png          the window with the report of one program shown, with a 12 point
+#                            desktop font (Fusion);
 #   docs/velora-oscura-kde.png, docs/velora-oscura-adwaita.png
-#                            the same on dark desktops, through qt6ct: KDE's Breeze Dark colours
-#                            (tests/fixtures/esquema_oscuro_kde.conf) with a 10 point font, and
-#                            the Adwaita-Dark style with an 11 point font;
+#                            the same on dark desktops at 12 points: KDE's Breeze Dark colours
+#                            (tests/fixtures/esquema_oscuro_kde.conf), and the Adwaita-Dark style;
 #   docs/velora-16pt.png     the same with a 16 point desktop font;
-#   docs/velora-bandeja.png  the window hidden into a notification area (trayer's panel) and the
-#                            icon's right-click menu open.
-# Run it again whenever the window changes.
+#   docs/velora-historial.png
+#                            the history ("Historial…", Ctrl+H) at its default size, this month's
+#                            sessions of the three programs, at 12 points;
+#   docs/velora-pista.png    the window hidden into a notification area (trayer's panel) and the
+#                            icon's tip, which names the running program and its start;
+#   docs/velora-bandeja.png  the same with the icon's right-click menu open.
+# Run it again whenever the window changes; early in a month the history has few sessions.
 # Usage: scripts/captura.sh [velora executable]   (default: builds into build/ and uses that)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,29 +34,56 @@ trap 'rm -rf "$carpeta"' EXIT
 cp "$velora" "$carpeta/velora"
 # The window's module, which the program loads from beside itself.
 cp "$(dirname "$velora")/velora_ventana.so" "$carpeta/"
-cat > "$carpeta/velora.INI" <<'INI'
+export TZ=Europe/Madrid
+# The sessions, in the file's form ("Sesion <start in ms since 1970 UTC>=<start> <end> <minutes>
+# <price>", times in ISO 8601 with their UTC offset): on each working day of this month before
+# today, in a pattern that the day's number sets, so that a run in the same month gives the same
+# pictures. A program's "Minutos" is its sessions' sum.
+declare -A minutos=() sesiones=()
+sesion() {  # PROGRAMA DÍA HH:MM MINUTOS PRECIO
+  local inicio ms fin
+  inicio=$(date -d "$2 $3" +%s)
+  fin=$(( inicio + $4 * 60 ))
+  ms=$(( inicio * 1000 ))
+  sesiones[$1]+="Sesion $ms=$(date -d "@$inicio" +%Y-%m-%dT%H:%M:%S.000%:z) $(date -d "@$fin" +%Y-%m-%dT%H:%M:%S.000%:z) $4 $5"$'\n'
+  minutos[$1]=$(( ${minutos[$1]:-0} + $4 ))
+}
+hoy=$(date +%-d)
+for (( d = 1; d < hoy; d++ )); do
+  dia=$(date +%Y-%m-)$(printf %02d "$d")
+  (( $(date -d "$dia" +%u) <= 5 )) || continue
+  sesion 'Diseño web' "$dia" "$(printf '9:%02d' $(( d % 3 * 15 )))" $(( 75 + d * 7 % 5 * 15 )) 35
+  if (( d % 3 != 1 )); then sesion 'Mantenimiento' "$dia" 12:30 $(( 30 + d % 4 * 15 )) 28.5; fi
+  if (( d % 2 == 0 )); then
+    sesion 'Tienda en línea' "$dia" "$(printf '16:%02d' $(( d % 5 * 10 )))" $(( 60 + d % 3 * 45 )) 42.75
+  fi
+done
+cat > "$carpeta/velora.INI" <<INI
 [Diseño web]
 Activo=N
 Fecha inicio=3/4/24
-Minutos=750
+Minutos=${minutos[Diseño web]:-0}
 Precio Hora=35
-
+${sesiones[Diseño web]:-}
 [Mantenimiento]
 Activo=N
 Fecha inicio=2/12/24
-Minutos=95
+Minutos=${minutos[Mantenimiento]:-0}
 Precio Hora=28.5
-
+${sesiones[Mantenimiento]:-}
 [Tienda en línea]
-Activo=S
+Activo=N
 Fecha inicio=5/6/24
-Hora inicio=9:15:00
-Minutos=40
+Minutos=${minutos[Tienda en línea]:-0}
 Precio Hora=42.75
+${sesiones[Tienda en línea]:-}
 INI
+# The running program, started as the command line starts it: its meter from now on.
+"$carpeta/velora" iniciar 'Tienda en línea'
 
-./scripts/escritorio_qt6ct.sh "$carpeta/kde" 10 Fusion "$PWD/tests/fixtures/esquema_oscuro_kde.conf"
-./scripts/escritorio_qt6ct.sh "$carpeta/adwaita" 11 Adwaita-Dark
+./scripts/escritorio_qt6ct.sh "$carpeta/normal" 12 Fusion
+./scripts/escritorio_qt6ct.sh "$carpeta/kde" 12 Fusion "$PWD/tests/fixtures/esquema_oscuro_kde.conf"
+./scripts/escritorio_qt6ct.sh "$carpeta/adwaita" 12 Adwaita-Dark
 ./scripts/escritorio_qt6ct.sh "$carpeta/grande" 16 Fusion
 
 cat > "$carpeta/guion.sh" <<'GUION'
@@ -70,19 +102,29 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-# The window with the report of "Diseño web" open, into docs/$1; any further arguments are the
-# desktop's qt6ct settings folder.
-retratar() {
-  local archivo="$1" ajustes="${2:-}"
-  if [[ -n "$ajustes" ]]; then
-    XDG_CONFIG_HOME="$ajustes" QT_QPA_PLATFORMTHEME=qt6ct "$carpeta/velora" & pid=$!
-  else
-    "$carpeta/velora" & pid=$!
-  fi
-  trap 'kill "$pid" "$wm" 2>/dev/null || true' EXIT
+# Starts the window with the desktop's qt6ct settings in folder $1 and waits for it: $ventana.
+abrir() {
+  XDG_CONFIG_HOME="$1" QT_QPA_PLATFORMTHEME=qt6ct "$carpeta/velora" & pid=$!
+  trap 'kill "$pid" "${panel_pid:-}" "$wm" 2>/dev/null || true' EXIT
   ventana=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1)
   xdotool windowactivate --sync "$ventana"
-  sleep 0.3
+  sleep 0.5
+}
+cerrar() {
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+# Moves the pointer away, so that no tooltip shows, and waits for a tick of the clock.
+quieto() {
+  xdotool mousemove 1500 1100
+  sleep 1.2
+}
+
+# The window with the report of "Diseño web" open, into docs/$1, with the desktop's qt6ct
+# settings in folder $2.
+retratar() {
+  local archivo="$1"
+  abrir "$2"
   local alto
   alto=$(xwininfo -id "$ventana" | sed -n 's/^ *Height: //p')
   xdotool type --delay 30 'Diseño web'
@@ -95,29 +137,32 @@ retratar() {
     sleep 0.1
   done
   [[ -n "$crecida" ]] || falla "the report did not open for $archivo"
-  # Moves the pointer away, so that no tooltip shows, and waits for a tick of the clock.
-  xdotool mousemove 1000 700
-  sleep 1.2
+  quieto
   import -frame -window "$ventana" "$docs/$archivo"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  cerrar
 }
-retratar velora.png
+retratar velora.png "$carpeta/normal"
 retratar velora-oscura-kde.png "$carpeta/kde"
 retratar velora-oscura-adwaita.png "$carpeta/adwaita"
 retratar velora-16pt.png "$carpeta/grande"
 
+# The history as Ctrl+H opens it: this month, every program, at its default size.
+abrir "$carpeta/normal"
+xdotool key ctrl+h
+historial=$(timeout 20 xdotool search --sync --onlyvisible --name '^Historial - Velora$' | head -n 1)
+[[ -n "$historial" ]] || falla "the history did not open"
+quieto
+import -frame -window "$historial" "$docs/velora-historial.png"
+cerrar
+
 # The notification area: trayer's panel at the top left on a desktop of one colour, the window
-# hidden into it, and the icon's menu opened with a right click.
+# hidden into it ("Ocultar en B.T." in its popup menu); then the icon's tip, with the pointer
+# resting on the icon, and its menu, opened with a right click.
 display -window root -size 640x480 xc:'#5a7fa8' || true  # sets the background, then reports 1
-trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 24 \
+trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
   >/dev/null 2>&1 & panel_pid=$!
-"$carpeta/velora" & pid=$!
-trap 'kill "$pid" "$panel_pid" "$wm" 2>/dev/null || true' EXIT
 panel=$(timeout 20 xdotool search --sync --classname '^panel$' | head -n 1)
-ventana=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1)
-xdotool windowactivate --sync "$ventana"
-sleep 0.5
+abrir "$carpeta/normal"
 xdotool mousemove --window "$ventana" 50 50 click 3
 sleep 0.5
 xdotool key Down Down Return
@@ -129,11 +174,17 @@ for _ in $(seq 50); do
 done
 [[ -n "$icono" ]] || falla "no icon in the notification area"
 sleep 0.5
-xdotool mousemove --window "$icono" 10 10 click 3
+xdotool mousemove --window "$icono" 8 8
+sleep 0.3
+xdotool mousemove --window "$icono" 10 10
+sleep 1.5
+import -window root -crop 320x80+0+0 +repage "$docs/velora-pista.png"
+xdotool click 3
 sleep 0.8
-import -window root -crop 200x64+0+0 +repage "$docs/velora-bandeja.png"
+import -window root -crop 260x110+0+0 +repage "$docs/velora-bandeja.png"
 GUION
 
 mkdir -p docs
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$carpeta/guion.sh" "$carpeta" "$PWD/docs"
-echo "captura.sh: wrote docs/velora.png, velora-oscura-kde.png, velora-oscura-adwaita.png, velora-16pt.png and velora-bandeja.png"
+xvfb-run -a -s "-screen 0 1600x1200x24" bash "$carpeta/guion.sh" "$carpeta" "$PWD/docs"
+echo "captura.sh: wrote docs/velora.png, velora-oscura-kde.png, velora-oscura-adwaita.png, velora-16pt.png," \
+  "velora-historial.png, velora-pista.png and velora-bandeja.png"
