@@ -47,6 +47,7 @@ using Argumentos = std::vector<std::string>;
 // The options that some verbs take besides --formato, as given.
 struct Opciones {
     std::optional<std::string> desde, hasta, aLas, precio;
+    bool conSuspension = false;  // parar: the time the system slept is added too
 };
 
 // What a verb answers: the operation's answer, and what goes to standard output.
@@ -135,8 +136,22 @@ PreguntaPrecio precioDado(const Argumentos& a) {
 // A stop at a given time, or now; a stop of more than 12 hours is added without a question, and
 // the note says how much.
 Resultado parar(const Argumentos& a, FormatoSalida, const Opciones& o) {
-    if (o.aLas) return conLineas(pararALasOrden(a[0], *o.aLas));
-    Respuesta r = pararPrograma(a[0]);
+    if (o.aLas) {
+        Respuesta r = pararALasOrden(a[0], *o.aLas);
+        if (r.mensaje.empty() && r.suspendido)
+            r.nota += (r.nota.empty() ? "" : " ") + std::string("El equipo estuvo suspendido ") +
+                      duracionEnTexto(*r.suspendido) + " desde el inicio de «" + a[0] +
+                      "»; la parada a una hora dada cuenta todo el tramo hasta esa hora.";
+        return conLineas(std::move(r));
+    }
+    Respuesta r = pararPrograma(a[0], {}, o.conSuspension ? Suspension::sumar : Suspension::noSumar);
+    if (r.mensaje.empty() && r.suspensionDescontada) {
+        // Said first: it changes what the stop added.
+        const std::string dicho = "El equipo estuvo suspendido " + duracionEnTexto(*r.suspendido) + " con «" + a[0] +
+                                  "» en marcha; no se han sumado. Para sumarlos: velora parar --con-suspension " +
+                                  citaParaOrden(a[0]);
+        r.nota = r.nota.empty() ? dicho : dicho + "\n" + r.nota;
+    }
     if (r.mensaje.empty() && r.minutosSumados && *r.minutosSumados * 60 > kParadaLarga) {
         // A note of the stop already says how much it added (one across a restart): only how to
         // stop at another time is added to it.
@@ -210,7 +225,8 @@ const std::vector<Orden>& ordenes() {
          "Para el contador del programa y suma a su total el tiempo transcurrido desde que se\n"
          "inició; el tramo queda como una sesión (velora sesiones). Si se inició en otra sesión del\n"
          "sistema, o lleva más de 12 horas en marcha, dice en la salida de errores cuánto ha sumado\n"
-         "(estado 0).\n"
+         "(estado 0). El tiempo que el equipo estuvo suspendido (un portátil cerrado con el\n"
+         "contador en marcha) no se suma, y lo dice; --con-suspension lo suma también.\n"
          "\n"
          "--a-las HH:MM[:SS] lo para a esa hora de hoy, y --a-las \"AAAA-MM-DD HH:MM[:SS]\" a esa\n"
          "hora de ese día, en hora local: para un contador olvidado. Una hora que no es posterior\n"
@@ -292,7 +308,7 @@ const Orden* buscarOrden(const std::string& nombre) {
 std::string usoDe(const Orden& o) {
     std::string uso = std::string("velora ") + o.nombre;
     if (*o.argumentos) uso += std::string(" ") + o.argumentos;
-    if (o.conHora) uso += " [--a-las HORA]";
+    if (o.conHora) uso += " [--a-las HORA | --con-suspension]";
     if (o.conPrecioSesion) uso += " [--precio PRECIO]";
     if (o.conPeriodo) uso += " [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]";
     if (o.conFormato) uso += " [--formato texto|tsv|csv|json]";
@@ -477,6 +493,9 @@ Analisis analizar(const std::vector<std::string>& argumentos) {
                 else if (i + 1 < argumentos.size()) *conValor = argumentos[++i];
                 else if (nombre == "formato") r.error = "falta el valor de --formato (texto, tsv, csv o json).";
                 else r.error = "falta el valor de --" + nombre + ".";
+            } else if (nombre == "con-suspension" && igual == std::string::npos) {
+                if (r.opciones.conSuspension) r.error = "la opción --con-suspension se ha dado dos veces.";
+                r.opciones.conSuspension = true;
             } else if ((nombre == "help" || nombre == "version") && igual == std::string::npos) {
                 (nombre == "help" ? r.ayuda : r.version) = true;
             } else {
@@ -532,6 +551,10 @@ int ejecutar(const std::vector<std::string>& argumentos, std::ostream& salida, s
     if ((o.desde || o.hasta) && !orden->conPeriodo)
         return errorDeUso(errores, "la orden «" + verbo + "» no admite --desde ni --hasta.", orden);
     if (o.aLas && !orden->conHora) return errorDeUso(errores, "la orden «" + verbo + "» no admite --a-las.", orden);
+    if (o.conSuspension && !orden->conHora)
+        return errorDeUso(errores, "la orden «" + verbo + "» no admite --con-suspension.", orden);
+    if (o.conSuspension && o.aLas)
+        return errorDeUso(errores, "--con-suspension y --a-las no van juntas: a una hora dada se cuenta todo el tramo.", orden);
     if (o.precio && !orden->conPrecioSesion)
         return errorDeUso(errores, "la orden «" + verbo + "» no admite --precio.", orden);
     const Argumentos a(posicionales.begin() + 1, posicionales.end());
@@ -602,6 +625,7 @@ std::string textoAyuda() {
            "                         informe y sesiones de los días de ese periodo (una sesión\n"
            "                         cuenta en el día en que empieza)\n"
            "  --a-las HORA           parar a esa hora: HH:MM[:SS] hoy, o \"AAAA-MM-DD HH:MM[:SS]\"\n"
+           "  --con-suspension       parar: sumar también el tiempo que el equipo estuvo suspendido\n"
            "  --precio PRECIO        anotar: el precio por hora de la sesión\n"
            "\n"
            "El precio es un número con, como mucho, un separador decimal, «.» o «,», sin separador\n"

@@ -11,6 +11,9 @@
 struct ServiciosSimulados {
     std::optional<double> fechaHoraLocal;               // the local date and time (ahoraFechaHora)
     std::optional<std::uint64_t> milisegundosArranque;  // the 64-bit boot clock, also the tick reading's source
+    // The clock that stops while the system sleeps; unset, it follows milisegundosArranque where
+    // that is set (no sleep), else the system's.
+    std::optional<std::uint64_t> milisegundosMonotonos;
     std::optional<std::int64_t> instanteUtc;            // ms since 1970-01-01 00:00 UTC
     std::optional<std::string> identidadArranque;       // the boot identity; "" for one the system does not tell
     std::optional<std::string> rutaEjecutable;          // the running executable's full path

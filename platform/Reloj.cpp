@@ -49,6 +49,12 @@ std::uint64_t milisegundosDesdeArranque() {
     return static_cast<std::uint64_t>(milisegundosDe(CLOCK_BOOTTIME));
 }
 
+std::uint64_t milisegundosMonotonos() {
+    if (const auto* s = serviciosSimulados(); s && s->milisegundosMonotonos) return *s->milisegundosMonotonos;
+    if (const auto* s = serviciosSimulados(); s && s->milisegundosArranque) return *s->milisegundosArranque;
+    return static_cast<std::uint64_t>(milisegundosDe(CLOCK_MONOTONIC));
+}
+
 std::uint32_t leerContadorTicks() { return static_cast<std::uint32_t>(milisegundosDesdeArranque() & 0xFFFFFFFFULL); }
 
 std::int64_t instanteUtc() {

@@ -12,6 +12,9 @@ double ahoraFechaHora();
 // The boot clock: milliseconds since the operating system started, suspended time included,
 // in 64 bits (it never wraps).
 std::uint64_t milisegundosDesdeArranque();
+// The same boot's clock without the time the system slept (CLOCK_MONOTONIC): on one boot, the
+// boot clock's elapsed time less this one's is the time slept between two readings.
+std::uint64_t milisegundosMonotonos();
 
 // The tick reading: the boot clock kept to its low 32 bits.
 std::uint32_t leerContadorTicks();

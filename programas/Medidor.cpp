@@ -16,7 +16,8 @@ std::optional<T> entero(std::string_view texto) {
 }  // namespace
 
 std::string inicioSistemaATexto(const InicioSistema& inicio) {
-    return inicio.arranque + " " + std::to_string(inicio.milisegundos) + " " + std::to_string(inicio.instante);
+    return inicio.arranque + " " + std::to_string(inicio.milisegundos) + " " + std::to_string(inicio.instante) +
+           (inicio.monotonos ? " " + std::to_string(*inicio.monotonos) : std::string());
 }
 
 std::optional<InicioSistema> textoAInicioSistema(std::string_view texto) {
@@ -27,11 +28,12 @@ std::optional<InicioSistema> textoAInicioSistema(std::string_view texto) {
         if (blanco == std::string_view::npos) break;
         desde = blanco + 1;
     }
-    if (campos.size() != 3 || campos[0].empty()) return std::nullopt;
+    if ((campos.size() != 3 && campos.size() != 4) || campos[0].empty()) return std::nullopt;
     const auto milisegundos = entero<std::uint64_t>(campos[1]);
     const auto instante = entero<std::int64_t>(campos[2]);
-    if (!milisegundos || !instante) return std::nullopt;
-    return InicioSistema{std::string(campos[0]), *milisegundos, *instante};
+    const auto monotonos = campos.size() == 4 ? entero<std::uint64_t>(campos[3]) : std::nullopt;
+    if (!milisegundos || !instante || (campos.size() == 4 && !monotonos)) return std::nullopt;
+    return InicioSistema{std::string(campos[0]), *milisegundos, *instante, monotonos};
 }
 
 double ticksDe(std::uint64_t milisegundos) { return static_cast<double>(milisegundos & 0xFFFFFFFFULL); }
@@ -43,7 +45,14 @@ Parada calcularParada(const LecturasParada& l) {
             // The boot clock runs on through suspends and never wraps: its difference is the
             // time since the start, however many times the 32-bit reading went round.
             if (l.milisegundos < l.inicio->milisegundos) return {CasoParada::negativo, 0};
-            return {CasoParada::mismoArranque, static_cast<double>(l.milisegundos - l.inicio->milisegundos) / 1000};
+            const std::uint64_t transcurrido = l.milisegundos - l.inicio->milisegundos;
+            // The sleepless clock's elapsed time is the time awake; the rest was slept.
+            double suspendido = 0;
+            if (l.inicio->monotonos && l.monotonos && *l.monotonos >= *l.inicio->monotonos) {
+                const std::uint64_t despierto = *l.monotonos - *l.inicio->monotonos;
+                if (despierto < transcurrido) suspendido = static_cast<double>(transcurrido - despierto) / 1000;
+            }
+            return {CasoParada::mismoArranque, static_cast<double>(transcurrido) / 1000, suspendido};
         }
         // The tick readings belong to two runs of a system, or to two machines, and say nothing
         // together; the UTC clock spans both.

@@ -18,10 +18,13 @@ struct InicioSistema {
     std::string arranque;         // the boot identity
     std::uint64_t milisegundos;   // the boot clock at the start
     std::int64_t instante;        // ms since 1970-01-01 00:00 UTC at the start
+    // The clock that stops while the system sleeps, at the start; a start of an older version
+    // has none, and its stop counts sleep as awake time.
+    std::optional<std::uint64_t> monotonos;
 };
 
-// "Inicio sistema"'s text: the three fields separated by single blanks,
-// "6d1f0c2e-8b7a-4f2e-9c55-0d6a3e1b2f90 5000 1678881600000".
+// "Inicio sistema"'s text: the fields separated by single blanks,
+// "6d1f0c2e-8b7a-4f2e-9c55-0d6a3e1b2f90 5000 1678881600000 4900" (three without the last).
 std::string inicioSistemaATexto(const InicioSistema& inicio);
 
 // The fields of that text, or std::nullopt for any other text (an empty or hand-edited value).
@@ -44,11 +47,15 @@ struct LecturasParada {
     std::uint64_t milisegundos = 0;        // the boot clock now
     std::optional<std::string> arranque;   // the boot identity now, std::nullopt when unknown
     std::int64_t instante = 0;             // ms since 1970 UTC now
+    std::optional<std::uint64_t> monotonos;  // the clock that stops in sleep, now
 };
 
 struct Parada {
     CasoParada caso;
     double segundos;  // the elapsed time to add, in seconds rounded to a double; 0 when nothing
+    // Of those, the seconds the system slept (same boot, both readings of the sleepless clock
+    // known); 0 otherwise.
+    double suspendido = 0;
 };
 
 // The stop reading that goes to "Fin temporizador": the boot clock's low 32 bits.

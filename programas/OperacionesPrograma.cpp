@@ -288,6 +288,7 @@ std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::
     l.inicioTicks = registro.realEstricto(kInicioTemporizador, 0);
     l.inicio = textoAInicioSistema(registro.texto(kInicioSistema));
     l.milisegundos = milisegundosDesdeArranque();
+    l.monotonos = milisegundosMonotonos();
     l.arranque = identidadArranque();
     l.instante = instanteUtc();
     if (finPedido) {
@@ -360,7 +361,8 @@ std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::
 // record the span as a session; with what the stop added and its note in `r`. Nothing when the
 // program is not running, or the time asked is refused, with the answer in `r`.
 std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respuesta& r,
-                                       std::optional<std::int64_t> finPedido = std::nullopt) {
+                                       std::optional<std::int64_t> finPedido = std::nullopt,
+                                       Suspension suspension = Suspension::sumar) {
     const std::string activo = registro.texto(kActivo);
     if (activo.empty()) {
         r = mensaje(kNoExisteOHaSidoEliminado);
@@ -376,8 +378,19 @@ std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respues
     }
     const double previos = registro.realEstricto(kMinutos, 0);
     const double precio = registro.realEstricto(kPrecioHora, 0);
-    const std::optional<CuentaParada> cuenta = contarParada(registro, finPedido, r);
+    std::optional<CuentaParada> cuenta = contarParada(registro, finPedido, r);
     if (!cuenta) return {};
+    // The time the system slept since the start, on the start's boot: a stop now leaves it out
+    // when asked to (the span stays the session's, its minutes are the time awake); a stop at a
+    // given time counts to that time, and the answer says that sleep lay before now.
+    const double suspendido = calcularParada(cuenta->lecturas).suspendido;
+    if (suspendido >= 60) {
+        r.suspendido = suspendido;
+        if (!finPedido && suspension == Suspension::noSumar) {
+            cuenta->parada.segundos -= suspendido;
+            r.suspensionDescontada = true;
+        }
+    }
     // How a start that does not tell its boot was counted is said where a stop may say it
     // without a box (the command line's standard error); the window stops it silently.
     (cuenta->parada.caso == CasoParada::sinMarca ? r.cuenta : r.nota) =
@@ -472,6 +485,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
             // and the tick reading is the boot clock's own.
             const double ahora = ahoraFechaHora();
             const std::uint64_t milisegundos = milisegundosDesdeArranque();
+            const std::uint64_t monotonos = milisegundosMonotonos();
             const std::optional<std::string> arranque = identidadArranque();
             const std::int64_t instante = instanteUtc();
             r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora), {}, instante};
@@ -482,7 +496,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
                     // Without a boot identity the key is emptied, so that no older start's is
                     // taken for this one.
                     {kInicioSistema,
-                     arranque ? inicioSistemaATexto({*arranque, milisegundos, instante}) : std::string()}};
+                     arranque ? inicioSistemaATexto({*arranque, milisegundos, instante, monotonos}) : std::string()}};
         }
         if (activo.empty()) {
             r = mensaje(kNoExisteAnadir);
@@ -497,7 +511,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
     return r;
 }
 
-Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar) {
+Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar, Suspension suspension) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     // A span of more than 12 hours is asked about with no lock held, then the stop is tried
     // again, and goes ahead only on the start that was asked about (another copy may stop or
@@ -509,7 +523,7 @@ Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& pr
         modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
             r = {};
             pregunta.reset();
-            std::vector<CambioIni> cambios = cambiosDeParada(registro, r);
+            std::vector<CambioIni> cambios = cambiosDeParada(registro, r, std::nullopt, suspension);
             if (cambios.empty() || !preguntar || !r.minutosSumados || *r.minutosSumados * 60 <= kParadaLarga ||
                 confirmado == identidadDelInicio(registro))
                 return cambios;

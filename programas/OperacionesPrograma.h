@@ -82,6 +82,10 @@ struct Respuesta {
     // The plain report bills every minute at today's price: when the program's sessions carry
     // other prices, their own amount (the sum of each one's, as the history gives it).
     std::optional<double> importeSesiones;
+    // A stop: the seconds the system slept since the start (a minute or more), and whether the
+    // stop left them out.
+    std::optional<double> suspendido;
+    bool suspensionDescontada = false;
 };
 
 // Asks the user for a price per hour: the prompt and the preset answer; returns the answer,
@@ -123,7 +127,13 @@ inline constexpr double kParadaLarga = 12 * 3600;
 // stop time) and one never started. A stored "Minutos" or "Inicio temporizador" that is not a
 // number, or a running record without "Inicio temporizador", throws EValorGuardado, with nothing
 // written.
-Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar = {});
+// With Suspension::noSumar, the time the system slept during the span (on the start's boot,
+// known from the start's sleepless clock reading) is left out: the session keeps its span and
+// records the time awake, and the answer says how much was left out (suspendido,
+// suspensionDescontada). Sleep of under a minute is not told apart.
+enum class Suspension { sumar, noSumar };
+Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar = {},
+                        Suspension suspension = Suspension::sumar);
 
 // Stops the meter as of `instante` (ms since 1970 UTC), counting from the start's instant
 // ("Inicio sistema", else "Fecha inicio" and "Hora inicio" as local time), and records the

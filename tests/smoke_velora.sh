@@ -151,10 +151,12 @@ inicio=${BASH_REMATCH[1]}
 # instant; an empty value where the system does not tell its boot.
 arranque=$(cat /proc/sys/kernel/random/boot_id 2>/dev/null || true)
 if [[ -n "$arranque" ]]; then
-  [[ "${lineas[6]}" =~ ^Inicio\ sistema=([^ ]+)\ ([0-9]+)\ ([0-9]+)$ ]] || { echo "wrong Inicio sistema" >&2; exit 1; }
+  [[ "${lineas[6]}" =~ ^Inicio\ sistema=([^ ]+)\ ([0-9]+)\ ([0-9]+)\ ([0-9]+)$ ]] || { echo "wrong Inicio sistema" >&2; exit 1; }
   [[ "${BASH_REMATCH[1]}" == "$arranque" ]] || { echo "Inicio sistema names another boot" >&2; exit 1; }
   (( (BASH_REMATCH[2] & 0xFFFFFFFF) == inicio )) || { echo "Inicio sistema's clock is not the tick reading's" >&2; exit 1; }
   (( BASH_REMATCH[3] >= antes && BASH_REMATCH[3] <= despues )) || { echo "Inicio sistema's instant is not the start's" >&2; exit 1; }
+  # The clock that stops in sleep never runs ahead of the boot clock, which counts sleep too.
+  (( BASH_REMATCH[4] <= BASH_REMATCH[2] )) || { echo "Inicio sistema's sleepless clock is ahead of the boot clock" >&2; exit 1; }
 else
   [[ "${lineas[6]}" == "Inicio sistema=" ]] || { echo "wrong Inicio sistema" >&2; exit 1; }
 fi

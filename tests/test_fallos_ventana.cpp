@@ -89,7 +89,7 @@ TEST_F(FallosVentana, NombresHostilesRecorrenAnadirIniciarPararEInformeSinTocarO
     };
     const std::string registro =
         "Activo=N\nFecha inicio=3/15/23\nPrecio Hora=20\nHora inicio=12:00:00 pm\nInicio temporizador=1000\n"
-        "Inicio sistema=" + std::string(kArranque) + " 1000 " + std::to_string(kUtcAhora) + "\n"
+        "Inicio sistema=" + std::string(kArranque) + " 1000 " + std::to_string(kUtcAhora) + " 1000\n"
         "Fin temporizador=61000\nHora fin=12:00:00 pm\nMinutos=1\n"
         "Sesion 1678881600000=2023-03-15T12:00:00.000+00:00 2023-03-15T12:01:00.000+00:00 1 20\n";
     for (const auto& c : casos) {

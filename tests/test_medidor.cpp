@@ -5,6 +5,9 @@
 #include <QFile>
 #include <limits>
 
+#include <sstream>
+
+#include "LineaDeOrdenes.h"
 #include "Medidor.h"
 #include "UnidadProcedimientos.h"
 #include "test_medidor_apoyo.h"
@@ -21,9 +24,11 @@ const std::string kNoExisteOEliminado = "mensaje: El programa no existe o ha sid
 // 15 March 2023 at h:mm local time, as a date-time value.
 double el15(int h, int m) { return kAhora - 0.5 + (h * 60 + m) / 1440.0; }
 
-// The "Inicio sistema" line of a start in kArranque at the boot clock's `ms`, at `utc`.
+// The "Inicio sistema" line of a start in kArranque at the boot clock's `ms`, at `utc`; the
+// sleepless clock reads as the boot clock (the seam's, no sleep).
 std::string inicioSistema(std::uint64_t ms, std::int64_t utc = kUtcAhora) {
-    return "Inicio sistema=" + std::string(kArranque) + " " + std::to_string(ms) + " " + std::to_string(utc) + "\n";
+    return "Inicio sistema=" + std::string(kArranque) + " " + std::to_string(ms) + " " + std::to_string(utc) + " " +
+           std::to_string(ms) + "\n";
 }
 
 // The error box's text for a stored number that the stop cannot read.
@@ -282,4 +287,31 @@ TEST_F(MedidorTest, ElInicioSeEscribeEnLasFormasRegionales) {
     EXPECT_EQ(leerIni(), "[Web]\nActivo=S\nFecha inicio=15 Mar 2023\nHora inicio=09:45:00\n"
                          "Inicio temporizador=4294000000\n" + inicioSistema(4294000000u));
     EXPECT_TRUE(v.dialogos().mostrados().empty());
+}
+
+// The command line leaves out the time the machine slept and says so, with how to add it; with
+// --con-suspension it adds everything. Each on a start whose sleepless clock is known.
+TEST_F(MedidorTest, LaOrdenPararDiceLaSuspensionQueNoSuma) {
+    const std::int64_t hora = 3'600'000;
+    const std::string registro = "[Web]\nActivo=S\nMinutos=0\nPrecio Hora=20\nInicio temporizador=1000\nInicio sistema=" +
+                                 std::string(kArranque) + " 1000 " + std::to_string(kUtcAhora - 10 * hora) + " 1000\n";
+    entorno.milisegundosArranque = 1000 + static_cast<std::uint64_t>(10 * hora);
+    entorno.milisegundosMonotonos = 1000 + static_cast<std::uint64_t>(2 * hora + 20 * 60'000);
+    const struct {
+        std::vector<std::string> argumentos;
+        const char* minutos;
+        std::string errores;
+    } casos[] = {
+        {{"parar", "Web"}, "140",
+         "velora: El equipo estuvo suspendido 7 h 40 min con «Web» en marcha; no se han sumado. Para sumarlos: velora "
+         "parar --con-suspension Web\n"},
+        {{"parar", "--con-suspension", "Web"}, "600", ""},
+    };
+    for (const auto& c : casos) {
+        escribirIni(registro);
+        std::ostringstream salida, errores;
+        EXPECT_EQ(ejecutarLineaDeOrdenes(c.argumentos, salida, errores), 0);
+        EXPECT_EQ(errores.str(), c.errores);
+        EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), c.minutos);
+    }
 }

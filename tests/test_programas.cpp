@@ -370,7 +370,7 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
         return "El inicio (" + inicio + ") no guarda en qué sesión del sistema se hizo, como los de las versiones "
                "anteriores: se han sumado 2 min según el contador de milisegundos del sistema.";
     };
-    const std::string arranque = "Inicio temporizador=150000\nInicio sistema=arranque-1 150000 1700000000000\n";
+    const std::string arranque = "Inicio temporizador=150000\nInicio sistema=arranque-1 150000 1700000000000 150000\n";
     const std::string errorSinLectura =
         "El programa \"Web\" está en marcha pero no guarda \"Inicio temporizador\", la lectura del contador al "
         "iniciarlo, y no se sabe cuánto tiempo sumar. No se ha cambiado nada: corrija el registro en el archivo de "
@@ -635,7 +635,7 @@ TEST_F(Programas, UnReemplazoDelArchivoPorOperacion) {
         EXPECT_EQ(r.mensaje, p.mensaje);
     }
     EXPECT_EQ(texto(), "[Web]\nActivo=\nFecha inicio=11/14/23\nPrecio Hora=30\nHora inicio=12:00:00 pm\n"
-                       "Inicio temporizador=10000000\nInicio sistema=arranque-1 10000000 1700000000000\n"
+                       "Inicio temporizador=10000000\nInicio sistema=arranque-1 10000000 1700000000000 10000000\n"
                        "Fin temporizador=10060000\nHora fin=12:01:00 pm\nMinutos=1\n"
                        "Sesion 1700000000000=2023-11-14T12:00:20.000-10:13 2023-11-14T12:01:20.000-10:13 1 30\n");
 }
@@ -895,6 +895,60 @@ TEST_F(Programas, NingunTramoSeCobraDosVeces) {
 }
 
 // A stop of more than 12 hours asks first; each answer does what it says.
+// The time the system slept while a meter ran, told from the start's sleepless clock reading (the
+// fourth field of "Inicio sistema"): left out by a stop that asks so, which records the span and
+// the time awake; added by one that does not; unknown for a start of three fields or another
+// boot; said, and not left out, by a stop at a given time.
+TEST_F(Programas, LaSuspensionNoSeSumaSinPedirlo) {
+    const std::int64_t hora = 3'600'000;
+    const auto registro = [&](const std::string& marca) {
+        return "[Web]\nActivo=S\nMinutos=0\nPrecio Hora=20\nInicio temporizador=10000000\nFecha inicio=11/14/23\n"
+               "Hora inicio=12:00:00 pm\nInicio sistema=" + marca + "\n";
+    };
+    const std::string cuatro = "arranque-1 10000000 " + std::to_string(kUtcInicio) + " 5000000";
+    const std::string tres = "arranque-1 10000000 " + std::to_string(kUtcInicio);
+    const struct {
+        const char* que;
+        std::string marca;
+        std::int64_t despierto;  // the sleepless clock's elapsed time; the boot clock's is 10 h
+        Suspension suspension;
+        const char* minutos;
+        std::optional<double> suspendido;
+        bool descontada;
+    } casos[] = {
+        {"7 h 40 min dormido, sin sumarlo", cuatro, 2 * hora + 20 * 60'000, Suspension::noSumar, "140", 27600, true},
+        {"7 h 40 min dormido, sumado", cuatro, 2 * hora + 20 * 60'000, Suspension::sumar, "600", 27600, false},
+        {"despierto todo el rato", cuatro, 10 * hora, Suspension::noSumar, "600", std::nullopt, false},
+        {"menos de un minuto dormido", cuatro, 10 * hora - 30'000, Suspension::noSumar, "600", std::nullopt, false},
+        {"un inicio de tres campos", tres, 2 * hora, Suspension::noSumar, "600", std::nullopt, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(ini(), registro(c.marca));
+        entorno.milisegundosArranque = 10'000'000 + static_cast<std::uint64_t>(10 * hora);
+        entorno.milisegundosMonotonos = 5'000'000 + static_cast<std::uint64_t>(c.despierto);
+        entorno.instanteUtc = kUtcInicio + 10 * hora;
+        const Respuesta r = pararPrograma("Web", {}, c.suspension);
+        EXPECT_EQ(r.mensaje, "");
+        EXPECT_EQ(valor("Minutos"), c.minutos);
+        EXPECT_EQ(r.suspendido, c.suspendido);
+        EXPECT_EQ(r.suspensionDescontada, c.descontada);
+        // The session keeps the whole span, and the minutes that were added.
+        const std::vector<HistorialPrograma> h = leerHistorial();
+        ASSERT_EQ(h.at(0).sesiones.size(), 1u);
+        EXPECT_EQ(h[0].sesiones[0].fin - h[0].sesiones[0].inicio, 10 * hora);
+        EXPECT_EQ(numeroSinRegion(h[0].sesiones[0].minutos), c.minutos);
+    }
+    // A stop at a given time counts to that time, and says sleep lay between the start and now.
+    escribirArchivo(ini(), registro(cuatro));
+    entorno.milisegundosMonotonos = 5'000'000 + static_cast<std::uint64_t>(2 * hora);
+    const Respuesta r = pararProgramaA("Web", kUtcInicio + 3 * hora);
+    EXPECT_EQ(r.mensaje, "");
+    EXPECT_EQ(valor("Minutos"), "180");
+    EXPECT_EQ(r.suspendido, std::optional<double>(8 * 3600));
+    EXPECT_FALSE(r.suspensionDescontada);
+}
+
 TEST_F(Programas, UnaParadaLargaPreguntaAntes) {
     const std::string registro = "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=10000000\nFecha inicio=11/14/23\n"
                                  "Hora inicio=12:00:00 pm\nInicio sistema=arranque-1 10000000 " +
