@@ -176,6 +176,10 @@ private:
     // ModeloProgramas::enMarcha), then a separator and "Salir", the last item.
     QAction* separadorParar_ = nullptr;
     std::vector<QAction*> mnuParar_;
+    // Past kMaxPararBandeja running programs, one line says how many more (a menu of thousands
+    // of entries would take minutes to build and could not be read).
+    static constexpr std::size_t kMaxPararBandeja = 20;
+    QAction* masEnMarcha_ = nullptr;
     QAction* separadorSalir_ = nullptr;
     QAction* mnuSalir = nullptr;
     std::string nombreBandeja_;  // the program of the "Parar «<name>»" chosen

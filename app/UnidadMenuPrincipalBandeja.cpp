@@ -65,8 +65,16 @@ void TformMenuPrincipal::ponerPista() {
 void TformMenuPrincipal::ponerItemsBandeja() {
     const std::vector<ProgramaEnMarcha>& enMarcha = listaProgramas_->enMarcha();
     std::vector<QAction*> items;
+    if (!masEnMarcha_) {
+        masEnMarcha_ = new QAction(PopupMenu1);
+        masEnMarcha_->setObjectName(QStringLiteral("mnuMasEnMarcha"));
+        masEnMarcha_->setEnabled(false);
+        PopupMenu1->insertAction(separadorSalir_, masEnMarcha_);
+    }
     std::vector<QAction*> sobrantes = mnuParar_;
-    for (const ProgramaEnMarcha& p : enMarcha) {
+    const std::size_t mostrados = std::min(enMarcha.size(), kMaxPararBandeja);
+    for (std::size_t i = 0; i < mostrados; ++i) {
+        const ProgramaEnMarcha& p = enMarcha[i];
         const QString nombre = QString::fromStdString(p.nombre);
         const auto propio = std::find_if(sobrantes.begin(), sobrantes.end(),
                                          [&](const QAction* a) { return a->data().toString() == nombre; });
@@ -87,12 +95,16 @@ void TformMenuPrincipal::ponerItemsBandeja() {
     }
     if (items != mnuParar_) {
         for (QAction* a : mnuParar_) PopupMenu1->removeAction(a);
-        PopupMenu1->insertActions(separadorSalir_, QList<QAction*>(items.begin(), items.end()));
+        PopupMenu1->insertActions(masEnMarcha_, QList<QAction*>(items.begin(), items.end()));
         // Later: the item may be the one whose click is being handled.
         for (QAction* a : sobrantes) a->deleteLater();
         mnuParar_ = std::move(items);
     }
+    const std::size_t mas = enMarcha.size() - mostrados;
+    masEnMarcha_->setText(mas == 1 ? QStringLiteral("Y 1 programa más en marcha (Mostrar)")
+                                   : QStringLiteral("Y %1 programas más en marcha (Mostrar)").arg(mas));
     const bool oculta = mnuMostrar->isVisible();
+    masEnMarcha_->setVisible(oculta && mas > 0);
     for (QAction* a : mnuParar_) a->setVisible(oculta);
     separadorParar_->setVisible(oculta && !mnuParar_.empty());
     separadorSalir_->setVisible(oculta);

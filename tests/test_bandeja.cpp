@@ -351,6 +351,15 @@ TEST_F(BandejaTest, MenuExportadoSigueAlMenu) {
 // file's order, then "Salir" last. A name's "&" is no access letter: doubled for Qt, plain in
 // the exported label, whose "_" is doubled as the interface asks.
 TEST_F(BandejaTest, ElMenuDelIconoParaLosContadoresYSale) {
+    // Twenty-two running programs: the file, and the menu's first items.
+    const std::pair<std::string, std::string> muchos = [] {
+        std::string archivo, items = "Mostrar|";
+        for (int i = 1; i <= 22; ++i) {
+            archivo += "[P" + std::to_string(i) + "]\nActivo=S\n";
+            if (i <= 20) items += "|Parar «P" + std::to_string(i) + "»";
+        }
+        return std::pair{archivo, items};
+    }();
     const struct {
         const char* que;
         const char* archivo;
@@ -360,6 +369,9 @@ TEST_F(BandejaTest, ElMenuDelIconoParaLosContadoresYSale) {
         {"ninguno en marcha", "[Alfa]\nActivo=N\n", "Mostrar||Salir", "Mostrar||Salir"},
         {"dos en marcha", "[Zeta]\nActivo=S\nHora inicio=9:00:00\n[Alfa]\nActivo=N\n[B & _c]\nActivo=S\n",
          "Mostrar||Parar «Zeta»|Parar «B && _c»||Salir", "Mostrar||Parar «Zeta»|Parar «B & __c»||Salir"},
+        // Past twenty, one line says how many more run.
+        {"veintidós en marcha", muchos.first.c_str(), muchos.second + "|Y 2 programas más en marcha (Mostrar)||Salir",
+         muchos.second + "|Y 2 programas más en marcha (Mostrar)||Salir"},
     };
     for (const auto& c : casos) {
         for (const bool statusNotifier : {false, true}) {

@@ -244,6 +244,7 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
                      {"mnuOcultar", "Ocultar en B.T.", true},
                      {"mnuMostrar", "Mostrar", false},
                      {"", "", false},
+                     {"mnuMasEnMarcha", "Y 0 programas más en marcha (Mostrar)", false},
                      {"", "", false},
                      {"mnuSalir", "Salir", false},
                      {"", "", true},
