@@ -5,7 +5,27 @@
 
 #include "Recursos.h"
 
-ModeloProgramas::ModeloProgramas(QObject* padre) : QStringListModel(padre) {}
+ModeloProgramas::ModeloProgramas(QObject* padre) : QAbstractListModel(padre) {}
+
+int ModeloProgramas::rowCount(const QModelIndex& padre) const {
+    return padre.isValid() ? 0 : static_cast<int>(nombres_.size());
+}
+
+QString ModeloProgramas::texto(int fila) const {
+    if (fila != filaHecha_) {
+        textoHecho_ = nombres_.texto(static_cast<std::size_t>(fila));
+        filaHecha_ = fila;
+    }
+    return textoHecho_;
+}
+
+void ModeloProgramas::ponerNombres(NombresLista nombres) {
+    beginResetModel();
+    nombres_ = std::move(nombres);
+    filaHecha_ = -1;
+    textoHecho_.clear();
+    endResetModel();
+}
 
 QIcon ModeloProgramas::iconoEnMarcha() {
     cargarRecursos();
@@ -18,19 +38,18 @@ QString claveDe(const std::string& nombre) { return QString::fromStdString(nombr
 }  // namespace
 
 QVariant ModeloProgramas::data(const QModelIndex& indice, int rol) const {
-    if (rol == kRolEnMarcha) {
-        if (!indice.isValid() || indice.row() >= rowCount()) return false;
-        return claves_.contains(stringList().at(indice.row()).toCaseFolded());
-    }
+    if (!indice.isValid() || indice.row() >= rowCount()) return rol == kRolEnMarcha ? QVariant(false) : QVariant();
+    if (rol == Qt::DisplayRole || rol == Qt::EditRole) return texto(indice.row());
+    if (rol == kRolEnMarcha) return !claves_.isEmpty() && claves_.contains(clave(indice.row()));
     if (rol == Qt::AccessibleDescriptionRole) {
         // What the green mark shows, for a screen reader.
-        if (!indice.isValid() || indice.row() >= rowCount()) return {};
-        const QString clave = stringList().at(indice.row()).toCaseFolded();
+        if (enMarcha_.empty()) return {};
+        const QString suya = clave(indice.row());
         for (const ProgramaEnMarcha& p : enMarcha_)
-            if (claveDe(p.nombre) == clave) return QStringLiteral("en marcha desde ") + QString::fromStdString(desdeEnTexto(p));
+            if (claveDe(p.nombre) == suya) return QStringLiteral("en marcha desde ") + QString::fromStdString(desdeEnTexto(p));
         return {};
     }
-    return QStringListModel::data(indice, rol);
+    return {};
 }
 
 void ModeloProgramas::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {
@@ -47,9 +66,9 @@ void ModeloProgramas::marcarUno(const ProgramaEnMarcha& programa, bool enMarcha)
     std::erase_if(enMarcha_, [&](const ProgramaEnMarcha& p) { return claveDe(p.nombre) == clave; });
     if (enMarcha) {
         ProgramaEnMarcha marcado = programa;
-        for (const QString& nombre : stringList())
-            if (nombre.toCaseFolded() == clave) {
-                marcado.nombre = nombre.toStdString();
+        for (int fila = 0; fila < rowCount(); ++fila)
+            if (this->clave(fila) == clave) {
+                marcado.nombre = nombres_.nombre(static_cast<std::size_t>(fila));
                 break;
             }
         enMarcha_.push_back(std::move(marcado));
@@ -61,9 +80,8 @@ void ModeloProgramas::marcarUno(const ProgramaEnMarcha& programa, bool enMarcha)
 }
 
 void ModeloProgramas::avisarCambio(const QSet<QString>& claves) {
-    const QStringList nombres = stringList();
-    for (int fila = 0; fila < nombres.size(); ++fila)
-        if (claves.contains(nombres[fila].toCaseFolded()))
+    for (int fila = 0; fila < rowCount(); ++fila)
+        if (claves.contains(clave(fila)))
             emit dataChanged(index(fila), index(fila), {kRolEnMarcha, Qt::AccessibleDescriptionRole});
 }
 

@@ -2,17 +2,19 @@
 
 #include <QIcon>
 #include <QSet>
-#include <QStringListModel>
+#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <vector>
 
+#include "NombresLista.h"
 #include "OperacionesPrograma.h"
 
 // The program names of the window's combo box, each marked whether its meter runs. The mark is
 // a role of its own, not the decoration: the combo box would show a decoration beside the
 // typed name too, and keep showing it while another name is typed over the chosen one. The
-// text is the name alone, so that choosing an entry puts exactly the name in the box.
-class ModeloProgramas : public QStringListModel {
+// text is the name alone, so that choosing an entry puts exactly the name in the box. The names
+// are kept as NombresLista keeps them; each entry's text is made when it is asked for.
+class ModeloProgramas : public QAbstractListModel {
     Q_OBJECT
 public:
     // true for an entry whose program runs. Such an entry's accessible description says so,
@@ -21,7 +23,12 @@ public:
 
     explicit ModeloProgramas(QObject* padre = nullptr);
 
+    int rowCount(const QModelIndex& padre = {}) const override;
     QVariant data(const QModelIndex& indice, int rol) const override;
+
+    // The entries, in the list's order.
+    const NombresLista& nombres() const { return nombres_; }
+    void ponerNombres(NombresLista nombres);
 
     // Marks the entries named as `enMarcha` names them, without regard to case as the settings
     // file finds a name, and clears the others' marks. Only the entries whose mark changes are
@@ -42,6 +49,15 @@ private:
     // Reports the entries named by `claves` (case-folded) as changed.
     void avisarCambio(const QSet<QString>& claves);
 
+    // The entry's text: the last one made is kept, as the view and the combo box ask for the same
+    // entry again and again.
+    QString texto(int fila) const;
+    // The entry's name, case-folded.
+    QString clave(int fila) const { return texto(fila).toCaseFolded(); }
+
+    NombresLista nombres_;
+    mutable int filaHecha_ = -1;
+    mutable QString textoHecho_;
     std::vector<ProgramaEnMarcha> enMarcha_;
     QSet<QString> claves_;  // their case-folded names
 };

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QCollator>
+#include <QListView>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -235,8 +235,10 @@ void TformMenuPrincipal::crearComponentes() {
     // matches it without regard to case ("BETA" with "Beta"); the name stays as typed. Its
     // inline completion is unaffected.
     QObject::disconnect(txtProgramas->lineEdit(), &QLineEdit::editingFinished, txtProgramas, nullptr);
-    // The size is fixed; measuring every entry for a size hint would only cost time.
+    // The size is fixed; measuring every entry for a size hint would only cost time, and the
+    // drop-down list lays out its entries as one height, not each measured.
     txtProgramas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto* vista = qobject_cast<QListView*>(txtProgramas->view())) vista->setUniformItemSizes(true);
 
     for (const Boton& b : kBotones) {
         auto* boton = new QPushButton(QString::fromUtf8(b.texto), this);
@@ -528,12 +530,13 @@ void TformMenuPrincipal::insertarElementosLista() {
     txtProgramas->setEditText(QString());
     txtProgramas->clear();
 
-    QStringList nombres;
+    NombresLista nombres;
     // The names are gathered first and go into the list sorted in one step; on a failure of
     // the scan those read so far are still listed.
     const auto listar = [this, &nombres](const std::vector<ProgramaEnMarcha>& enMarcha) {
         marcarEnMarcha(enMarcha);
-        listaProgramas_->setStringList(enOrden(nombres));
+        nombres.ordenar();
+        listaProgramas_->ponerNombres(std::move(nombres));
         // A combo box that gains its first entries selects the first one; the list starts
         // with nothing selected and the text empty.
         txtProgramas->setCurrentIndex(-1);
@@ -542,29 +545,12 @@ void TformMenuPrincipal::insertarElementosLista() {
     // The names and, for the icons, the running programs, from one read of the file.
     std::vector<ProgramaEnMarcha> enMarcha;
     try {
-        enMarcha = leerListaYEnMarcha([&nombres](const std::string& nombre) { nombres << QString::fromStdString(nombre); });
+        enMarcha = leerListaYEnMarcha([&nombres](const std::string& nombre) { nombres.anadir(nombre); });
     } catch (...) {
         listar({});
         throw;
     }
     listar(enMarcha);
-}
-
-QStringList TformMenuPrincipal::enOrden(const QStringList& nombres) {
-    // Each name's collation key is made once, so that sorting compares plain keys. The key is
-    // made from the case-folded name: Qt's collator without ICU ignores case in compare() but
-    // not in sortKey().
-    QCollator orden;
-    orden.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> claves;
-    claves.reserve(static_cast<size_t>(nombres.size()));
-    for (qsizetype i = 0; i < nombres.size(); ++i) claves.emplace_back(orden.sortKey(nombres[i].toCaseFolded()), i);
-    std::stable_sort(claves.begin(), claves.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    QStringList ordenados;
-    ordenados.reserve(nombres.size());
-    for (const auto& clave : claves) ordenados << nombres[clave.second];
-    return ordenados;
 }
 
 void TformMenuPrincipal::marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha) {

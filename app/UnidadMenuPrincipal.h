@@ -225,9 +225,6 @@ private:
     void parar(const std::string& nombre);
     void pararA(const std::string& nombre);
     void conectarManejadores();
-    // The list's names in the combo's order (alphabetical without regard to case, equal names
-    // all kept).
-    static QStringList enOrden(const QStringList& nombres);
     // Watches the settings file, where there is one, and its folder, where there is one (a
     // replace puts a new file there, which a watch on the old one does not see).
     void vigilarArchivo();

@@ -54,18 +54,18 @@ void TformMenuPrincipal::TArchivoTimer() {
         TArchivo->start(kCalmaMs);
         return;
     }
-    QStringList nombres;
+    NombresLista lista;
     std::vector<ProgramaEnMarcha> enMarcha;
     try {
-        enMarcha = leerListaYEnMarcha([&nombres](const std::string& nombre) { nombres << QString::fromStdString(nombre); });
+        enMarcha = leerListaYEnMarcha([&lista](const std::string& nombre) { lista.anadir(nombre); });
     } catch (const std::exception&) {
         vigilarArchivo();
         TArchivo->start(kReintentoArchivoMs);
         return;
     }
     vigilarArchivo();
-    const QStringList lista = enOrden(nombres);
-    if (lista != listaProgramas_->stringList()) {
+    lista.ordenar();
+    if (!(lista == listaProgramas_->nombres())) {
         // Filling the model empties the combo box's text and may choose an entry: the name being
         // typed, its cursor and its selection are put back.
         QLineEdit* campo = txtProgramas->lineEdit();
@@ -73,7 +73,7 @@ void TformMenuPrincipal::TArchivoTimer() {
         const int cursor = campo->cursorPosition();
         const int inicioSeleccion = campo->selectionStart();
         const int largoSeleccion = campo->selectedText().size();
-        listaProgramas_->setStringList(lista);
+        listaProgramas_->ponerNombres(std::move(lista));
         txtProgramas->setCurrentIndex(-1);
         campo->setText(texto);
         if (inicioSeleccion >= 0 && largoSeleccion > 0) {

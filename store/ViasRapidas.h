@@ -13,6 +13,10 @@ struct ViasRapidas {
     // A name looked for in the order the names were added tried first at the place after the
     // last one found, without the table (NombresSinCaja::buscarEnOrden); off, in the table.
     bool nombresEnOrden = true;
+    // The window's list of names of printable ASCII sorted by each character's place under the
+    // locale's collator, where those places give its order (NombresLista::ordenar); off, by a
+    // collation key for each different name.
+    bool pesosAscii = true;
 };
 
 // The switches in force for the whole process.

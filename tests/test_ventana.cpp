@@ -35,11 +35,15 @@
 #include <vector>
 
 #include "Colores.h"
+#include <QCollator>
+
 #include "DialogoGuardar.h"
 #include "FormatoFechaHora.h"
 #include "FuenteVentana.h"
 #include "IniTexto.h"
 #include "ModeloProgramas.h"
+#include "NombresLista.h"
+#include "ViasRapidas.h"
 #include "test_ventana_apoyo.h"
 
 namespace {
@@ -724,6 +728,54 @@ TEST_F(VentanaTest, LaListaSeOrdenaSinDistinguirMayusculasYConservaLosIguales) {
     EXPECT_TRUE(txtProgramas(v)->currentText().isEmpty());
     EXPECT_EQ(txtProgramas(v)->currentIndex(), -1);
     EXPECT_TRUE(mostrados(v.dialogos()).empty());
+}
+
+// The list's order is the locale's collator on the case-folded names, equal names in the order
+// they came: with the places of ASCII characters or without, in locales whose letters join
+// ("ch" in Czech, "aa" in Danish) too, names beyond ASCII among them.
+TEST(NombresListaTest, OrdenaComoElCotejadorDelIdioma) {
+    const std::vector<std::string> nombres = {
+        "Beta", "alfa", "Web", "web", "Web", "Zeta", "ch", "ci", "cz", "h", "aa", "ab", "z", "Ñu", "nz", "o",
+        "ábaco", "abaco", "a b", "a-b", "a_b", "a.b", "1", "10", "9", "_x", "(x)", "", " ", "X", "x", "~",
+        "Programa 10", "Programa 9", "programa 1", "a\tb", "CH", "Ch", "dz", "dzs", "ll", "lz", "zzzzzzzzzz1",
+        "zzzzzzzzzz0", "ZZZZZZZZZZ0", "abcdefghij", "abcdefghi"};
+    const QLocale antes;
+    for (const char* idioma : {"C", "es_ES", "cs_CZ", "da_DK", "hu_HU", "en_US"}) {
+        SCOPED_TRACE(idioma);
+        QLocale::setDefault(QLocale(QString::fromLatin1(idioma)));
+        QCollator orden;
+        orden.setCaseSensitivity(Qt::CaseInsensitive);
+        std::vector<std::size_t> esperado(nombres.size());
+        for (std::size_t i = 0; i < esperado.size(); ++i) esperado[i] = i;
+        std::stable_sort(esperado.begin(), esperado.end(), [&](std::size_t a, std::size_t b) {
+            return orden.sortKey(QString::fromStdString(nombres[a]).toCaseFolded())
+                       .compare(orden.sortKey(QString::fromStdString(nombres[b]).toCaseFolded())) < 0;
+        });
+        std::vector<std::string> lista;
+        for (std::size_t i : esperado) lista.push_back(nombres[i]);
+        for (const bool pesos : {true, false}) {
+            SCOPED_TRACE(pesos);
+            viasRapidas().pesosAscii = pesos;
+            // All the names, and those of printable ASCII alone (the places' way, when on).
+            for (const bool soloAscii : {false, true}) {
+                const auto entra = [soloAscii](const std::string& nombre) {
+                    return !soloAscii || std::all_of(nombre.begin(), nombre.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+                };
+                NombresLista n;
+                for (const std::string& nombre : nombres)
+                    if (entra(nombre)) n.anadir(nombre);
+                std::vector<std::string> tambien;
+                for (const std::string& nombre : lista)
+                    if (entra(nombre)) tambien.push_back(nombre);
+                n.ordenar();
+                std::vector<std::string> obtenido;
+                for (std::size_t fila = 0; fila < n.size(); ++fila) obtenido.emplace_back(n.nombre(fila));
+                EXPECT_EQ(obtenido, tambien) << "solo ASCII: " << soloAscii;
+            }
+        }
+    }
+    viasRapidas().pesosAscii = true;
+    QLocale::setDefault(antes);
 }
 
 TEST_F(VentanaTest, EscribirCompletaConLaPrimeraEntradaDelPrefijo) {
