@@ -268,7 +268,7 @@ Periodo DialogoHistorial::periodo() const {
 void DialogoHistorial::leer() {
     // The session chosen stays chosen when it is still there.
     std::optional<std::pair<std::string, std::int64_t>> elegida;
-    if (const Sesion* s = sesionElegida()) elegida = {s->programa, s->clave};
+    if (const Sesion* s = sesionElegida()) elegida = {*s->programa, s->clave};
     if (leyendo_) {  // a change during a read: read again once it is over
         relectura_->start();
         return;
@@ -405,11 +405,11 @@ void DialogoHistorial::quitarSesionClick() {
     const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
     const QString pregunta =
         QStringLiteral("¿Quitar la sesión de «%1» del %2 a las %3 (%4 h, %5) y restar sus minutos del total?")
-            .arg(QString::fromStdString(s.programa), QString::fromStdString(fechaATexto(inicio)),
+            .arg(QString::fromStdString(*s.programa), QString::fromStdString(fechaATexto(inicio)),
                  QString::fromStdString(horaATexto(inicio)), QString::fromStdString(duracionHorasMinutos(s.minutos)),
                  QString::fromStdString(importeRegional(s.importe())));
     if (dialogos_.pregunta(this, pregunta, {QStringLiteral("Sí"), QStringLiteral("No")}, 1) != 0) return;
-    const Respuesta r = quitarSesion(s.programa, s.clave);
+    const Respuesta r = quitarSesion(*s.programa, s.clave);
     if (!r.mensaje.empty()) dialogos_.mensaje(this, QString::fromStdString(r.mensaje));
     leer();
 }

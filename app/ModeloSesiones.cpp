@@ -43,7 +43,7 @@ const Sesion* ModeloSesiones::sesion(int fila) const {
 
 std::optional<int> ModeloSesiones::filaDe(const std::string& programa, std::int64_t clave) const {
     for (std::size_t f = 0; f < filas_.size(); ++f)
-        if (const Sesion* s = sesion(static_cast<int>(f)); s && s->clave == clave && s->programa == programa)
+        if (const Sesion* s = sesion(static_cast<int>(f)); s && s->clave == clave && *s->programa == programa)
             return static_cast<int>(f);
     return std::nullopt;
 }
@@ -57,7 +57,7 @@ QVariant ModeloSesiones::data(const QModelIndex& indice, int rol) const {
         const SesionDanada& d = *danadas_[i - sesiones_.size()];
         switch (rol) {
         case Qt::DisplayRole:
-            if (c == 0) return QString::fromStdString(d.programa);
+            if (c == 0) return QString::fromStdString(*d.programa);
             if (c == 1) return QStringLiteral("Dañada");
             return QString();
         case Qt::ToolTipRole:
@@ -76,7 +76,7 @@ QVariant ModeloSesiones::data(const QModelIndex& indice, int rol) const {
     if (rol != Qt::DisplayRole && rol != Qt::AccessibleTextRole) return {};
     const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
     switch (c) {
-    case 0: return QString::fromStdString(s.programa);
+    case 0: return QString::fromStdString(*s.programa);
     case 1: return QString::fromStdString(fechaATexto(inicio));
     case 2: return QString::fromStdString(horaATexto(inicio));
     case 3: return QString::fromStdString(horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)));
@@ -123,8 +123,8 @@ void ModeloSesiones::ordenar() {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         std::vector<std::string> nombres;
-        for (const Sesion* s : sesiones_) rangos.emplace(s->programa, 0);
-        for (const SesionDanada* d : danadas_) rangos.emplace(d->programa, 0);
+        for (const Sesion* s : sesiones_) rangos.emplace(*s->programa, 0);
+        for (const SesionDanada* d : danadas_) rangos.emplace(*d->programa, 0);
         for (const auto& [nombre, rango] : rangos) nombres.push_back(nombre);
         std::stable_sort(nombres.begin(), nombres.end(), [&](const std::string& a, const std::string& b) {
             return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
@@ -138,12 +138,12 @@ void ModeloSesiones::ordenar() {
     std::vector<double> claves(filas_.size());
     for (std::size_t i = 0; i < filas_.size(); ++i) {
         if (i >= sesiones_.size()) {
-            claves[i] = columna_ == 0 ? rangos[danadas_[i - sesiones_.size()]->programa] - 0.5 : -HUGE_VAL;
+            claves[i] = columna_ == 0 ? rangos[*danadas_[i - sesiones_.size()]->programa] - 0.5 : -HUGE_VAL;
             continue;
         }
         const Sesion& s = *sesiones_[i];
         switch (columna_) {
-        case 0: claves[i] = rangos[s.programa]; break;
+        case 0: claves[i] = rangos[*s.programa]; break;
         case 1: claves[i] = static_cast<double>(s.inicio); break;
         case 2: claves[i] = horaDelDia(s.inicio, s.desfaseInicio); break;
         case 3: claves[i] = horaDelDia(s.fin, s.desfaseFin); break;

@@ -72,7 +72,7 @@ std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida
         const std::string inicio = instanteIso(s.inicio, s.desfaseInicio), fin = instanteIso(s.fin, s.desfaseFin);
         char minutos[kMaxNumeroEnFormato], precio[kMaxNumeroEnFormato];
         const std::string importe = importeSinRegion(s.importe());
-        const VistaCelda celdas[] = {{s.programa, Tipo::texto},
+        const VistaCelda celdas[] = {{*s.programa, Tipo::texto},
                                      {inicio, Tipo::textoSimple},
                                      {fin, Tipo::textoSimple},
                                      numero(minutos, paraPersonas ? minutosParaPersonas(s.minutos) : s.minutos),
@@ -102,7 +102,7 @@ std::string sesionesParaHojaDeCalculo(const std::vector<Sesion>& sesiones) {
     };
     std::string r = "programa;inicio;fin;minutos;precio_hora;importe\r\n";
     for (const Sesion& s : sesiones)
-        r += campo(s.programa) + ";" + instanteIso(s.inicio, s.desfaseInicio) + ";" + instanteIso(s.fin, s.desfaseFin) +
+        r += campo(*s.programa) + ";" + instanteIso(s.inicio, s.desfaseInicio) + ";" + instanteIso(s.fin, s.desfaseFin) +
              ";" + numero(minutosParaPersonas(s.minutos)) + ";" + numero(s.precioHora) + ";" +
              conComa(importeSinRegion(s.importe())) + "\r\n";
     return r;
@@ -113,7 +113,7 @@ std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
     for (const Sesion& s : sesiones) {
         const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
         // The name as a terminal will show it (TextoVisible.h), so that the columns line up.
-        filas.push_back({textoVisible(s.programa), fechaATexto(inicio), horaATexto(inicio),
+        filas.push_back({textoVisible(*s.programa), fechaATexto(inicio), horaATexto(inicio),
                          horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)), duracionHorasMinutos(s.minutos),
                          realATexto(s.precioHora), importeRegional(s.importe())});
     }

@@ -127,8 +127,8 @@ TotalesPeriodo sumarPorPrograma(const Lista& sesiones, DeSesion de) {
     TotalesPeriodo t;
     for (const auto& elemento : sesiones) {
         const Sesion& s = de(elemento);
-        auto p = std::find_if(t.programas.begin(), t.programas.end(), [&](const auto& x) { return x.first == s.programa; });
-        if (p == t.programas.end()) p = t.programas.insert(p, {s.programa, {}});
+        auto p = std::find_if(t.programas.begin(), t.programas.end(), [&](const auto& x) { return x.first == *s.programa; });
+        if (p == t.programas.end()) p = t.programas.insert(p, {*s.programa, {}});
         p->second.sumar(s);
         t.total.sumar(s);
     }
@@ -253,22 +253,27 @@ bool leerSesion(std::string_view clave, std::string_view valor, Sesion& s) {
 }
 
 std::string mensajeSesionDanada(const SesionDanada& d) {
-    return "La sesión «" + d.clave + "» de «" + d.programa + "» está dañada: «" + d.valor + "»; no se ha facturado.";
+    return "La sesión «" + d.clave + "» de «" + *d.programa + "» está dañada: «" + d.valor + "»; no se ha facturado.";
 }
 
 std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves,
                                std::vector<SesionDanada>* danadas) {
     std::vector<Sesion> sesiones;
     std::unordered_set<std::int64_t> vistas;
+    std::shared_ptr<const std::string> nombre;
+    const auto compartido = [&] {
+        if (!nombre) nombre = std::make_shared<const std::string>(programa);
+        return nombre;
+    };
     for (const ClaveIni& c : claves) {
         const std::optional<std::int64_t> instante = instanteDeClaveSesion(c.clave);
         if (!instante || !vistas.insert(*instante).second) continue;
         Sesion s;
         if (!leerSesion(c.clave, c.valor, s)) {
-            if (danadas) danadas->push_back({programa, c.clave, c.valor});
+            if (danadas) danadas->push_back({compartido(), c.clave, c.valor});
             continue;
         }
-        s.programa = programa;
+        s.programa = compartido();
         sesiones.push_back(std::move(s));
     }
     return sesiones;

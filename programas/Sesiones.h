@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ long long centimosDe(double minutos, double precioHora);
 double importeDe(double minutos, double precioHora);
 
 struct Sesion {
-    std::string programa;      // the section's name as the file spells it
+    // The section's name as the file spells it, one copy for all the sessions of a section.
+    std::shared_ptr<const std::string> programa;
     std::int64_t inicio = 0;   // ms since 1970 UTC
     int desfaseInicio = 0;     // seconds east of UTC at the start
     std::int64_t fin = 0;
@@ -66,7 +68,7 @@ inline constexpr double kMaxMinutosSesion = 1e8;            // about 190 years
 
 // A line under a session's key whose value does not read.
 struct SesionDanada {
-    std::string programa;
+    std::shared_ptr<const std::string> programa;  // as Sesion's
     std::string clave;
     std::string valor;
 };
