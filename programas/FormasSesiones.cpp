@@ -1,6 +1,7 @@
 #include "FormasSesiones.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "FormatoFechaHora.h"
@@ -109,34 +110,62 @@ std::string sesionesParaHojaDeCalculo(const std::vector<Sesion>& sesiones) {
 }
 
 std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
-    std::vector<std::vector<std::string>> filas{{"Programa", "Fecha", "Inicio", "Fin", "Duración", "Precio hora", "Importe"}};
-    for (const Sesion& s : sesiones) {
+    using Fila = std::array<std::string, 7>;
+    // The rows are made twice, once for the columns' widths and once to be written, rather than
+    // kept: a row of strings takes some ten times the file's line. The name as a terminal will
+    // show it (TextoVisible.h), so that the columns line up, once for a program's sessions.
+    std::shared_ptr<const std::string> programa;
+    std::string visible;
+    const auto filaDe = [&](const Sesion& s, Fila& f) {
+        if (s.programa != programa) {
+            programa = s.programa;
+            visible = textoVisible(*programa);
+        }
         const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
-        // The name as a terminal will show it (TextoVisible.h), so that the columns line up.
-        filas.push_back({textoVisible(*s.programa), fechaATexto(inicio), horaATexto(inicio),
-                         horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)), duracionHorasMinutos(s.minutos),
-                         realATexto(s.precioHora), importeRegional(s.importe())});
-    }
-    filas.push_back({});
+        f = {visible, fechaATexto(inicio), horaATexto(inicio), horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)),
+             duracionHorasMinutos(s.minutos), realATexto(s.precioHora), importeRegional(s.importe())};
+    };
+    std::vector<Fila> pie{Fila{}};
     const TotalesPeriodo totales = totalesDe(sesiones);
-    for (const auto& [programa, t] : totales.programas)
-        filas.push_back({"Total " + textoVisible(programa), "", "", "", duracionHorasMinutos(t.minutos), "",
-                         importeRegional(t.importe())});
-    filas.push_back({"Total", "", "", "", duracionHorasMinutos(totales.total.minutos), "",
-                     importeRegional(totales.total.importe())});
-    std::vector<std::size_t> anchos(7, 0);
-    for (const auto& f : filas)
+    for (const auto& [nombre, t] : totales.programas)
+        pie.push_back({"Total " + textoVisible(nombre), "", "", "", duracionHorasMinutos(t.minutos), "",
+                       importeRegional(t.importe())});
+    pie.push_back({"Total", "", "", "", duracionHorasMinutos(totales.total.minutos), "",
+                   importeRegional(totales.total.importe())});
+    const Fila cabecera{"Programa", "Fecha", "Inicio", "Fin", "Duración", "Precio hora", "Importe"};
+
+    std::array<std::size_t, 7> anchos{};
+    const auto medir = [&](const Fila& f) {
         for (std::size_t i = 0; i < f.size(); ++i) anchos[i] = std::max(anchos[i], anchura(f[i]));
+    };
+    Fila f;
+    medir(cabecera);
+    for (const Sesion& s : sesiones) {
+        filaDe(s, f);
+        medir(f);
+    }
+    for (const Fila& p : pie) medir(p);
+
     std::string r;
-    for (const auto& f : filas) {
-        std::string linea;
+    const auto escribir = [&](const Fila& f) {
+        const std::size_t antes = r.size();
         for (std::size_t i = 0; i < f.size(); ++i) {
             // Text to the left, numbers (from the duration on) to the right.
-            const std::string relleno(anchos[i] - anchura(f[i]), ' ');
-            linea += (i ? "  " : "") + (i >= 4 ? relleno + f[i] : f[i] + relleno);
+            if (i) r += "  ";
+            const std::size_t relleno = anchos[i] - anchura(f[i]);
+            if (i >= 4) r.append(relleno, ' ');
+            r += f[i];
+            if (i < 4) r.append(relleno, ' ');
         }
-        while (!linea.empty() && linea.back() == ' ') linea.pop_back();
-        r += linea + "\n";
+        while (r.size() > antes && r.back() == ' ') r.pop_back();
+        r += '\n';
+    };
+    escribir(cabecera);
+    programa = nullptr;
+    for (const Sesion& s : sesiones) {
+        filaDe(s, f);
+        escribir(f);
     }
+    for (const Fila& p : pie) escribir(p);
     return r;
 }
