@@ -431,7 +431,18 @@ int ejecutarOrden(const Orden& orden, const Argumentos& a, FormatoSalida formato
         const Resultado r = orden.ejecutar(a, formato, opciones);
         // The text for people shows what a name holds rather than let a terminal obey it; TSV
         // escapes its fields itself, and CSV and JSON keep the names exact.
-        salida << (formato == FormatoSalida::texto ? lineasVisibles(r.salida) : r.salida);
+        if (formato == FormatoSalida::texto) {
+            // A piece of whole lines at a time: the output may be many times the file.
+            const std::string_view texto = r.salida;
+            for (std::size_t desde = 0; desde < texto.size();) {
+                const std::size_t salto = texto.find('\n', std::min(texto.size(), desde + (std::size_t{1} << 20)));
+                const std::size_t hasta = salto == std::string_view::npos ? texto.size() : salto + 1;
+                salida << lineasVisibles(texto.substr(desde, hasta - desde));
+                desde = hasta;
+            }
+        } else {
+            salida << r.salida;
+        }
         if (r.volcar) r.volcar(salida);
         if (!r.respuesta.mensaje.empty()) {
             escribirError(errores, r.respuesta.mensaje);
