@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "ArchivoTexto.h"
+#include "ArchivosAnuales.h"
 #include "CerrojoIni.h"
 #include "Entorno.h"
 #include "Errores.h"
@@ -345,4 +348,102 @@ void escribirValorArchivoIni(const std::string& ruta, const std::string& seccion
         // A write reports every other failure as a failed write, with its cause.
         throw EIniFileException(e.what());
     }
+}
+
+void anadirClavesArchivoIni(const std::string& ruta, const std::vector<SeccionIni>& secciones, const struct stat& modelo,
+                            const std::vector<SeccionIni>& quitar) {
+    const std::optional<std::string> destino = destinoDeEnlaces(ruta);
+    if (!destino) throw EIniFileException(mensajeFalloArchivo(ELOOP, PasoES::escribir, ruta));
+    const uid_t yo = usuarioEfectivo();
+    // Its own buffer: the settings file's text, which the caller still works on, lies in
+    // bufferDeLectura().
+    std::string leido;
+    std::string_view texto;
+    struct stat estado {};
+    std::optional<ArchivoBloqueado> archivo = abrirArchivoAnual(*destino);
+    const bool habiaArchivo = archivo.has_value();
+    if (archivo) {
+        estado = archivo->estado();
+        texto = archivo->leer(leido);
+        archivo->cerrar();
+        if (const int motivo = motivoParaNoReemplazar(*destino, estado))
+            throw EIniFileException(mensajeFalloArchivo(motivo, PasoES::escribir, *destino));
+        if (auto motivo = rechazoPorCarpetaFija(*destino, estado, yo)) throw EArchivoRechazado(*motivo);
+    }
+
+    // The keys that each section already holds there, by the name without letter case.
+    std::unordered_map<std::string, std::unordered_set<std::string>> yaEstan;
+    for (const SeccionIni& s : secciones) yaEstan.try_emplace(nombreSinCaja(s.nombre));
+    std::unordered_set<std::string> vistas;
+    std::unordered_set<std::string>* actual = nullptr;
+    recorrerSeccionesIni(
+        texto,
+        [&](const std::string& nombre) {
+            actual = nullptr;
+            const std::string sinCaja = nombreSinCaja(nombre);
+            if (!vistas.insert(sinCaja).second) return false;  // only the first of a name reads
+            const auto hallada = yaEstan.find(sinCaja);
+            if (hallada == yaEstan.end()) return false;
+            actual = &hallada->second;
+            return true;
+        },
+        [&](const ClaveVistaIni& c) { actual->insert(nombreSinCaja(c.clave())); });
+
+    std::string nuevo(texto);
+    bool cambiado = false;
+    for (const SeccionIni& s : quitar) {
+        std::vector<CambioIni> cambios;
+        for (const ClaveIni& c : s.claves) cambios.push_back({c.clave, {}, true});
+        try {
+            const std::vector<EdicionIni> ediciones = edicionesEscribirValoresIni(nuevo, s.nombre, cambios);
+            if (ediciones.empty()) continue;
+            nuevo = aplicarEdicionesIni(nuevo, ediciones);
+        } catch (const std::invalid_argument& e) {
+            throw EIniFileException(std::string(e.what()) + ": no se escribe en el archivo " + rutaCitada(*destino));
+        }
+        cambiado = true;
+    }
+    for (const SeccionIni& s : secciones) {
+        std::unordered_set<std::string>& hay = yaEstan[nombreSinCaja(s.nombre)];
+        std::vector<std::string> lineas;
+        for (const ClaveIni& c : s.claves)
+            if (hay.insert(nombreSinCaja(c.clave)).second) lineas.push_back(c.clave + "=" + c.valor);
+        if (lineas.empty()) continue;
+        try {
+            nuevo = aplicarEdicionIni(nuevo, SeccionBuscadaIni(nuevo, s.nombre).edicionAnadirLineas(lineas));
+        } catch (const std::invalid_argument& e) {
+            throw EIniFileException(std::string(e.what()) + ": no se escribe en el archivo " + rutaCitada(*destino));
+        }
+        cambiado = true;
+    }
+    if (!cambiado) return;
+
+    quitarCopiasAbandonadas(*destino, yo);
+    std::string error;
+    const std::optional<std::string> temporal =
+        crearCopiaNueva(*destino, nuevo, {}, habiaArchivo ? &estado : &modelo, 0600, error);
+    if (temporal && ::rename(temporal->c_str(), destino->c_str()) != 0) {
+        error = mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, *destino);
+        ::unlink(temporal->c_str());
+    }
+    if (!error.empty()) throw EIniFileException(error);
+    // Durable before the settings file loses the lines: a power cut must not keep that replace
+    // and lose this one.
+    sincronizarCarpeta(carpetaDe(*destino));
+}
+
+void conCerrojoIni(const std::string& rutaIni, const std::function<void(const struct stat& estado)>& hacer) {
+    const std::optional<std::string> destino = destinoDeEnlaces(rutaIni);
+    if (!destino) throw EIniFileException(mensajeFalloArchivo(ELOOP, PasoES::escribir, rutaIni));
+    struct stat estado {};
+    if (::lstat(destino->c_str(), &estado) != 0 || !S_ISREG(estado.st_mode)) return;
+    std::optional<CerrojoIni> cerrojo;
+    std::string sinCerrojo;
+    try {
+        cerrojo = CerrojoIni::tomar(*destino, estado, &sinCerrojo);
+    } catch (const EArchivoBloqueado& e) {
+        throw EIniFileException(e.what());
+    }
+    if (!cerrojo) throw EIniFileException(sinCerrojo);
+    hacer(estado);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,3 +56,22 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
                                 const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir,
                                 const std::function<bool(std::string_view)>& quiere = {});
+
+// Adds to the file at `ruta` (a year file, ArchivosAnuales.h) the key lines of `secciones` that
+// the first section of each name there lacks, keys compared without regard to letter case: a key
+// already there is not written twice. One atomic replace, as for the settings file; a new file
+// gets the owner, group and mode of `modelo` (the settings file's status), its folders none made.
+// The caller holds the settings file's writers' lock. Nothing to add writes nothing. Throws
+// EIniFileException when it cannot be written, EInOutError when the file there cannot be read,
+// EArchivoRechazado as comprobarArchivoAnual and ArchivoBloqueado::abrirParaLeer refuse it; the
+// file then stays as it was.
+// With `quitar`, the first line of each of those keys (values unused) in the first section of
+// each name there goes, in the same replace.
+void anadirClavesArchivoIni(const std::string& ruta, const std::vector<SeccionIni>& secciones, const struct stat& modelo,
+                            const std::vector<SeccionIni>& quitar = {});
+
+// Runs `hacer` holding the writers' lock of the settings file `rutaIni` (CerrojoIni), with the
+// file's status (lstat of the end of its links): a change of the files beside it that must not
+// cross a write of it. Nothing is done when there is no settings file. Throws EIniFileException
+// when the lock cannot be taken (worded as for escribirValorArchivoIni), and what `hacer` throws.
+void conCerrojoIni(const std::string& rutaIni, const std::function<void(const struct stat& estado)>& hacer);

@@ -408,6 +408,32 @@ std::vector<EdicionIni> SeccionBuscadaIni::ediciones(const std::vector<CambioIni
     return ediciones;
 }
 
+EdicionIni SeccionBuscadaIni::edicionAnadirLineas(const std::vector<std::string>& lineas) const {
+    const std::string_view texto = texto_;
+    const std::string_view fin = finDeLineaDelTexto(texto);
+    std::string nuevas;
+    for (const std::string& linea : lineas) nuevas.append(linea).append(fin);
+    if (!hallada_) {
+        const std::string_view seccion = sinBlancos(seccion_);
+        const CodificacionIni nueva = esTextoAscii(seccion) ? CodificacionIni::utf8 : codificacionIni(texto);
+        EdicionIni edicion{texto.size(), texto.size(), {}};
+        if (texto.size() > largoMarcaUtf8(texto) && texto.back() != '\n' && texto.back() != '\r') edicion.insertar.append(fin);
+        edicion.insertar.append("[").append(enCodificacion(seccion, nueva)).append("]").append(fin).append(nuevas);
+        return edicion;
+    }
+    Linea ultima{cabecera_, finCabecera_, trasCabecera_};
+    recorrerClaves(texto, trasCabecera_, [&](const LineaClave& l) {
+        ultima = l.linea;
+        return false;
+    });
+    // As ediciones() does: a last line without its end gets one, and a blank LF line after a
+    // lone CR keeps its own line.
+    if (!ultima.tieneFinDeLinea()) nuevas.insert(0, fin);
+    if (nuevas.ends_with('\r') && ultima.siguiente < texto.size() && texto[ultima.siguiente] == '\n')
+        nuevas.push_back('\n');
+    return {ultima.siguiente, ultima.siguiente, std::move(nuevas)};
+}
+
 EdicionIni edicionEscribirValorIni(std::string_view texto, std::string_view seccion, std::string_view clave,
                                    std::string_view valor) {
     std::vector<EdicionIni> ediciones =

@@ -87,6 +87,9 @@ public:
     // kMaxCaracteresValorIni long, as the values that Velora writes are. A reader of many values
     // of one form may try it first, and valor() when that fails.
     std::string_view valorCrudo() const { return resto_; }
+    // The whole line, without its line end: the text's own bytes, so that a caller can tell
+    // where in the text it lies.
+    std::string_view linea() const { return linea_; }
 
 private:
     friend void recorrerSeccionesIni(std::string_view, const std::function<bool(const std::string&)>&,
@@ -168,6 +171,14 @@ public:
     // The changes that store `cambios` in it, as edicionesEscribirValoresIni gives them, and
     // throwing as it does.
     std::vector<EdicionIni> ediciones(const std::vector<CambioIni>& cambios) const;
+
+    // The change that adds `lineas`, whole key lines ("clave=valor", in ASCII) of keys that the
+    // section lacks, where ediciones() puts new keys (a new section at the text's end when it is
+    // missing), each ended like the text's lines. The lines are not compared with each other nor
+    // with the section's: a move of years of sessions hands over tens of thousands of them, all
+    // told apart by their caller. Throws std::invalid_argument when the section's name cannot be
+    // written in the text's encoding.
+    EdicionIni edicionAnadirLineas(const std::vector<std::string>& lineas) const;
 
 private:
     std::string_view texto_;
