@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "ArchivoIni.h"
+#include "ArchivosAnuales.h"
 #include "Errores.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
@@ -16,6 +18,7 @@
 #include "RegistroPrograma.h"
 #include "Reloj.h"
 #include "Sesiones.h"
+#include "SesionesAnuales.h"
 #include "Solapes.h"
 #include "UbicacionIni.h"
 
@@ -101,13 +104,22 @@ Respuesta mensaje(std::string texto, bool enfocar = false) {
     return r;
 }
 
+// The program's sessions that may share time with the span from `desde` to `hasta`: its own in
+// the settings file and those of the year files that the span reaches (SesionesAnuales.h).
+std::vector<Sesion> sesionesConAnuales(const RegistroPrograma& registro, std::int64_t desde, std::int64_t hasta) {
+    const std::string ruta = rutaArchivoIni();
+    std::vector<ClaveIni> claves = registro.claves();
+    anadirSesionesAnuales(claves, leerSesionesAnualesDe(ruta, aniosDelTramo(ruta, desde, hasta), registro.nombre()));
+    return sesionesDe(registro.nombre(), claves);
+}
+
 // One read-decide-write of the program's record under the settings file's lock: `decidir` gets
 // the record as it stands and answers the changes (none: nothing is written).
 void modificar(const std::string& nombre, const std::function<std::vector<CambioIni>(const RegistroPrograma&)>& decidir) {
     modificarSeccionArchivoIni(
         rutaArchivoIni(), nombre,
         [&](std::optional<std::vector<ClaveIni>> claves) { return decidir(RegistroPrograma(nombre, std::move(claves))); },
-        RegistroPrograma::filtroDeClaves());
+        RegistroPrograma::filtroDeClaves(), trasladoDeMesesCerrados);
 }
 
 // The price that the user answered: 0 for an empty answer; std::nullopt for a text that is not
@@ -313,7 +325,7 @@ std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::
                         ") todavía no ha llegado. No se ha cambiado nada.");
             return std::nullopt;
         }
-        if (const auto solape = solapeDe(*inicio, *finPedido, sesionesDe(registro.nombre(), registro.claves()))) {
+        if (const auto solape = solapeDe(*inicio, *finPedido, sesionesConAnuales(registro, *inicio, *finPedido))) {
             r = mensaje(*solape + " No se ha cambiado nada.");
             return std::nullopt;
         }
@@ -590,7 +602,7 @@ Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int6
         std::optional<TramoEnMarcha> enMarcha;
         if (registro.texto(kActivo) == "S")
             if (const auto desde = instanteDeInicio(registro)) enMarcha = TramoEnMarcha{*desde, instanteUtc()};
-        if (const auto solape = solapeDe(inicio, fin, sesionesDe(registro.nombre(), registro.claves()), enMarcha)) {
+        if (const auto solape = solapeDe(inicio, fin, sesionesConAnuales(registro, inicio, fin), enMarcha)) {
             r = mensaje(*solape + " No se ha cambiado nada.");
             return {};
         }
@@ -603,50 +615,109 @@ Respuesta anadirSesion(const std::string& nombre, std::int64_t inicio, std::int6
         sesion.minutos = minutosAnadidos(textoARealGuardado(total), previos);
         sesion.precioHora = precioHora;
         r.minutosSumados = sesion.minutos;
-        return {{kMinutos, total}, {claveSesion(claveLibre(inicio, registro.claves())), sesionATexto(sesion)}};
+        // Nor the key of a session whose removal from a year file is still marked.
+        std::vector<ClaveIni> usadas = registro.claves();
+        for (const ClaveIni& c : registro.claves())
+            if (const auto quitada = instanteDeClaveQuitada(c.clave)) usadas.push_back({claveSesion(*quitada), {}});
+        return {{kMinutos, total}, {claveSesion(claveLibre(inicio, usadas)), sesionATexto(sesion)}};
     });
     return r;
 }
 
 namespace {
 
-// The changes that take the session `s` out of the record and its minutes off "Minutos".
-std::vector<CambioIni> cambiosDeQuitar(const RegistroPrograma& registro, const Sesion& s, Respuesta& r) {
+// The program's sessions in the settings file and in the year files of `anios`, each with the
+// year of the file that holds it (0: the settings file alone).
+std::vector<std::pair<Sesion, int>> sesionesYSuArchivo(const RegistroPrograma& registro, const std::string& ruta,
+                                                       const std::vector<int>& anios) {
+    std::vector<std::pair<Sesion, int>> halladas;
+    for (Sesion& s : sesionesDe(registro.nombre(), registro.claves())) halladas.emplace_back(std::move(s), 0);
+    for (const int anio : anios) {
+        std::vector<ClaveIni> claves = registro.claves();
+        const std::size_t propias = claves.size();
+        anadirSesionesAnuales(claves, leerSesionesAnualesDe(ruta, {anio}, registro.nombre()));
+        claves.erase(claves.begin(), claves.begin() + static_cast<std::ptrdiff_t>(propias));
+        for (Sesion& s : sesionesDe(registro.nombre(), claves)) {
+            // A key in both (a move cut short) is the year file's: both lines go.
+            const auto propia = std::find_if(halladas.begin(), halladas.end(),
+                                             [&](const auto& h) { return h.second == 0 && h.first.clave == s.clave; });
+            if (propia != halladas.end()) propia->second = anio;
+            else if (std::none_of(halladas.begin(), halladas.end(), [&](const auto& h) { return h.first.clave == s.clave; }))
+                halladas.emplace_back(std::move(s), anio);
+        }
+    }
+    return halladas;
+}
+
+// The changes that take the session `s` out of the record and its minutes off "Minutos"; for one
+// that the year file of `anio` holds, the mark that keeps it out until that file loses it.
+std::vector<CambioIni> cambiosDeQuitar(const RegistroPrograma& registro, const Sesion& s, int anio, Respuesta& r) {
     const double previos = registro.realEstricto(kMinutos, 0);
     r.minutosSumados = -s.minutos;
-    return {{kMinutos, realATexto(previos - s.minutos)}, {claveSesion(s.clave), {}, true}};
+    std::vector<CambioIni> cambios{{kMinutos, realATexto(previos - s.minutos)}, {claveSesion(s.clave), {}, true}};
+    if (anio) cambios.push_back({claveQuitada(s.clave), std::to_string(anio)});
+    return cambios;
+}
+
+// The second half of the removal of the session of key `clave` from the year file of `anio`:
+// that file without it, under the settings file's lock. A failure leaves the mark to keep it out,
+// and the next write of the settings file tries again.
+void quitarDelArchivoAnual(const std::string& ruta, const std::string& nombre, std::int64_t clave, int anio) {
+    try {
+        conCerrojoIni(ruta, [&](const struct stat& modelo) {
+            anadirClavesArchivoIni(rutaArchivoAnual(ruta, anio), {}, modelo, {SeccionIni{nombre, {{claveSesion(clave), {}}}}});
+        });
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace
 
 Respuesta quitarSesion(const std::string& nombre, std::int64_t clave) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
+    const std::string ruta = rutaArchivoIni();
+    const std::vector<int> anios = aniosDelTramo(ruta, clave, clave);
     Respuesta r;
+    int anio = 0;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         r = {};
-        for (const Sesion& s : sesionesDe(registro.nombre(), registro.claves()))
-            if (s.clave == clave) return cambiosDeQuitar(registro, s, r);
+        anio = 0;
+        for (const auto& [s, suyo] : sesionesYSuArchivo(registro, ruta, anios))
+            if (s.clave == clave) {
+                anio = suyo;
+                return cambiosDeQuitar(registro, s, suyo, r);
+            }
         r = mensaje("La sesión ya no está en el archivo de configuración (otra copia de Velora la ha quitado). No se "
                     "ha cambiado nada.");
         return {};
     });
+    if (anio && r.mensaje.empty()) quitarDelArchivoAnual(ruta, nombre, clave, anio);
     return r;
 }
 
 Respuesta quitarSesionQueEmpieza(const std::string& nombre, std::int64_t inicio) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     const auto segundo = [](std::int64_t ms) { return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000); };
+    const std::string ruta = rutaArchivoIni();
+    const std::vector<int> anios = aniosDelTramo(ruta, inicio, inicio);
     Respuesta r;
+    int anio = 0;
+    std::int64_t clave = 0;
     modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         r = {};
+        anio = 0;
         if (registro.ausente()) {
             r = mensaje(kNoExisteOHaSidoEliminado);
             return {};
         }
-        std::vector<Sesion> halladas;
-        for (Sesion& s : sesionesDe(registro.nombre(), registro.claves()))
-            if (segundo(s.inicio) == segundo(inicio)) halladas.push_back(std::move(s));
-        if (halladas.size() == 1) return cambiosDeQuitar(registro, halladas.front(), r);
+        std::vector<std::pair<Sesion, int>> halladas;
+        for (auto& h : sesionesYSuArchivo(registro, ruta, anios))
+            if (segundo(h.first.inicio) == segundo(inicio)) halladas.push_back(std::move(h));
+        if (halladas.size() == 1) {
+            anio = halladas.front().second;
+            clave = halladas.front().first.clave;
+            return cambiosDeQuitar(registro, halladas.front().first, anio, r);
+        }
         const std::string cuando = instanteEnTexto(segundo(inicio) * 1000);
         r = mensaje(halladas.empty() ? "«" + nombre + "» no tiene ninguna sesión que empiece " + cuando +
                                            ". No se ha cambiado nada."
@@ -656,6 +727,7 @@ Respuesta quitarSesionQueEmpieza(const std::string& nombre, std::int64_t inicio)
                                            "cambiado nada.");
         return {};
     });
+    if (anio && r.mensaje.empty()) quitarDelArchivoAnual(ruta, nombre, clave, anio);
     return r;
 }
 
@@ -701,18 +773,39 @@ void recorrerRegistros(std::string_view texto, const std::function<bool(std::str
 }
 
 bool claveDeHistorial(std::string_view clave) {
-    return mismoNombreIni(clave, kMinutos) || mismoNombreIni(clave, kPrecioHora) || mismoNombreIni(clave, kActivo);
+    return mismoNombreIni(clave, kMinutos) || mismoNombreIni(clave, kPrecioHora) || mismoNombreIni(clave, kActivo) ||
+           clave.starts_with(kPrefijoQuitada);
 }
 
 }  // namespace
 
-void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar) {
-    leerListaProgramas(abrirArchivoIniEnUso(), {}, [&](std::string_view texto) {
+void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, const Periodo& alcance) {
+    std::string ruta;
+    std::optional<ArchivoBloqueado> archivo = abrirArchivoIniEnUso(ruta);
+    // The closed months' sessions of the years that the period reaches, each program's after its
+    // own in the settings file: a key in both (a move cut short) reads once, from there.
+    std::vector<SeccionIni> anuales = leerSesionesAnuales(ruta, aniosDelPeriodo(ruta, alcance));
+    std::vector<bool> visitados(anuales.size(), false);
+    std::unordered_map<std::string, std::size_t> indice;
+    for (std::size_t i = 0; i < anuales.size(); ++i) indice.emplace(nombreSinCaja(anuales[i].nombre), i);
+    const auto anualesDe = [&](const std::string& programa) -> SeccionIni* {
+        const auto hallado = indice.find(nombreSinCaja(programa));
+        if (hallado == indice.end() || visitados[hallado->second]) return nullptr;
+        visitados[hallado->second] = true;
+        return &anuales[hallado->second];
+    };
+    leerListaProgramas(std::move(archivo), {}, [&](std::string_view texto) {
         recorrerRegistros(texto, claveDeHistorial, true, [&](RegistroPrograma&& registro) {
             HistorialPrograma h;
             h.programa = registro.nombre();
             h.eliminado = registro.ausente();
-            h.sesiones = sesionesDe(h.programa, registro.claves(), &h.danadas);
+            if (SeccionIni* anual = anuales.empty() ? nullptr : anualesDe(h.programa)) {
+                std::vector<ClaveIni> claves = registro.claves();
+                anadirSesionesAnuales(claves, std::move(anual->claves));
+                h.sesiones = sesionesDe(h.programa, claves, &h.danadas);
+            } else {
+                h.sesiones = sesionesDe(h.programa, registro.claves(), &h.danadas);
+            }
             double suma = 0;
             for (const Sesion& s : h.sesiones) suma += s.minutos;
             try {
@@ -727,11 +820,22 @@ void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar) 
             visitar(std::move(h));
         });
     });
+    // Sessions of a program whose section the settings file no longer has: still there, billed
+    // once, under a program shown as deleted.
+    for (std::size_t i = 0; i < anuales.size(); ++i) {
+        if (visitados[i]) continue;
+        HistorialPrograma h;
+        h.programa = anuales[i].nombre;
+        h.eliminado = true;
+        h.sesiones = sesionesDe(h.programa, anuales[i].claves, &h.danadas);
+        for (const Sesion& s : h.sesiones) h.minutos += s.minutos;
+        visitar(std::move(h));
+    }
 }
 
-std::vector<HistorialPrograma> leerHistorial() {
+std::vector<HistorialPrograma> leerHistorial(const Periodo& alcance) {
     std::vector<HistorialPrograma> historial;
-    recorrerHistorial([&](HistorialPrograma&& h) { historial.push_back(std::move(h)); });
+    recorrerHistorial([&](HistorialPrograma&& h) { historial.push_back(std::move(h)); }, alcance);
     return historial;
 }
 
@@ -775,7 +879,10 @@ Respuesta informePrograma(const std::string& nombre, const Periodo& periodo) {
     const RegistroPrograma registro = RegistroPrograma::leer(nombre);
     if (registro.ausente()) return mensaje(kNoExisteOHaSidoEliminado);
     std::vector<SesionDanada> danadas;
-    std::vector<Sesion> sesiones = sesionesDe(registro.nombre(), registro.claves(), &danadas);
+    std::vector<ClaveIni> claves = registro.claves();
+    const std::string ruta = rutaArchivoIni();
+    anadirSesionesAnuales(claves, leerSesionesAnualesDe(ruta, aniosDelPeriodo(ruta, periodo), registro.nombre()));
+    std::vector<Sesion> sesiones = sesionesDe(registro.nombre(), claves, &danadas);
     // A line that does not read may be a session of the period: no total leaves it out unsaid.
     if (!danadas.empty()) return mensaje(mensajeSesionDanada(danadas.front()));
     std::erase_if(sesiones, [&](const Sesion& s) { return !periodo.contiene(s); });

@@ -177,14 +177,18 @@ struct HistorialPrograma {
 };
 
 // Every program's history (the first section of each name), in the file's order: one read of
-// the whole file. A "Minutos" or "Precio Hora" that is not a number, or lies beyond a double's
-// range, makes that program's history not `legible`, and nothing more. Throws EInOutError when
-// the file cannot be read.
-std::vector<HistorialPrograma> leerHistorial();
+// the whole file, and of the year files that `alcance` reaches (SesionesAnuales.h; all of them
+// for a period open at both ends), each program's sessions there after its own. A program that
+// only year files name comes last, deleted, its total the sum of its sessions. `sinDesglose`
+// counts the sessions read: it is the minutes from before the history only when every year file
+// was read. A "Minutos" or "Precio Hora" that is not a number, or lies beyond a double's range,
+// makes that program's history not `legible`, and nothing more. Throws EInOutError when the file
+// or a year file that the period needs cannot be read, naming it.
+std::vector<HistorialPrograma> leerHistorial(const Periodo& alcance = {});
 
-// The same histories handed to `visitar` one after the other, none kept: a listing of a file of
-// millions of sections holds one at a time. Throws as leerHistorial.
-void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar);
+// The same histories handed to `visitar` one after the other: a listing of a file of millions of
+// sections holds one at a time (the year files' sessions are read first). Throws as leerHistorial.
+void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, const Periodo& alcance = {});
 
 // The report's four lines: the name, the price per hour, the hours (or the minutes, below one
 // hour) and the amount. Reads only. A stored "Precio Hora" or "Minutos" that is not a number

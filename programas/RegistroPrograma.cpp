@@ -1,5 +1,7 @@
 #include "RegistroPrograma.h"
 
+#include "SesionesAnuales.h"
+
 #include <array>
 #include <iterator>
 #include <utility>
@@ -27,7 +29,7 @@ std::function<bool(std::string_view)> RegistroPrograma::filtroDeClaves() {
                                                  claves::kMinutos, claves::kPrecioHora, claves::kInicioSistema};
     // Of the record's own keys, only the first line reads: a repeated one is left out.
     return [vistas = std::array<bool, std::size(kConocidas)>{}](std::string_view clave) mutable {
-        if (clave.starts_with(kPrefijoSesion)) return true;
+        if (clave.starts_with(kPrefijoSesion) || clave.starts_with(kPrefijoQuitada)) return true;
         for (std::size_t i = 0; i < std::size(kConocidas); ++i) {
             if (!mismoNombreIni(clave, kConocidas[i])) continue;
             return !std::exchange(vistas[i], true);

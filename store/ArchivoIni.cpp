@@ -230,7 +230,7 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
                                 const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir,
-                                const std::function<bool(std::string_view)>& quiere) {
+                                const std::function<bool(std::string_view)>& quiere, const PlanTrasladoIni& trasladar) {
     const std::optional<std::string> destino = destinoDeEnlaces(ruta);
     if (!destino) throw EIniFileException(mensajeFalloArchivo(ELOOP, PasoES::escribir, ruta));
     const uid_t yo = usuarioEfectivo();
@@ -314,9 +314,29 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
         throw EIniFileException(mensajeFalloArchivo(motivo, PasoES::escribir, *destino));
     if (habiaArchivo)
         if (auto motivo = rechazoPorCarpetaFija(*destino, estado, yo)) throw EArchivoRechazado(*motivo);
+    // The lines that other files take leave this one: those files first, so that a kill between
+    // the two replaces leaves the lines in both, never in neither.
+    std::string sinTrasladadas;
+    std::string_view base = texto;
+    if (trasladar && habiaArchivo) {
+        std::vector<EdicionIni> quitar;
+        for (const TrasladoIni& t : trasladar(*destino, texto, seccion, cambios)) {
+            try {
+                anadirClavesArchivoIni(t.ruta, t.secciones, estado, t.quitarAlli);
+            } catch (const std::exception&) {
+                continue;  // they stay here; the next write tries again
+            }
+            quitar.insert(quitar.end(), t.quitar.begin(), t.quitar.end());
+        }
+        if (!quitar.empty()) {
+            std::sort(quitar.begin(), quitar.end(), [](const EdicionIni& a, const EdicionIni& b) { return a.desde < b.desde; });
+            sinTrasladadas = aplicarEdicionesIni(texto, quitar);
+            base = sinTrasladadas;
+        }
+    }
     std::vector<EdicionIni> ediciones;
     try {
-        ediciones = buscada.ediciones(cambios);
+        ediciones = base.data() == texto.data() ? buscada.ediciones(cambios) : SeccionBuscadaIni(base, seccion).ediciones(cambios);
     } catch (const std::invalid_argument& e) {  // a name or value that cannot be stored
         throw EIniFileException(std::string(e.what()) + ": no se escribe en el archivo " + rutaCitada(*destino));
     }
@@ -324,7 +344,7 @@ void modificarSeccionArchivoIni(const std::string& ruta, const std::string& secc
     quitarCopiasAbandonadas(*destino, yo);
     std::string error;
     const std::optional<std::string> temporal =
-        crearCopiaNueva(*destino, texto, ediciones, habiaArchivo ? &estado : nullptr, delUsuario ? 0600 : 0666, error);
+        crearCopiaNueva(*destino, base, ediciones, habiaArchivo ? &estado : nullptr, delUsuario ? 0600 : 0666, error);
     if (temporal && ::rename(temporal->c_str(), destino->c_str()) != 0) {
         error = mensajeFalloArchivo(errno, PasoES::escribirEnCarpeta, *destino);
         ::unlink(temporal->c_str());

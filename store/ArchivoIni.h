@@ -53,9 +53,29 @@ std::optional<std::vector<ClaveIni>> leerSeccionArchivoIni(const std::string& ru
 // locked or written, the old file then staying whole; EArchivoRechazado as
 // escribirValorArchivoIni.
 // With `quiere`, `decidir` gets only the key lines that it takes (SeccionBuscadaIni::claves).
+//
+// With `trasladar`, a write first moves what it answers out of the settings file, under the
+// same lock: each TrasladoIni's file is replaced first (anadirClavesArchivoIni), then the settings
+// file without the lines that the files now hold, in the replace that writes `cambios`. A file
+// that cannot be written keeps its lines where they were, and the write goes on: the next one
+// tries again. Killed between the two replaces, the lines are in both files; the next write
+// finds them there and ends the move.
+struct TrasladoIni {
+    std::string ruta;                   // the file that takes the lines, beside the settings file
+    std::vector<SeccionIni> secciones;  // key lines to add there (ASCII), by section
+    std::vector<SeccionIni> quitarAlli; // keys to remove there (their values unused), by section
+    std::vector<EdicionIni> quitar;     // the same lines in the settings file's text, any order
+};
+// The plan gets the settings file's path and text, and the section and changes of the write:
+// a key that the write changes or removes is its own, and stays.
+using PlanTrasladoIni = std::function<std::vector<TrasladoIni>(const std::string& rutaIni, std::string_view texto,
+                                                               const std::string& seccion,
+                                                               const std::vector<CambioIni>& cambios)>;
+
 void modificarSeccionArchivoIni(const std::string& ruta, const std::string& seccion,
                                 const std::function<std::vector<CambioIni>(std::optional<std::vector<ClaveIni>>)>& decidir,
-                                const std::function<bool(std::string_view)>& quiere = {});
+                                const std::function<bool(std::string_view)>& quiere = {},
+                                const PlanTrasladoIni& trasladar = {});
 
 // Adds to the file at `ruta` (a year file, ArchivosAnuales.h) the key lines of `secciones` that
 // the first section of each name there lacks, keys compared without regard to letter case: a key

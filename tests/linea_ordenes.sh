@@ -293,7 +293,9 @@ done
 # form, parsed back; the report of a period. UTC, so that the instants are fixed.
 export TZ=UTC0
 regional=C.UTF-8
-# Started on 14 December 2026 at 08:00 UTC, with 100 minutes from before the history.
+# Started on 14 December 2026 at 08:00 UTC, with 100 minutes from before the history; no year
+# files of the steps before (the sessions of closed months that their writes moved).
+rm -f "$carpeta"/velora-*.INI
 cat > "$ini" <<'INI'
 [Web]
 Activo=S

@@ -298,6 +298,13 @@ bool renombrado(const std::vector<Llamada>& llamadas) {
                        [](const Llamada& l) { return l.nombre.starts_with("rename") && l.resultado.starts_with("0"); });
 }
 
+// How many renames the calls carried out: a write that moves sessions to a year file makes two,
+// the settings file's last.
+long renombrados(const std::vector<Llamada>& llamadas) {
+    return std::count_if(llamadas.begin(), llamadas.end(),
+                         [](const Llamada& l) { return l.nombre.starts_with("rename") && l.resultado.starts_with("0"); });
+}
+
 class FallosStrace : public FallosArchivo {
 protected:
     void SetUp() override {
@@ -743,17 +750,24 @@ TEST_F(FallosStrace, UnaSesionAnotadaOQuitadaMatadaEnCadaLlamadaAlSistema) {
          "velora: «Web» no tiene ninguna sesión que empiece el 3/15/23 a las 9:00:00 am. No se ha cambiado nada.\n"},
     };
     ZonaHoraria zona("UTC0");  // passed on to the helper
+    // A month long closed: the write that adds moves the session of March 2023 to its year file
+    // along (the removal's own key stays for it).
+    const std::string anual = carpetaIni_ + "/velora-2023.INI";
     for (const auto& o : ordenes) {
         SCOPED_TRACE(o.argumentos[0]);
         std::vector<std::string> orden{VELORA_FALLOS_AYUDANTE, "orden", carpetaIni_ + "/velora"};
         orden.insert(orden.end(), o.argumentos.begin(), o.argumentos.end());
-        // Whether the file is the old one, or the old one with the whole change on "Web".
+        // Whether the file is the old one, or the old one with the whole change on "Web"; the
+        // sessions are those of both files, a key in both (a move cut short) once.
         const auto enteroOViejo = [&](const std::string& texto, bool& hecho) -> bool {
             hecho = false;
             if (texto == viejo) return true;
             if (!texto.starts_with(otros)) return false;
-            const auto claves = leerSeccionIni(texto, "Web");
+            auto claves = leerSeccionIni(texto, "Web");
             if (!claves) return false;
+            if (fs::exists(anual))
+                for (const ClaveIni& c : leerSeccionArchivoIni(anual, "Web").value_or(std::vector<ClaveIni>{}))
+                    claves->push_back(c);
             const std::vector<Sesion> sesiones = sesionesDe("Web", *claves);
             double suma = 0;
             for (const Sesion& s : sesiones) suma += s.minutos;
@@ -769,7 +783,7 @@ TEST_F(FallosStrace, UnaSesionAnotadaOQuitadaMatadaEnCadaLlamadaAlSistema) {
         bool hecho = false;
         ASSERT_TRUE(enteroOViejo(leerArchivo(iniTrazado_), hecho) && hecho) << leerArchivo(iniTrazado_);
         ASSERT_TRUE(renombrado(referencia)) << "no rename in the trace";
-        int puntos = 0, hechos = 0, sinHacer = 0, rotos = 0;
+        int puntos = 0, hechos = 0, sinHacer = 0, rotos = 0, entreDos = 0;
         for (const Llamada& punto : deArchivos(referencia)) {
             SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
             vaciarMenos(carpetaIni_);
@@ -785,16 +799,25 @@ TEST_F(FallosStrace, UnaSesionAnotadaOQuitadaMatadaEnCadaLlamadaAlSistema) {
                 ADD_FAILURE() << "a torn change: " << despues;
                 continue;
             }
-            EXPECT_EQ(hecho, renombrado(llamadas));
+            EXPECT_EQ(hecho, renombrados(llamadas) == renombrados(referencia));
             ++(hecho ? hechos : sinHacer);
+            // Every session is in one file or both, whatever the moment.
+            if (!hecho && fs::exists(anual)) ++entreDos;
             // The same command again does it whole, or finds it done and changes nothing.
             const Resultado otraVez = ejecutar(orden);
             EXPECT_EQ(otraVez.salida, hecho ? o.yaHecho : "ok\n");
             EXPECT_EQ(otraVez.estado, hecho ? 1 : 0);
             EXPECT_TRUE(enteroOViejo(leerArchivo(iniTrazado_), hecho) && hecho) << leerArchivo(iniTrazado_);
+            if (o.sesiones > 0) {
+                // The move is whole too: the session of 2023 in its year file alone.
+                EXPECT_EQ(leerSeccionArchivoIni(anual, "Web").value_or(std::vector<ClaveIni>{}).size(), 1u);
+                EXPECT_EQ(leerSeccionIni(leerArchivo(iniTrazado_), "Web")->size(), 4u) << leerArchivo(iniTrazado_);
+            }
         }
         std::cout << "[ figures  ] " << o.argumentos[0] << " killed at each of " << puntos << " file system calls: "
-                  << hechos << " left the whole change, " << sinHacer << " left none of it, torn files " << rotos << "\n";
+                  << hechos << " left the whole change, " << sinHacer << " left none of it (" << entreDos
+                  << " of them with the session moved to the year file and still in the settings file), torn files "
+                  << rotos << "\n";
     }
 }
 
