@@ -20,6 +20,7 @@
 #include "OrdenesSesiones.h"
 #include "RegistroPrograma.h"
 #include "TextoVisible.h"
+#include "ArchivosAnuales.h"
 #include "UbicacionIni.h"
 
 namespace {
@@ -602,13 +603,17 @@ std::optional<double> precioEscrito(std::string_view texto) {
 
 std::string textoAyuda() {
     // The file in use and why that one; a per-user file that is refused, with the reason.
-    std::string ruta;
+    // Then what a backup takes: the files of that name in its folder, the year files included.
+    std::string ruta, copia;
     try {
         const UbicacionIni ubicacion = ubicacionArchivoIni();
         const bool junto = ubicacion.motivo == UbicacionIni::Motivo::juntoAlPrograma;
         ruta = ubicacion.ruta + (junto ? " (junto al programa)" : " (archivo del usuario)");
         if (const auto rechazo = junto ? std::nullopt : rechazoArchivoDelUsuario(ubicacion.ruta))
             ruta += "\n" + *rechazo + ".";
+        std::string patron = rutaArchivoAnual(ubicacion.ruta, 1);
+        patron.replace(patron.size() - std::string_view("-0001.INI").size(), 5, "*");
+        copia = "\nCopia de seguridad: " + patron + " (este archivo y uno por año con las sesiones de los meses cerrados)";
     } catch (const std::exception& e) {
         ruta = std::string("(desconocido: ") + e.what() + ")";
     }
@@ -649,7 +654,7 @@ std::string textoAyuda() {
            "entiende o un número de argumentos equivocado.\n"
            "\n"
            "Archivo de configuración: " +
-           ruta + "\n";
+           ruta + copia + "\n";
 }
 
 bool argumentoNoUtf8(int argc, const char* const* argv, std::ostream& errores) {

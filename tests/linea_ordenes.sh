@@ -115,7 +115,7 @@ ayuda=$(LC_ALL="$regional" "$carpeta/velora" --help) || falla "--help: status $?
 for esperado in 'Uso: velora [ORDEN [ARGUMENTOS...]]' '  lista ' '  nuevo NOMBRE [PRECIO] ' '  precio NOMBRE PRECIO ' \
                 '  iniciar NOMBRE ' '  parar NOMBRE ' '  informe NOMBRE ' '  eliminar NOMBRE ' '  sesiones [NOMBRE] ' \
                 '  anotar NOMBRE INICIO FIN' '  quitar-sesion NOMBRE INICIO' '  --precio PRECIO ' '  -h, --help ' \
-                '  -v, --version ' "Archivo de configuración: $ini"; do
+                '  -v, --version ' "Archivo de configuración: $ini" "Copia de seguridad: ${ini%.INI}*.INI"; do
   grep -qF -- "$esperado" <<<"$ayuda" || falla "--help lacks [$esperado]"
 done
 [[ "$(LC_ALL="$regional" "$carpeta/velora" -h)" == "$ayuda" ]] || falla "-h differs from --help"

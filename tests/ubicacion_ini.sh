@@ -87,8 +87,10 @@ while read -r caso quien donde; do
   else esperado=$(por_usuario "$quien") motivo="archivo del usuario"; fi
 
   ayuda=$(como "$quien" --help) || falla "$que: --help failed"
-  [[ $(tail -1 <<<"$ayuda") == "Archivo de configuración: $esperado ($motivo)" ]] ||
-    falla "$que: --help says: $(tail -1 <<<"$ayuda")"
+  [[ $(tail -2 <<<"$ayuda" | head -1) == "Archivo de configuración: $esperado ($motivo)" ]] ||
+    falla "$que: --help says: $(tail -2 <<<"$ayuda" | head -1)"
+  [[ $(tail -1 <<<"$ayuda") == "Copia de seguridad: ${esperado%.INI}*.INI "* ]] ||
+    falla "$que: --help ends: $(tail -1 <<<"$ayuda")"
   como "$quien" nuevo Web 30 || falla "$que: nuevo failed"
   grep -qx "Precio Hora=30" "$esperado" || falla "$que: the record is not in $esperado"
   [[ $(como "$quien" lista) == *Web* ]] || falla "$que: lista does not show the record"
@@ -290,7 +292,7 @@ while read -r caso quien estado mensaje; do
     plantado_*)
       [[ $(cat "$junto") == "$antes_junto" ]] || falla "$que: the planted file was written"
       grep -qx "Precio Hora=30" "$propio" || falla "$que: the record is not in the user's own file"
-      [[ $(como "$quien" --help | tail -1) == *"$propio (archivo del usuario)" ]] || falla "$que: --help does not name the user's file" ;;
+      [[ $(como "$quien" --help | tail -2 | head -1) == *"$propio (archivo del usuario)" ]] || falla "$que: --help does not name the user's file" ;;
     propio_0777) grep -qx "Precio Hora=30" "$junto" || falla "$que: the record is not in the user's own file beside the program" ;;
   esac
   casos=$((casos + 1))
