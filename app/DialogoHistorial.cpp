@@ -30,6 +30,7 @@
 #include "CampoFecha.h"
 #include "DialogoGuardar.h"
 #include "Dialogos.h"
+#include "SesionesAnuales.h"
 #include "FormularioSesion.h"
 #include "ModeloSesiones.h"
 #include "FormasSesiones.h"
@@ -174,7 +175,7 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
         desde_->setEnabled(i == kDesdeHasta);
         hasta_->setEnabled(i == kDesdeHasta);
         fijarFechas();
-        protegido([this] { mostrar(); });
+        protegido([this] { mostrarOLeer(); });
     });
     // Supr on the table removes the session chosen, after the same question as the button.
     auto* suprimir = new QShortcut(QKeySequence::Delete, tabla_);
@@ -187,8 +188,9 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     connect(relectura_, &QTimer::timeout, this, [this] { protegido([this] { leer(); }); });
     vigilante_ = new VigilanteArchivo(this);
     connect(vigilante_, &VigilanteArchivo::cambio, relectura_, qOverload<>(&QTimer::start));
-    // A choice of period or program shows what was read; only a change of the file reads again.
-    const auto alElegir = [this] { protegido([this] { mostrar(); }); };
+    // A choice of period or program shows what was read; a change of the file reads again, and
+    // so does a period that reaches a year whose file was not read.
+    const auto alElegir = [this] { protegido([this] { mostrarOLeer(); }); };
     for (CampoFecha* e : {desde_, hasta_}) {
         connect(e, &CampoFecha::elegida, this, alElegir);
         connect(e, &CampoFecha::rechazada, this, [this, e](const QString& texto) {
@@ -297,13 +299,15 @@ void DialogoHistorial::leer() {
 std::vector<HistorialPrograma> DialogoHistorial::leerSinBloquear() {
     // Years of sessions take a while to read: the read runs on a thread of its own while the
     // window's events go on (the main window's clock keeps ticking), no input taken meanwhile.
+    // Closed months' sessions come from the year files that the period reaches.
     leyendo_ = true;
+    const Periodo alcance = periodo();
     std::vector<HistorialPrograma> leido;
     std::exception_ptr fallo;
     QEventLoop bucle;
     std::thread hilo([&] {
         try {
-            leido = leerHistorial();
+            leido = leerHistorial(alcance);
         } catch (...) {
             fallo = std::current_exception();
         }
@@ -313,7 +317,13 @@ std::vector<HistorialPrograma> DialogoHistorial::leerSinBloquear() {
     hilo.join();
     leyendo_ = false;
     if (fallo) std::rethrow_exception(fallo);
+    alcance_ = alcance;
     return leido;
+}
+
+void DialogoHistorial::mostrarOLeer() {
+    if (alcanceCubre(alcance_, periodo())) mostrar();
+    else leer();
 }
 
 const Sesion* DialogoHistorial::sesionElegida() const {

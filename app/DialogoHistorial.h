@@ -35,6 +35,8 @@ public:
     void leer();
     // Fills the table and the totals for the period and program chosen, from the last read.
     void mostrar();
+    // mostrar() when what was read holds the period chosen, leer() when it does not.
+    void mostrarOLeer();
 
     void anadirSesionClick();
     void quitarSesionClick();
@@ -76,4 +78,5 @@ private:
     QTimer* relectura_;
     bool leyendo_ = false;
     std::vector<HistorialPrograma> historial_;
+    Periodo alcance_;  // the period whose year files historial_ was read from
 };

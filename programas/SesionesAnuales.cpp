@@ -112,6 +112,13 @@ std::vector<int> aniosDelPeriodo(const std::string& rutaIni, const Periodo& peri
     return anios;
 }
 
+bool alcanceCubre(const Periodo& leido, const Periodo& pedido) {
+    const auto anioDe = [](double dia) { return fechaDeDias(static_cast<std::int64_t>(std::floor(dia))).anio; };
+    if (leido.desde && !(pedido.desde && anioDe(*pedido.desde) >= anioDe(*leido.desde))) return false;
+    if (leido.hasta && !(pedido.hasta && anioDe(*pedido.hasta) <= anioDe(*leido.hasta))) return false;
+    return true;
+}
+
 std::vector<SeccionIni> leerSesionesAnuales(const std::string& rutaIni, const std::vector<int>& anios) {
     std::vector<SeccionIni> secciones;
     std::unordered_map<std::string, std::size_t> indice;

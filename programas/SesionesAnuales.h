@@ -30,6 +30,10 @@ std::vector<TrasladoIni> trasladoDeMesesCerrados(const std::string& rutaIni, std
 // period with an open end on that side).
 std::vector<int> aniosDelPeriodo(const std::string& rutaIni, const Periodo& periodo);
 
+// Whether a read of the year files that `leido` reaches (aniosDelPeriodo) holds every session of
+// `pedido` too: a view that changes its period reads again only when it does not.
+bool alcanceCubre(const Periodo& leido, const Periodo& pedido);
+
 // The session key lines of the year files of `anios` beside `rutaIni`, by program: one entry per
 // name (the first section of each name in each file, names compared as the settings file compares
 // them), in the order first met, files read in the order given. Throws as abrirArchivoAnual and

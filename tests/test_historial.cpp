@@ -14,6 +14,9 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CampoFecha.h"
 #include "DialogoHistorial.h"
@@ -40,6 +43,8 @@ const std::string kArchivo =
 // A cell's text, as the table shows it.
 QString celda(const QTableView* t, int f, int c) { return t->model()->index(f, c).data().toString(); }
 int filas(const QTableView* t) { return t->model()->rowCount(); }
+
+void escribirArchivoDe(const std::string& ruta, const std::string& texto) { std::ofstream(ruta, std::ios::binary) << texto; }
 
 std::vector<std::string> columna(const QTableView* t, int c) {
     std::vector<std::string> r;
@@ -131,6 +136,35 @@ TEST_F(Historial, PeriodoProgramaTotalesAnadirQuitarYExportar) {
               "Web,2023-03-13T16:00:00+00:00,2023-03-13T16:45:00+00:00,45,20,15.00\r\n"
               "Web,2023-03-14T15:00:00+00:00,2023-03-14T15:30:00+00:00,30,40,20.00\r\n"
               "Web,2023-03-15T09:00:00+00:00,2023-03-15T10:30:00+00:00,90,20,30.00\r\n");
+}
+
+// Closed months' sessions in a year file: a period that does not reach its year does not read
+// it (one that cannot be read then fails nothing); "Todo" reads it, and a file that cannot be
+// read is named in the error box.
+TEST_F(Historial, ElPeriodoLeeLosAniosQueAlcanza) {
+    escribirIni(kArchivo);
+    const std::string anual = (carpeta() + QStringLiteral("/velora-2022.INI")).toStdString();
+    ASSERT_EQ(::mkfifo(anual.c_str(), 0600), 0);
+    Dialogos dialogos;
+    dialogos.sinVentanas(true);
+    DialogoHistorial h(dialogos, "");
+    auto* periodo = h.findChild<QComboBox*>(QStringLiteral("periodo"));
+    auto* tabla = h.findChild<QTableView*>(QStringLiteral("tabla"));
+    ASSERT_TRUE(periodo && tabla);
+    EXPECT_EQ(filas(tabla), 3);
+    periodo->setCurrentText(QStringLiteral("Este año"));
+    EXPECT_EQ(filas(tabla), 4);
+    EXPECT_TRUE(dialogos.mostrados().empty());
+    periodo->setCurrentText(QStringLiteral("Todo"));
+    ASSERT_EQ(dialogos.mostrados().size(), 1u);
+    EXPECT_TRUE(dialogos.mostrados()[0].texto.contains(QString::fromStdString(anual))) << dialogos.mostrados()[0].texto.toStdString();
+
+    ASSERT_EQ(::unlink(anual.c_str()), 0);
+    escribirArchivoDe(anual, "[Web]\nSesion 1654074000000=2022-06-01T09:00:00.000+00:00 2022-06-01T10:00:00.000+00:00 60 20\n");
+    periodo->setCurrentText(QStringLiteral("Este mes"));
+    periodo->setCurrentText(QStringLiteral("Todo"));
+    EXPECT_EQ(filas(tabla), 5);
+    EXPECT_EQ(celda(tabla, 0, 1), QStringLiteral("6/1/22"));
 }
 
 // A damaged session line shows marked, counts in no total (which say so), cannot be removed as a
