@@ -821,6 +821,65 @@ TEST_F(FallosStrace, UnaSesionAnotadaOQuitadaMatadaEnCadaLlamadaAlSistema) {
     }
 }
 
+// The removal of a session that lives in a year file, killed at each of its file system calls:
+// the settings file is replaced first ("Minutos" less, a mark naming the key), then the year file
+// without the session. At every moment the total is the minutes from before the history plus the
+// sessions that readers count (a marked key is not counted); the same command again finds it
+// done or does it whole, and the next write drops the mark.
+TEST_F(FallosStrace, UnaQuitadaDeUnArchivoAnualMatadaEnCadaLlamadaAlSistema) {
+    prepararCarpeta();
+    ZonaHoraria zona("UTC0");  // passed on to the helper
+    const std::string otros = "; notas\r\n[Otro]\r\nActivo=S\r\nMinutos=3\r\n";
+    const std::string viejo = otros + "[Web]\r\nActivo=N\r\nMinutos=112.5\r\nPrecio Hora=20\r\n";
+    const std::string anual = carpetaIni_ + "/velora-2023.INI";
+    const std::string anualViejo =
+        "[Web]\r\nSesion 1678870800000=2023-03-15T09:00:00.000+00:00 2023-03-15T10:30:00.000+00:00 90 20\r\n";
+    const std::vector<std::string> orden{VELORA_FALLOS_AYUDANTE, "orden", carpetaIni_ + "/velora", "quitar-sesion", "Web",
+                                         "2023-03-15T09:00:00+00:00"};
+    const auto preparar = [&] {
+        vaciarMenos(carpetaIni_);
+        escribirArchivo(iniTrazado_, viejo);
+        escribirArchivo(anual, anualViejo);
+    };
+    // Whether the files are in step: the total less what the readers count is the 22.5 minutes
+    // from before the history; `hecho` when the settings file holds the removal.
+    const auto enPaso = [&](bool& hecho) {
+        const std::vector<HistorialPrograma> h = leerHistorial();
+        const auto web = std::find_if(h.begin(), h.end(), [](const HistorialPrograma& p) { return p.programa == "Web"; });
+        hecho = leerCadenaIni("Web", "Minutos", "") == "22.5";
+        return web != h.end() && std::fabs(web->sinDesglose - 22.5) < 1e-9 && web->sesiones.size() == (hecho ? 0u : 1u);
+    };
+    preparar();
+    std::vector<Llamada> referencia;
+    ASSERT_EQ(trazar({}, referencia, orden).salida, "ok\n");
+    ASSERT_EQ(renombrados(referencia), 2) << "the settings file, then the year file";
+    int puntos = 0, hechos = 0, aMedias = 0, sinHacer = 0;
+    for (const Llamada& punto : deArchivos(referencia)) {
+        SCOPED_TRACE(punto.nombre + " #" + std::to_string(punto.ordinal));
+        preparar();
+        std::vector<Llamada> llamadas;
+        const Resultado r = trazar(
+            {"-e", "inject=" + punto.nombre + ":signal=KILL:when=" + std::to_string(punto.ordinal)}, llamadas, orden);
+        EXPECT_EQ(r.estado, 128 + SIGKILL);
+        ++puntos;
+        bool hecho = false;
+        EXPECT_TRUE(enPaso(hecho)) << leerArchivo(iniTrazado_) << "---\n" << leerArchivo(anual);
+        EXPECT_EQ(hecho, renombrados(llamadas) >= 1);
+        const bool enElAnual = leerArchivo(anual) == anualViejo;
+        ++(!hecho ? sinHacer : enElAnual ? aMedias : hechos);
+        const Resultado otraVez = ejecutar(orden);
+        EXPECT_EQ(otraVez.estado, hecho ? 1 : 0) << otraVez.salida;
+        // The next write ends it: the session out of the year file, the mark out of the settings file.
+        EXPECT_EQ(cambiarPrecio("Web", [](const std::string&, const std::string&) { return "20"; }).mensaje, "");
+        EXPECT_TRUE(enPaso(hecho) && hecho);
+        EXPECT_EQ(leerArchivo(anual), "[Web]\r\n");
+        EXPECT_EQ(leerArchivo(iniTrazado_).find("Quitada"), std::string::npos) << leerArchivo(iniTrazado_);
+    }
+    std::cout << "[ figures  ] removal from a year file killed at each of " << puntos << " file system calls: " << hechos
+              << " left it whole, " << aMedias << " left the settings file changed and the session in the year file "
+              << "(passed over by its mark), " << sinHacer << " left none of it; out of step 0\n";
+}
+
 // Four copies of the program, started together, each add 500 new keys to one section.
 TEST_F(FallosArchivo, CuatroProcesosConQuinientasClavesNuevasCadaUnoNoPierdenNinguna) {
     constexpr int kProcesos = 4, kClaves = 500;
