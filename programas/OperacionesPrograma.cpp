@@ -868,8 +868,11 @@ Respuesta informePrograma(const std::string& nombre) {
     // written.
     r.valores = ValoresInforme{precio, minutos, static_cast<long double>(precio) * (minutos / 60)};
     r.informe = lineasInforme(nombre, realATexto(precio), minutos, r.valores->importe);
+    // Only while the settings file holds every session: once closed months have moved to year
+    // files, which a click does not read, the sum of those here would be taken for the whole.
     const std::vector<Sesion> sesiones = sesionesDe(registro.nombre(), registro.claves());
-    if (std::any_of(sesiones.begin(), sesiones.end(), [&](const Sesion& s) { return s.precioHora != precio; }))
+    if (std::any_of(sesiones.begin(), sesiones.end(), [&](const Sesion& s) { return s.precioHora != precio; }) &&
+        aniosConArchivo(rutaArchivoIni()).empty())
         r.importeSesiones = totalesDe(sesiones).total.importe();
     return r;
 }

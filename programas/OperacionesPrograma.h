@@ -80,7 +80,8 @@ struct Respuesta {
     bool pedirHoraParada = false;  // the user chose to stop the meter at another time: ask it
     std::optional<ValoresInforme> valores;     // the report's figures, as numbers
     // The plain report bills every minute at today's price: when the program's sessions carry
-    // other prices, their own amount (the sum of each one's, as the history gives it).
+    // other prices, their own amount (the sum of each one's, as the history gives it); none once
+    // year files hold sessions (SesionesAnuales.h), which the plain report does not read.
     std::optional<double> importeSesiones;
     // A stop: the seconds the system slept since the start (a minute or more), and whether the
     // stop left them out.

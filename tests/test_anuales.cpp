@@ -238,6 +238,9 @@ TEST_F(Traslado, CadaMesASuArchivo) {
     EXPECT_EQ(leerValorArchivoIni(ini(), "Web", "Precio Hora"), "35");
     EXPECT_EQ(leerValorArchivoIni(ini(), "Web", "Minutos"), numeroSinRegion(minutos + 10));
     todosLeen(lineas.size(), minutos);
+    // The plain report reads no year file: it no longer sums the sessions at their own price (30,
+    // today's is 35), which those here alone would understate.
+    EXPECT_EQ(informePrograma("Web").importeSesiones, std::nullopt);
 
     // A period reads the files that it reaches, and no other: a 2025 file that cannot be read
     // fails only the periods of 2025, naming it.
