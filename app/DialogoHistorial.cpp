@@ -155,6 +155,8 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     periodo_->setAccessibleName(QStringLiteral("Periodo"));
     desde_->setAccessibleName(QStringLiteral("Desde"));
     hasta_->setAccessibleName(QStringLiteral("Hasta"));
+    desde_->texto()->setAccessibleName(QStringLiteral("Desde"));
+    hasta_->texto()->setAccessibleName(QStringLiteral("Hasta"));
     programa_->setAccessibleName(QStringLiteral("Programa"));
     tabla_->setAccessibleName(QStringLiteral("Sesiones"));
     tabla_->setAccessibleDescription(

@@ -1,7 +1,6 @@
 #include "FormularioSesion.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "CampoFecha.h"
 #include "Dialogos.h"
 #include "EleccionInstante.h"
 #include "FormasSesiones.h"
@@ -57,11 +57,10 @@ FormularioSesion::FormularioSesion(Dialogos& dialogos, const std::vector<Program
     const double ahora = std::floor(ahoraFechaHora() * 1440) / 1440;
     const double haceUnaHora = ahora - 1.0 / 24;
     const QLocale region = QLocale::system();
-    fecha_ = new QDateEdit(aQDate(haceUnaHora), this);
+    // A date typed is taken whole or refused (CampoFecha.h), never moved to a day within some
+    // bound; a day still to come is refused by the check, which says so.
+    fecha_ = new CampoFecha(aQDate(haceUnaHora), this);
     fecha_->setObjectName(QStringLiteral("fecha"));
-    fecha_->setDisplayFormat(region.dateFormat(QLocale::ShortFormat));
-    fecha_->setCalendarPopup(true);
-    fecha_->setMaximumDate(aQDate(ahora));
     inicio_ = new QTimeEdit(aQTime(haceUnaHora), this);
     inicio_->setObjectName(QStringLiteral("inicio"));
     fin_ = new QTimeEdit(aQTime(ahora), this);
@@ -98,6 +97,7 @@ FormularioSesion::FormularioSesion(Dialogos& dialogos, const std::vector<Program
     };
     fila("&Programa:", programa_, "Programa");
     fila("&Fecha:", fecha_, "Fecha");
+    fecha_->texto()->setAccessibleName(QStringLiteral("Fecha"));
     fila("&Inicio:", inicio_, "Inicio");
     fila("F&in:", fin_, "Fin");
     fila("&Duración:", duracion_, "Duración");
@@ -110,7 +110,10 @@ FormularioSesion::FormularioSesion(Dialogos& dialogos, const std::vector<Program
     resumen_->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
 
     connect(programa_, &QComboBox::currentIndexChanged, this, [this] { alCambiarPrograma(); });
-    connect(fecha_, &QDateEdit::dateChanged, this, [this] { comprobar(); });
+    connect(fecha_, &CampoFecha::elegida, this, [this] { comprobar(); });
+    connect(fecha_, &CampoFecha::rechazada, this, [this](const QString& texto) {
+        dialogos_.mensaje(this, QStringLiteral("«%1» no es una fecha: se mantiene el %2.").arg(texto, fecha_->texto()->text()));
+    });
     connect(inicio_, &QTimeEdit::timeChanged, this, [this] { alCambiarInicio(); });
     connect(fin_, &QTimeEdit::timeChanged, this, [this] { alCambiarFin(); });
     connect(duracion_, &QTimeEdit::timeChanged, this, [this] { alCambiarDuracion(); });
@@ -121,7 +124,7 @@ FormularioSesion::FormularioSesion(Dialogos& dialogos, const std::vector<Program
 }
 
 double FormularioSesion::inicioLocal() const {
-    return deQDate(fecha_->date()) + static_cast<double>(segundosDe(inicio_->time())) / kSegundosPorDia;
+    return deQDate(fecha_->fecha()) + static_cast<double>(segundosDe(inicio_->time())) / kSegundosPorDia;
 }
 
 double FormularioSesion::finLocal() const {

@@ -8,7 +8,7 @@
 #include "OperacionesPrograma.h"
 
 class QComboBox;
-class QDateEdit;
+class CampoFecha;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,7 +58,7 @@ private:
     Dialogos& dialogos_;
     std::vector<Programa> programas_;
     QComboBox* programa_;
-    QDateEdit* fecha_;
+    CampoFecha* fecha_;
     QTimeEdit* inicio_;
     QTimeEdit* fin_;
     QTimeEdit* duracion_;

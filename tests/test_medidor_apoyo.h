@@ -4,12 +4,15 @@
 // boot's identity, the UTC clock and the local clock all under the test's control.
 
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QTimeEdit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "CampoFecha.h"
 #include "test_ventana_apoyo.h"
 
 // The dialogs shown, one line each: "mensaje: <text>", "error: <text>", "entrada: <prompt>",
@@ -65,10 +68,14 @@ inline void escribir(QDateTimeEdit* campo, const QDateTime& valor) {
     QTest::keyClick(campo, Qt::Key_Tab);
 }
 // The form's date, or one of its times.
+// The date typed whole over the one shown, in the desktop's short form, then Tab.
 inline void escribirFecha(QWidget* f, const QDate& d) {
-    auto* campo = f->findChild<QDateEdit*>(QStringLiteral("fecha"));
-    escribir(campo, QDateTime(d, QTime(12, 0)));  // noon: no zone skips it
-    EXPECT_EQ(campo->date(), d);
+    auto* campo = f->findChild<CampoFecha*>(QStringLiteral("fecha"));
+    campo->texto()->setFocus();
+    campo->texto()->selectAll();
+    QTest::keyClicks(campo->texto(), QLocale::system().toString(d, QLocale::ShortFormat));
+    QTest::keyClick(campo->texto(), Qt::Key_Tab);
+    EXPECT_EQ(campo->fecha(), d);
 }
 inline void escribirHora(QWidget* f, const char* nombre, const QTime& t) {
     auto* campo = f->findChild<QTimeEdit*>(QString::fromLatin1(nombre));
