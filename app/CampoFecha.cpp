@@ -65,7 +65,7 @@ void CampoFecha::tomarTexto() {
     }
     if (!d.isValid()) {
         fijarFecha(fecha_);
-        emit rechazada(escrito);
+        emit rechazada(QStringLiteral("«%1» no es una fecha: se mantiene el %2.").arg(escrito, texto_->text()));
         return;
     }
     elegir(d);

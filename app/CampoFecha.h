@@ -9,8 +9,8 @@ class QToolButton;
 
 // A date typed in the regional short form ("30/11/26"), or picked from a calendar under its
 // button. What is typed is taken whole or not at all: a text that is no date (the 30th of
-// February, a month 13) is refused with `rechazada` and the date shown before comes back, never
-// a neighbouring date chosen for the user. Two-digit years are those of 2000 to 2099.
+// February, a month 13) is refused with `rechazada`, which gives the sentence to show, and the
+// date shown before comes back, never a neighbouring date chosen for the user. Two-digit years are those of 2000 to 2099.
 class CampoFecha : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +23,7 @@ public:
 
 signals:
     void elegida(const QDate& fecha);
-    void rechazada(const QString& texto);
+    void rechazada(const QString& mensaje);  // "«30/2/26» no es una fecha: se mantiene el 1/2/26."
 
 protected:
     void changeEvent(QEvent* evento) override;

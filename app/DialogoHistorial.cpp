@@ -195,9 +195,7 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
     const auto alElegir = [this] { protegido([this] { mostrarOLeer(); }); };
     for (CampoFecha* e : {desde_, hasta_}) {
         connect(e, &CampoFecha::elegida, this, alElegir);
-        connect(e, &CampoFecha::rechazada, this, [this, e](const QString& texto) {
-            dialogos_.mensaje(this, QStringLiteral("«%1» no es una fecha: se mantiene el %2.").arg(texto, e->texto()->text()));
-        });
+        connect(e, &CampoFecha::rechazada, this, [this](const QString& mensaje) { dialogos_.mensaje(this, mensaje); });
     }
     connect(programa_, &QComboBox::currentIndexChanged, this, alElegir);
     connect(anadir, &QPushButton::clicked, this, [this] { protegido([this] { anadirSesionClick(); }); });

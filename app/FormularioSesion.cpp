@@ -111,9 +111,7 @@ FormularioSesion::FormularioSesion(Dialogos& dialogos, const std::vector<Program
 
     connect(programa_, &QComboBox::currentIndexChanged, this, [this] { alCambiarPrograma(); });
     connect(fecha_, &CampoFecha::elegida, this, [this] { comprobar(); });
-    connect(fecha_, &CampoFecha::rechazada, this, [this](const QString& texto) {
-        dialogos_.mensaje(this, QStringLiteral("«%1» no es una fecha: se mantiene el %2.").arg(texto, fecha_->texto()->text()));
-    });
+    connect(fecha_, &CampoFecha::rechazada, this, [this](const QString& mensaje) { dialogos_.mensaje(this, mensaje); });
     connect(inicio_, &QTimeEdit::timeChanged, this, [this] { alCambiarInicio(); });
     connect(fin_, &QTimeEdit::timeChanged, this, [this] { alCambiarFin(); });
     connect(duracion_, &QTimeEdit::timeChanged, this, [this] { alCambiarDuracion(); });
