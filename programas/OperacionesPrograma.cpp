@@ -772,6 +772,98 @@ void recorrerRegistros(std::string_view texto, const std::function<bool(std::str
     cerrar();
 }
 
+// The records of `texto` (the first section of each name) that hold a key that `quiere` names,
+// each with the first line of each such key, handed to `registro` in file order. Only the
+// sections with such keys are numbered by name, so that a file of millions of empty sections is
+// read with no set of all its names. The first section with keys of a name is its record unless
+// an empty section of that name comes before it: the empty ones only leave a bit in a filter of
+// their names' hashes, and a section with keys whose bit is set (an empty one of its name before
+// it, or another name's that shares the bit) waits for a look at the headers that tells which.
+// Records are handed over as they are read up to the first that waits; from there on, once the
+// waiting ones are told, by a second read.
+void recorrerRegistrosConClaves(std::string_view texto, const std::function<bool(std::string_view)>& quiere,
+                                const std::function<void(RegistroPrograma&&)>& registro) {
+    // Some bits for each byte of the text (a section takes three at least), up to 8 MiB.
+    std::uint64_t bitsFiltro = 1024;
+    while (bitsFiltro < 4 * texto.size() && bitsFiltro < (std::uint64_t{1} << 26)) bitsFiltro *= 2;
+    const auto bit = [bitsFiltro](const std::string& nombre) { return NombresSinCaja::huella(nombre) & (bitsFiltro - 1); };
+    // Each section in turn, from 1, with its keys that `quiere` names.
+    const auto leer = [&](const std::function<void(std::size_t, std::string&, std::vector<ClaveIni>&)>& cerrada) {
+        std::size_t seccion = 0;
+        std::string actual;
+        std::vector<ClaveIni> claves;
+        const auto cerrar = [&] {
+            if (seccion != 0) cerrada(seccion, actual, claves);
+            claves.clear();
+        };
+        recorrerSeccionesIni(
+            texto,
+            [&](const std::string& nombre) {
+                cerrar();
+                ++seccion;
+                actual = nombre;
+                return true;
+            },
+            [&](const ClaveVistaIni& c) {
+                const std::string_view clave = c.clave();
+                if (seccion == 0 || !quiere(clave)) return;
+                // Only the first line of a key reads.
+                for (const ClaveIni& vista : claves)
+                    if (mismoNombreIni(vista.clave, clave)) return;
+                claves.push_back({std::string(clave), std::string(c.valor())});
+            });
+        cerrar();
+    };
+
+    std::vector<bool> vacias(bitsFiltro, false);  // the empty sections' names, by bit
+    NombresSinCaja conClaves;                      // the sections with keys' names
+    std::vector<std::size_t> primera;              // by name: its first section with keys
+    std::vector<bool> enDuda;                      // by name: whether that section waits
+    std::size_t esperando = 0;                     // the first section that waits; 0: none
+    leer([&](std::size_t i, std::string& nombre, std::vector<ClaveIni>& claves) {
+        const std::uint64_t b = bit(nombre);
+        if (claves.empty()) {
+            vacias[b] = true;
+            return;
+        }
+        if (!conClaves.anadir(nombre).second) return;
+        primera.push_back(i);
+        enDuda.push_back(vacias[b]);
+        if (vacias[b] && esperando == 0) esperando = i;
+        if (esperando == 0) registro(RegistroPrograma(std::move(nombre), std::move(claves)));
+    });
+    if (esperando == 0) return;
+
+    // The headers: one before a waiting section, of its name, makes that section no record.
+    std::vector<bool> dudosas(bitsFiltro, false);  // the waiting names, by bit
+    conClaves.recorrer([&, n = std::size_t{0}](std::string_view nombre) mutable {
+        if (enDuda[n++]) dudosas[bit(std::string(nombre))] = true;
+    });
+    vacias = {};
+    std::vector<bool> esRegistro(primera.size(), true);
+    std::size_t seccion = 0;
+    recorrerSeccionesIni(
+        texto,
+        [&](const std::string& nombre) {
+            ++seccion;
+            if (!dudosas[bit(nombre)]) return false;
+            const std::int64_t n = conClaves.buscar(nombre);
+            if (n >= 0 && seccion < primera[static_cast<std::size_t>(n)]) esRegistro[static_cast<std::size_t>(n)] = false;
+            return false;
+        },
+        [](const ClaveVistaIni&) {});
+
+    // The records from the first that waited on, in file order: the names' first sections with
+    // keys come in the order of their numbers.
+    std::size_t n = 0;
+    leer([&](std::size_t i, std::string& nombre, std::vector<ClaveIni>& claves) {
+        if (i < esperando || claves.empty()) return;
+        while (n < primera.size() && primera[n] < i) ++n;
+        if (n < primera.size() && primera[n] == i && esRegistro[n])
+            registro(RegistroPrograma(std::move(nombre), std::move(claves)));
+    });
+}
+
 bool claveDeHistorial(std::string_view clave) {
     return mismoNombreIni(clave, kMinutos) || mismoNombreIni(clave, kPrecioHora) || mismoNombreIni(clave, kActivo) ||
            clave.starts_with(kPrefijoQuitada);
@@ -918,6 +1010,7 @@ namespace {
 
 // The list's names handed to `anadir`, then each program's record (the first section of its
 // name) with the keys that tell its state and start handed to `registro`: one read of the file.
+// Without `primera`, a record that holds none of those keys is not handed over.
 void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
                          const std::function<void(const RegistroPrograma&)>& registro,
                          const std::function<bool(const std::string&)>& primera = {}) {
@@ -927,7 +1020,10 @@ void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
         return false;
     };
     leerListaProgramas(abrirArchivoIniEnUso(), anadir, [&](std::string_view texto) {
-        recorrerRegistros(texto, quiere, false, [&](RegistroPrograma&& r) { registro(r); }, primera);
+        if (primera)
+            recorrerRegistros(texto, quiere, false, [&](RegistroPrograma&& r) { registro(r); }, primera);
+        else
+            recorrerRegistrosConClaves(texto, quiere, [&](RegistroPrograma&& r) { registro(r); });
     });
 }
 

@@ -96,12 +96,17 @@ struct NombresSinCaja::Guardado {
     }
 };
 
-NombresSinCaja::Buscado NombresSinCaja::buscado(std::string_view nombre, std::string& buffer) const {
+NombresSinCaja::Buscado NombresSinCaja::buscado(std::string_view nombre, std::string& buffer) {
     if (esAscii(nombre)) return {nombre, {}, true, hashDeForma(nombre)};
     buffer = nombreSinCaja(nombre);
     // A form made of ASCII alone (the Kelvin sign folds to "k") hashes as that ASCII name would,
     // and is compared as its form.
     return {nombre, buffer, false, hashDeForma(buffer)};
+}
+
+std::uint64_t NombresSinCaja::huella(std::string_view nombre) {
+    std::string buffer;
+    return buscado(nombre, buffer).hash;
 }
 
 NombresSinCaja::Guardado NombresSinCaja::guardado(std::uint32_t lugar) const {

@@ -36,6 +36,10 @@ public:
 
     std::size_t size() const { return cuantos_; }
 
+    // A number of `nombre` that is the same for any two names that the set tells apart as one
+    // (and most often differs for two others): for a reader that keeps a filter of names.
+    static std::uint64_t huella(std::string_view nombre);
+
     // Each name as it was first added, in the order of their numbers.
     void recorrer(const std::function<void(std::string_view)>& visitar) const;
 
@@ -43,7 +47,7 @@ private:
     struct Buscado;
     struct Guardado;
 
-    Buscado buscado(std::string_view nombre, std::string& buffer) const;
+    static Buscado buscado(std::string_view nombre, std::string& buffer);
     Guardado guardado(std::uint32_t lugar) const;
     std::size_t casilla(const Buscado& b) const;
     void crecer();

@@ -564,6 +564,34 @@ TEST_F(Programas, ProgramasEnMarchaEnUnaLectura) {
     EXPECT_TRUE(programasEnMarcha().empty());
 }
 
+// The running programs without a set of every section's name agree with the list, which keeps
+// one: a program's record is the first section of its name even when that one is empty (or holds
+// only keys that tell no state) and one of its name with a start comes later, in any letter case
+// or Unicode form.
+TEST_F(Programas, LosProgramasEnMarchaSonLosDeLaLista) {
+    const std::vector<std::string> nombres = {"Web", "web", "WEB", "Caf\u00e9", "CAFE\u0301", "\u00d1u", "\u00f1u", "A", "B"};
+    std::mt19937 azar(20261218);
+    for (int vuelta = 0; vuelta < 300; ++vuelta) {
+        std::string texto;
+        const int secciones = 1 + static_cast<int>(azar() % 12);
+        for (int i = 0; i < secciones; ++i) {
+            texto += "[" + nombres[azar() % nombres.size()] + "]\n";
+            switch (azar() % 4) {
+            case 0: break;
+            case 1: texto += "Minutos=5\n"; break;
+            case 2: texto += "Activo=N\n"; break;
+            default: texto += "Activo=S\nHora inicio=" + std::to_string(1 + i) + ":00:00 am\n"; break;
+            }
+        }
+        escribirArchivo(ini(), texto);
+        std::vector<std::string> esperados, vistos;
+        for (const ProgramaListado& p : listarProgramasConEstado())
+            if (p.enMarcha) esperados.push_back(p.enMarcha->nombre + " desde " + p.enMarcha->desde);
+        for (const ProgramaEnMarcha& p : programasEnMarcha()) vistos.push_back(p.nombre + " desde " + p.desde);
+        ASSERT_EQ(vistos, esperados) << texto;
+    }
+}
+
 // A name holding a line break would end the section's header line: every operation refuses it
 // before it reads or writes anything.
 TEST_F(Programas, UnNombreConSaltoDeLineaSeRechazaSinTocarNada) {
