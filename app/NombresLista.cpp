@@ -87,110 +87,123 @@ const PesosAscii& pesosAscii(const QCollator& orden) {
 
 }  // namespace
 
-// A slot of the table holds a name's number + 1 in its low 25 bits (a file of 64 MiB has fewer
-// than 2^24 different names: each takes a line of four bytes at least) and 7 bits of its hash
-// above them, so that most names that only share a slot are told apart without reading them.
+// A slot of the names seen lately holds a name's number + 1 in its low 25 bits (a file of
+// 64 MiB has fewer than 2^25 sections: each takes a line of three bytes at least) and 7 bits of
+// its hash above them, so that most names that only share a slot are told apart without reading
+// them. A slot holds the last name that came to it: the slots stay within the processor's cache
+// however many names a file holds, and a name kept twice is only some bytes more, since the
+// order puts equal names together anyway.
 namespace {
 constexpr std::uint32_t kBitsNumero = 25;
 constexpr std::uint32_t kMascaraNumero = (1u << kBitsNumero) - 1;
+constexpr std::size_t kRecientes = std::size_t{1} << 14;
 std::uint32_t marca(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 57) << kBitsNumero; }
 }  // namespace
 
 void NombresLista::anadir(std::string_view nombre) {
-    if (2 * inicios_.size() > tabla_.size()) crecerTabla();
-    const std::size_t mascara = tabla_.size() - 1;
+    if (recientes_.empty()) recientes_.assign(kRecientes, 0);
     const std::size_t hash = std::hash<std::string_view>{}(nombre);
-    const std::uint32_t suya = marca(hash);
-    for (std::size_t i = hash & mascara;; i = (i + 1) & mascara) {
-        const std::uint32_t t = tabla_[i];
-        if (t == 0) {
-            const auto n = static_cast<std::uint32_t>(inicios_.size() - 1);
-            texto_.append(nombre);
-            inicios_.push_back(static_cast<std::uint32_t>(texto_.size()));
-            tabla_[i] = suya | (n + 1);
-            filas_.push_back(n);
-            return;
-        }
-        if ((t & ~kMascaraNumero) == suya && distinto((t & kMascaraNumero) - 1) == nombre) {
-            filas_.push_back((t & kMascaraNumero) - 1);
-            return;
-        }
+    std::uint32_t& reciente = recientes_[hash & (kRecientes - 1)];
+    if (reciente != 0 && (reciente & ~kMascaraNumero) == marca(hash) &&
+        distinto((reciente & kMascaraNumero) - 1) == nombre) {
+        // The first name used twice: until now each entry was the name of its number.
+        if (filas_.empty())
+            for (std::uint32_t fila = 0; fila < entradas_; ++fila) filas_.push_back(fila);
+        filas_.push_back((reciente & kMascaraNumero) - 1);
+        ++entradas_;
+        return;
     }
-}
-
-void NombresLista::crecerTabla() {
-    tabla_.assign(std::max<std::size_t>(1024, tabla_.size() * 2), 0);
-    const std::size_t mascara = tabla_.size() - 1;
-    for (std::uint32_t n = 0; n + 1 < inicios_.size(); ++n) {
-        const std::size_t hash = std::hash<std::string_view>{}(distinto(n));
-        std::size_t i = hash & mascara;
-        while (tabla_[i] != 0) i = (i + 1) & mascara;
-        tabla_[i] = marca(hash) | (n + 1);
-    }
+    const auto n = static_cast<std::uint32_t>(inicios_.size() - 1);
+    texto_.append(nombre);
+    inicios_.push_back(static_cast<std::uint32_t>(texto_.size()));
+    reciente = marca(hash) | (n + 1);
+    if (!filas_.empty()) filas_.push_back(n);
+    ++entradas_;
 }
 
 void NombresLista::ordenar() {
-    tabla_ = {};
-    const auto distintos = static_cast<std::uint32_t>(inicios_.size() - 1);
-    // Each different name's class: names that the order finds equal share one, numbered in
-    // the order's sequence.
-    std::vector<std::uint32_t> clase(distintos);
-    std::uint32_t clases = 0;
+    recientes_ = {};
+    texto_.shrink_to_fit();
+    inicios_.shrink_to_fit();
+    const auto guardados = static_cast<std::uint32_t>(inicios_.size() - 1);
+    // The entries from the kept names put in the order's sequence (`enOrden`, equal ones in the
+    // order they came in): when each entry has a name of its own, that sequence itself; else
+    // each name's class (names that the order finds equal share one, the same name kept twice
+    // among them) and the entries by class, each class's in the order they came in.
+    const auto porClases = [this, guardados](std::vector<std::uint32_t> enOrden, const auto& iguales) {
+        if (filas_.empty()) {
+            filas_ = std::move(enOrden);
+            return;
+        }
+        std::vector<std::uint32_t> clase(guardados);
+        std::uint32_t clases = 0;
+        for (std::size_t k = 0; k < enOrden.size(); ++k) {
+            if (k == 0 || !iguales(enOrden[k - 1], enOrden[k])) ++clases;
+            clase[enOrden[k]] = clases - 1;
+        }
+        enOrden = {};
+        std::vector<std::uint32_t> inicio(static_cast<std::size_t>(clases) + 1, 0);
+        for (std::uint32_t n : filas_) ++inicio[clase[n] + 1];
+        for (std::size_t c = 1; c < inicio.size(); ++c) inicio[c] += inicio[c - 1];
+        std::vector<std::uint32_t> ordenadas(filas_.size());
+        for (std::uint32_t n : filas_) ordenadas[inicio[clase[n]]++] = n;
+        filas_ = std::move(ordenadas);
+    };
     QCollator orden;
     orden.setCaseSensitivity(Qt::CaseInsensitive);
     const PesosAscii& pesos = pesosAscii(orden);
     bool ascii = viasRapidas().pesosAscii && pesos.validos;
-    for (std::uint32_t n = 0; ascii && n < distintos; ++n) ascii = esAscii(distinto(n));
+    for (std::uint32_t n = 0; ascii && n < guardados; ++n) ascii = esAscii(distinto(n));
     if (ascii) {
-        // The first eight places packed in a number decide most comparisons without the names.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> pares(distintos);
-        for (std::uint32_t n = 0; n < distintos; ++n) {
-            const std::string_view s = distinto(n);
-            std::uint64_t prefijo = 0;
-            for (std::size_t i = 0; i < 8; ++i)
-                prefijo = prefijo << 8 | (i < s.size() ? pesos.peso[static_cast<unsigned char>(s[i])] : 0u);
-            pares[n] = {prefijo, n};
+        std::vector<std::uint32_t> enOrden(guardados);
+        {
+            // The first eight places packed in a number decide most comparisons without the
+            // names. A pair takes 12 bytes, not 16: a file of millions of names sorts in less
+            // memory.
+#pragma pack(push, 4)
+            struct Par {
+                std::uint64_t prefijo;
+                std::uint32_t n;
+            };
+#pragma pack(pop)
+            static_assert(sizeof(Par) == 12);
+            std::vector<Par> pares(guardados);
+            for (std::uint32_t n = 0; n < guardados; ++n) {
+                const std::string_view s = distinto(n);
+                std::uint64_t prefijo = 0;
+                for (std::size_t i = 0; i < 8; ++i)
+                    prefijo = prefijo << 8 | (i < s.size() ? pesos.peso[static_cast<unsigned char>(s[i])] : 0u);
+                pares[n] = {prefijo, n};
+            }
+            const auto resto = [this](std::uint32_t n) {
+                const std::string_view s = distinto(n);
+                return s.substr(std::min<std::size_t>(8, s.size()));
+            };
+            std::sort(pares.begin(), pares.end(), [&](const Par& a, const Par& b) {
+                if (a.prefijo != b.prefijo) return a.prefijo < b.prefijo;
+                const int c = compararPesos(resto(a.n), resto(b.n), pesos);
+                return c != 0 ? c < 0 : a.n < b.n;
+            });
+            for (std::size_t k = 0; k < pares.size(); ++k) enOrden[k] = pares[k].n;
         }
-        const auto resto = [this](std::uint32_t n) {
-            const std::string_view s = distinto(n);
-            return s.substr(std::min<std::size_t>(8, s.size()));
-        };
-        std::sort(pares.begin(), pares.end(), [&](const auto& a, const auto& b) {
-            if (a.first != b.first) return a.first < b.first;
-            const int c = compararPesos(resto(a.second), resto(b.second), pesos);
-            return c != 0 ? c < 0 : a.second < b.second;
+        porClases(std::move(enOrden), [&](std::uint32_t a, std::uint32_t b) {
+            return compararPesos(distinto(a), distinto(b), pesos) == 0;
         });
-        for (std::size_t k = 0; k < pares.size(); ++k) {
-            if (k == 0 || pares[k - 1].first != pares[k].first ||
-                compararPesos(resto(pares[k - 1].second), resto(pares[k].second), pesos) != 0)
-                ++clases;
-            clase[pares[k].second] = clases - 1;
-        }
     } else {
         // Each name's collation key is made once, from the case-folded name: Qt's collator
         // without ICU ignores case in compare() but not in sortKey().
         std::vector<QCollatorSortKey> claves;
-        claves.reserve(distintos);
-        for (std::uint32_t n = 0; n < distintos; ++n) {
+        claves.reserve(guardados);
+        for (std::uint32_t n = 0; n < guardados; ++n) {
             const std::string_view s = distinto(n);
             claves.push_back(orden.sortKey(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toCaseFolded()));
         }
-        std::vector<std::uint32_t> indices(distintos);
-        for (std::uint32_t n = 0; n < distintos; ++n) indices[n] = n;
-        std::stable_sort(indices.begin(), indices.end(),
+        std::vector<std::uint32_t> enOrden(guardados);
+        for (std::uint32_t n = 0; n < guardados; ++n) enOrden[n] = n;
+        std::stable_sort(enOrden.begin(), enOrden.end(),
                          [&](std::uint32_t a, std::uint32_t b) { return claves[a].compare(claves[b]) < 0; });
-        for (std::size_t k = 0; k < indices.size(); ++k) {
-            if (k == 0 || claves[indices[k - 1]].compare(claves[indices[k]]) != 0) ++clases;
-            clase[indices[k]] = clases - 1;
-        }
+        porClases(std::move(enOrden), [&](std::uint32_t a, std::uint32_t b) { return claves[a].compare(claves[b]) == 0; });
     }
-    // The entries by class, each class's in the order they came in.
-    std::vector<std::uint32_t> inicio(static_cast<std::size_t>(clases) + 1, 0);
-    for (std::uint32_t n : filas_) ++inicio[clase[n] + 1];
-    for (std::size_t c = 1; c < inicio.size(); ++c) inicio[c] += inicio[c - 1];
-    std::vector<std::uint32_t> ordenadas(filas_.size());
-    for (std::uint32_t n : filas_) ordenadas[inicio[clase[n]]++] = n;
-    filas_ = std::move(ordenadas);
 }
 
 QString NombresLista::texto(std::size_t fila) const {

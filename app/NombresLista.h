@@ -7,7 +7,9 @@
 #include <vector>
 
 // The names of the window's program list, as compact as a file of millions of sections asks:
-// each different name once, in one block of UTF-8, and each entry of the list a number into
+// the names in one block of UTF-8, and each entry of the list a number into them. A name that
+// comes again while it is among those seen lately is kept once (a file of one section repeated
+// millions of times costs one name); a file of millions of different names costs no table of
 // them. A name becomes a QString only when it is shown.
 class NombresLista {
 public:
@@ -19,9 +21,11 @@ public:
     // they came in.
     void ordenar();
 
-    std::size_t size() const { return filas_.size(); }
-    bool empty() const { return filas_.empty(); }
-    std::string_view nombre(std::size_t fila) const { return distinto(filas_[fila]); }
+    std::size_t size() const { return entradas_; }
+    bool empty() const { return entradas_ == 0; }
+    std::string_view nombre(std::size_t fila) const {
+        return distinto(filas_.empty() ? static_cast<std::uint32_t>(fila) : filas_[fila]);
+    }
     QString texto(std::size_t fila) const;
 
     // The same entries in the same order.
@@ -31,10 +35,10 @@ private:
     std::string_view distinto(std::uint32_t n) const {
         return std::string_view(texto_).substr(inicios_[n], inicios_[n + 1] - inicios_[n]);
     }
-    void crecerTabla();
 
-    std::string texto_;                       // the different names, one after another
+    std::string texto_;                       // the names kept, one after another
     std::vector<std::uint32_t> inicios_{0};   // where each begins, and where the last ends
-    std::vector<std::uint32_t> filas_;        // each entry's name
-    std::vector<std::uint32_t> tabla_;        // while adding: a name's number + 1, by its hash
+    std::vector<std::uint32_t> filas_;        // each entry's name; none while each has its own
+    std::size_t entradas_ = 0;
+    std::vector<std::uint32_t> recientes_;    // while adding: names seen lately, by their hash
 };
