@@ -734,19 +734,22 @@ Respuesta quitarSesionQueEmpieza(const std::string& nombre, std::int64_t inicio)
 namespace {
 
 // The sections of `texto` that are records (the first of each name), each with the first line of
-// each of its keys that `quiere` names, and every line of its sessions' keys when `conSesiones`,
-// handed to `registro` one after the other: a file of millions of sections or keys costs no
-// string for those that nothing reads. `primera` tells whether a section is the first of its
-// name, for a caller that keeps the names already; without it the names are kept here.
-void recorrerRegistros(std::string_view texto, const std::function<bool(std::string_view)>& quiere, bool conSesiones,
-                       const std::function<void(RegistroPrograma&&)>& registro,
-                       const std::function<bool(const std::string&)>& primera = {}) {
+// each of its keys that `quiere` names handed to `registro` one after the other, and with
+// `sesiones`, its sessions read as their lines come (SesionesDeSeccion): a file of millions of
+// sections or keys costs no string for those that nothing reads. `primera` tells whether a
+// section is the first of its name, for a caller that keeps the names already; without it the
+// names are kept here.
+void recorrerRegistros(std::string_view texto, const std::function<bool(std::string_view)>& quiere,
+                       const std::function<void(RegistroPrograma&&, SesionesDeSeccion*)>& registro,
+                       bool conSesiones = false, const std::function<bool(const std::string&)>& primera = {}) {
     NombresSinCaja vistos;
     std::optional<std::string> actual;
     std::vector<ClaveIni> claves;
+    std::optional<SesionesDeSeccion> sesiones;
     const auto cerrar = [&] {
-        if (actual) registro(RegistroPrograma(*std::move(actual), std::move(claves)));
+        if (actual) registro(RegistroPrograma(*std::move(actual), std::move(claves)), sesiones ? &*sesiones : nullptr);
         actual.reset();
+        sesiones.reset();
         claves = {};
     };
     recorrerSeccionesIni(
@@ -755,12 +758,13 @@ void recorrerRegistros(std::string_view texto, const std::function<bool(std::str
             cerrar();
             if (!(primera ? primera(nombre) : vistos.anadir(nombre).second)) return false;
             actual = nombre;
+            if (conSesiones) sesiones.emplace(nombre);
             return true;
         },
         [&](const ClaveVistaIni& c) {
             const std::string_view clave = c.clave();
-            if (conSesiones && clave.starts_with(kPrefijoSesion)) {
-                claves.push_back({std::string(clave), std::string(c.valor())});
+            if (sesiones && clave.starts_with(kPrefijoSesion)) {
+                sesiones->anadir(clave, c.valor());
                 return;
             }
             // Only the first line of a key reads.
@@ -887,17 +891,19 @@ void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, 
         return &anuales[hallado->second];
     };
     leerListaProgramas(std::move(archivo), {}, [&](std::string_view texto) {
-        recorrerRegistros(texto, claveDeHistorial, true, [&](RegistroPrograma&& registro) {
+        recorrerRegistros(texto, claveDeHistorial, [&](RegistroPrograma&& registro, SesionesDeSeccion* sesiones) {
             HistorialPrograma h;
             h.programa = registro.nombre();
             h.eliminado = registro.ausente();
             if (SeccionIni* anual = anuales.empty() ? nullptr : anualesDe(h.programa)) {
+                // The year file's after the settings file's own, none that this one marks removed.
                 std::vector<ClaveIni> claves = registro.claves();
+                const std::size_t propias = claves.size();
                 anadirSesionesAnuales(claves, std::move(anual->claves));
-                h.sesiones = sesionesDe(h.programa, claves, &h.danadas);
-            } else {
-                h.sesiones = sesionesDe(h.programa, registro.claves(), &h.danadas);
+                for (std::size_t i = propias; i < claves.size(); ++i) sesiones->anadir(claves[i].clave, claves[i].valor);
             }
+            h.sesiones = std::move(sesiones->sesiones);
+            h.danadas = std::move(sesiones->danadas);
             double suma = 0;
             for (const Sesion& s : h.sesiones) suma += s.minutos;
             try {
@@ -910,7 +916,7 @@ void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, 
             }
             h.sinDesglose = h.minutos - suma;
             visitar(std::move(h));
-        });
+        }, true);
     });
     // Sessions of a program whose section the settings file no longer has: still there, billed
     // once, under a program shown as deleted.
@@ -1021,7 +1027,7 @@ void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
     };
     leerListaProgramas(abrirArchivoIniEnUso(), anadir, [&](std::string_view texto) {
         if (primera)
-            recorrerRegistros(texto, quiere, false, [&](RegistroPrograma&& r) { registro(r); }, primera);
+            recorrerRegistros(texto, quiere, [&](RegistroPrograma&& r, SesionesDeSeccion*) { registro(r); }, false, primera);
         else
             recorrerRegistrosConClaves(texto, quiere, [&](RegistroPrograma&& r) { registro(r); });
     });

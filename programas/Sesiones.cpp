@@ -258,25 +258,42 @@ std::string mensajeSesionDanada(const SesionDanada& d) {
 
 std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves,
                                std::vector<SesionDanada>* danadas) {
-    std::vector<Sesion> sesiones;
-    std::unordered_set<std::int64_t> vistas;
-    std::shared_ptr<const std::string> nombre;
-    const auto compartido = [&] {
-        if (!nombre) nombre = std::make_shared<const std::string>(programa);
-        return nombre;
-    };
-    for (const ClaveIni& c : claves) {
-        const std::optional<std::int64_t> instante = instanteDeClaveSesion(c.clave);
-        if (!instante || !vistas.insert(*instante).second) continue;
-        Sesion s;
-        if (!leerSesion(c.clave, c.valor, s)) {
-            if (danadas) danadas->push_back({compartido(), c.clave, c.valor});
-            continue;
+    SesionesDeSeccion lector(programa);
+    for (const ClaveIni& c : claves) lector.anadir(c.clave, c.valor);
+    if (danadas) *danadas = std::move(lector.danadas);
+    return std::move(lector.sesiones);
+}
+
+const std::shared_ptr<const std::string>& SesionesDeSeccion::compartido() {
+    if (!nombre_) nombre_ = std::make_shared<const std::string>(programa_);
+    return nombre_;
+}
+
+bool SesionesDeSeccion::primeraVez(std::int64_t instante) {
+    if (suben_) {
+        if (!mayor_ || instante > *mayor_) {
+            mayor_ = instante;
+            return true;
         }
-        s.programa = compartido();
-        sesiones.push_back(std::move(s));
+        // The first key out of order: the keys before it go into the set.
+        suben_ = false;
+        for (const Sesion& s : sesiones) vistas_.insert(s.clave);
+        for (const SesionDanada& d : danadas)
+            if (const auto i = instanteDeClaveSesion(d.clave)) vistas_.insert(*i);
     }
-    return sesiones;
+    return vistas_.insert(instante).second;
+}
+
+void SesionesDeSeccion::anadir(std::string_view clave, std::string_view valor) {
+    const std::optional<std::int64_t> instante = instanteDeClaveSesion(clave);
+    if (!instante || !primeraVez(*instante)) return;
+    Sesion s;
+    if (!leerSesion(clave, valor, s)) {
+        danadas.push_back({compartido(), std::string(clave), std::string(valor)});
+        return;
+    }
+    s.programa = compartido();
+    sesiones.push_back(std::move(s));
 }
 
 std::int64_t claveLibre(std::int64_t inicio, const std::vector<ClaveIni>& claves) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "IniTexto.h"
@@ -92,6 +93,29 @@ std::string numeroSinRegion(double numero);
 // go to `danadas`, when given.
 std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<ClaveIni>& claves,
                                std::vector<SesionDanada>* danadas = nullptr);
+
+// The same, a line at a time, for a reader of a whole file that keeps no string for each line:
+// `anadir` takes any key (other keys are passed over) while the line is at hand.
+class SesionesDeSeccion {
+public:
+    explicit SesionesDeSeccion(std::string programa) : programa_(std::move(programa)) {}
+    void anadir(std::string_view clave, std::string_view valor);
+
+    std::vector<Sesion> sesiones;
+    std::vector<SesionDanada> danadas;
+
+private:
+    // Whether no line before had the key of `instante`: while the keys rise, as a program's
+    // sessions are written, the greatest so far tells; a set of them once they do not.
+    bool primeraVez(std::int64_t instante);
+    const std::shared_ptr<const std::string>& compartido();
+
+    std::string programa_;
+    std::shared_ptr<const std::string> nombre_;
+    std::optional<std::int64_t> mayor_;
+    std::unordered_set<std::int64_t> vistas_;
+    bool suben_ = true;
+};
 
 // A period's figures: minutes added up, and the amount as the sum of each session's amount in
 // cents (centimosDe).

@@ -9,6 +9,7 @@
 #include "ArchivosAnuales.h"
 #include "Calendario.h"
 #include "LineasTexto.h"
+#include "NombresSinCaja.h"
 #include "Reloj.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::vector<TrasladoIni> trasladoDeMesesCerrados(const std::string& rutaIni, std
     bool enLaEscrita = false;
     std::map<int, TrasladoIni> porAnio;
     std::map<int, std::unordered_map<std::string, std::size_t>> seccionDe;  // year -> name -> index
-    std::unordered_set<std::string> vistas;
+    NombresSinCaja vistas;  // the names met, each once: a file of millions of sections costs no string for each
     std::string seccion;
     // The session keys of the section met so far: the year whose file their first line goes to,
     // 0 when it stays.
@@ -53,7 +54,7 @@ std::vector<TrasladoIni> trasladoDeMesesCerrados(const std::string& rutaIni, std
         texto,
         [&](const std::string& nombre) {
             claves.clear();
-            if (!vistas.insert(nombreSinCaja(nombre)).second) return false;  // no record: read by no one
+            if (!vistas.anadir(nombre).second) return false;  // no record: read by no one
             seccion = nombre;
             enLaEscrita = mismoNombreIni(nombre, escrita);
             return true;
@@ -121,7 +122,7 @@ bool alcanceCubre(const Periodo& leido, const Periodo& pedido) {
 
 std::vector<SeccionIni> leerSesionesAnuales(const std::string& rutaIni, const std::vector<int>& anios) {
     std::vector<SeccionIni> secciones;
-    std::unordered_map<std::string, std::size_t> indice;
+    NombresSinCaja indice;  // the names met in any year, numbered as `secciones`
     for (const int anio : anios) {
         const std::string ruta = rutaArchivoAnual(rutaIni, anio);
         std::optional<ArchivoBloqueado> archivo = abrirArchivoAnual(ruta);
@@ -132,16 +133,19 @@ std::vector<SeccionIni> leerSesionesAnuales(const std::string& rutaIni, const st
         const std::string_view leido = archivo->leer(buffer);
         archivo->cerrar();
         [&](std::string_view texto) {
-            std::unordered_set<std::string> vistas;
+            std::vector<bool> vistas(secciones.size(), false);  // by name: met in this file
             std::size_t actual = 0;
             recorrerSeccionesIni(
                 texto,
                 [&](const std::string& nombre) {
-                    std::string sinCaja = nombreSinCaja(nombre);
-                    if (!vistas.insert(sinCaja).second) return false;
-                    const auto [i, nueva] = indice.try_emplace(std::move(sinCaja), secciones.size());
-                    if (nueva) secciones.push_back(SeccionIni{nombre, {}});
-                    actual = i->second;
+                    const auto [i, nueva] = indice.anadir(nombre);
+                    if (nueva) {
+                        secciones.push_back(SeccionIni{nombre, {}});
+                        vistas.push_back(false);
+                    }
+                    if (vistas[i]) return false;
+                    vistas[i] = true;
+                    actual = i;
                     return true;
                 },
                 [&](const ClaveVistaIni& c) {

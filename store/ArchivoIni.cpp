@@ -24,6 +24,7 @@
 #include "Entorno.h"
 #include "Errores.h"
 #include "MensajesArchivo.h"
+#include "NombresSinCaja.h"
 #include "UbicacionIni.h"
 
 namespace {
@@ -394,15 +395,14 @@ void anadirClavesArchivoIni(const std::string& ruta, const std::vector<SeccionIn
     // The keys that each section already holds there, by the name without letter case.
     std::unordered_map<std::string, std::unordered_set<std::string>> yaEstan;
     for (const SeccionIni& s : secciones) yaEstan.try_emplace(nombreSinCaja(s.nombre));
-    std::unordered_set<std::string> vistas;
+    NombresSinCaja vistas;  // each name once: a file of millions of sections costs no string for each
     std::unordered_set<std::string>* actual = nullptr;
     recorrerSeccionesIni(
         texto,
         [&](const std::string& nombre) {
             actual = nullptr;
-            const std::string sinCaja = nombreSinCaja(nombre);
-            if (!vistas.insert(sinCaja).second) return false;  // only the first of a name reads
-            const auto hallada = yaEstan.find(sinCaja);
+            if (!vistas.anadir(nombre).second) return false;  // only the first of a name reads
+            const auto hallada = yaEstan.find(nombreSinCaja(nombre));
             if (hallada == yaEstan.end()) return false;
             actual = &hallada->second;
             return true;
