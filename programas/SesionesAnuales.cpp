@@ -43,6 +43,12 @@ std::vector<TrasladoIni> trasladoDeMesesCerrados(const std::string& rutaIni, std
     for (const CambioIni& c : cambios)
         if (const auto instante = instanteDeClaveSesion(c.clave)) suyas.insert(*instante);
     bool enLaEscrita = false;
+    // A write moves so many lines at most, and the next write the next ones: a file of hundreds
+    // of thousands of sessions of closed months (an upgrade from a version without year files, a
+    // file made by hand) is moved over some clicks, each of them in the memory of an ordinary
+    // write. Until then the lines left are read where they are.
+    constexpr std::size_t kMaxLineasPorEscritura = 20'000;
+    std::size_t movidas = 0;
     std::map<int, TrasladoIni> porAnio;
     std::map<int, std::unordered_map<std::string, std::size_t>> seccionDe;  // year -> name -> index
     NombresSinCaja vistas;  // the names met, each once: a file of millions of sections costs no string for each
@@ -88,6 +94,7 @@ std::vector<TrasladoIni> trasladoDeMesesCerrados(const std::string& rutaIni, std
             // The month as the value spells it; the present month's and later ones stay, and so
             // does a line that does not read as a session.
             if (valor.size() < 7 || valor.substr(0, 7) >= presente || (enLaEscrita && suyas.count(*instante))) return;
+            if (movidas == kMaxLineasPorEscritura) return;
             Sesion s;
             if (!leerSesion(clave, valor, s) || valor[4] != '-') return;
             const int anio = std::stoi(std::string(valor.substr(0, 4)));
@@ -99,6 +106,7 @@ std::vector<TrasladoIni> trasladoDeMesesCerrados(const std::string& rutaIni, std
             t.secciones[indice->second].claves.push_back({std::string(clave), std::string(valor)});
             t.quitar.push_back(sinLinea(texto, c.linea()));
             vista->second = anio;
+            ++movidas;
         });
     std::vector<TrasladoIni> traslados;
     for (auto& [anio, t] : porAnio) traslados.push_back(std::move(t));

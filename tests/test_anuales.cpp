@@ -277,6 +277,25 @@ TEST_F(Traslado, UnTrasladoACortadoSeCuentaUnaVezYSeTermina) {
     todosLeen(3, 240);
 }
 
+// A history of closed months bigger than a write moves (an upgrade from a version without year
+// files) goes over some clicks: each click moves the oldest part, and every reader counts each
+// session once in between.
+TEST_F(Traslado, UnaHistoriaGrandeSeTrasladaEnVariosClics) {
+    std::vector<ClaveIni> lineas;
+    for (int i = 0; i < 20'003; ++i) lineas.push_back(lineaSesion(utc(2026, 1, 10, 9) + i * 60'000LL, 1));
+    lineas.push_back(lineaSesion(utc(2026, 3, 9, 9), 1));
+    escribirWeb(lineas);
+    todosLeen(lineas.size(), 60.0 * static_cast<double>(lineas.size()));
+    EXPECT_EQ(iniciarPrograma("Web").mensaje, "");
+    EXPECT_EQ(clavesEn(ini()).size(), 4u);
+    EXPECT_EQ(clavesEn(anual(2026)).size(), 20'000u);
+    todosLeen(lineas.size(), 60.0 * static_cast<double>(lineas.size()));
+    EXPECT_EQ(cambiarPrecio("Web", [](const std::string&, const std::string&) { return "35"; }).mensaje, "");
+    EXPECT_EQ(clavesEn(ini()), (std::vector<std::string>{lineas.back().clave}));
+    EXPECT_EQ(clavesEn(anual(2026)).size(), 20'003u);
+    todosLeen(lineas.size(), 60.0 * static_cast<double>(lineas.size()));
+}
+
 // A year file that cannot be written keeps the sessions in the settings file, and the click goes
 // on; the next write moves them.
 TEST_F(Traslado, SiElArchivoAnualNoSeEscribeElClicSigue) {
