@@ -114,12 +114,19 @@ std::vector<Sesion> sesionesConAnuales(const RegistroPrograma& registro, std::in
 }
 
 // One read-decide-write of the program's record under the settings file's lock: `decidir` gets
-// the record as it stands and answers the changes (none: nothing is written).
-void modificar(const std::string& nombre, const std::function<std::vector<CambioIni>(const RegistroPrograma&)>& decidir) {
+// the record as it stands and answers the changes (none: nothing is written). A decision on the
+// record's state alone gets it without its sessions (kSinSesiones).
+enum class LecturaRegistro { conSesiones, sinSesiones };
+constexpr LecturaRegistro kSinSesiones = LecturaRegistro::sinSesiones;
+void modificar(const std::string& nombre, LecturaRegistro lectura,
+               const std::function<std::vector<CambioIni>(const RegistroPrograma&)>& decidir) {
     modificarSeccionArchivoIni(
         rutaArchivoIni(), nombre,
         [&](std::optional<std::vector<ClaveIni>> claves) { return decidir(RegistroPrograma(nombre, std::move(claves))); },
-        RegistroPrograma::filtroDeClaves(), trasladoDeMesesCerrados);
+        RegistroPrograma::filtroDeClaves(lectura == LecturaRegistro::conSesiones), trasladoDeMesesCerrados);
+}
+void modificar(const std::string& nombre, const std::function<std::vector<CambioIni>(const RegistroPrograma&)>& decidir) {
+    modificar(nombre, LecturaRegistro::conSesiones, decidir);
 }
 
 // The price that the user answered: 0 for an empty answer; std::nullopt for a text that is not
@@ -212,7 +219,7 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
         r.mensaje = kYaExiste;
         r.enfocarPrograma = true;
     };
-    if (!RegistroPrograma::leer(nombre).ausente()) {
+    if (!RegistroPrograma::leer(nombre, false).ausente()) {
         yaExiste();
         return r;
     }
@@ -239,14 +246,14 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
 
 Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& preguntar) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
-    const RegistroPrograma registro = RegistroPrograma::leer(nombre);
+    const RegistroPrograma registro = RegistroPrograma::leer(nombre, false);
     if (registro.ausente()) return mensaje(kNoExisteOEliminado);
     const std::string actual = realATexto(registro.real(kPrecioHora, 0));
     const std::optional<double> precio = precioDeRespuesta(preguntar("Introduce el precio hora para el programa:", actual));
     if (!precio) return mensaje(kPrecioNoValido);
     if (*precio < 0) return mensaje(kPrecioNegativo);
     Respuesta r;
-    modificar(nombre, [&](const RegistroPrograma& ahora) -> std::vector<CambioIni> {
+    modificar(nombre, kSinSesiones, [&](const RegistroPrograma& ahora) -> std::vector<CambioIni> {
         if (ahora.ausente()) {  // deleted meanwhile by another copy
             r = mensaje(kNoExisteOEliminado);
             return {};
@@ -460,7 +467,7 @@ Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confir
     for (;;) {
         Respuesta r;
         std::optional<std::pair<std::string, std::string>> pregunta;  // the start, and the question
-        modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+        modificar(nombre, kSinSesiones, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
             r = {};
             pregunta.reset();
             if (registro.ausente()) {
@@ -489,7 +496,7 @@ Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confir
 Respuesta iniciarPrograma(const std::string& nombre) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
     Respuesta r;
-    modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+    modificar(nombre, kSinSesiones, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         r = {};
         const std::string activo = registro.texto(kActivo);
         if (activo == "N") {
@@ -571,7 +578,7 @@ Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante) {
 
 std::optional<std::int64_t> inicioDelContador(const std::string& nombre) {
     if (!nombreUtil(nombre)) return std::nullopt;
-    const RegistroPrograma registro = RegistroPrograma::leer(nombre);
+    const RegistroPrograma registro = RegistroPrograma::leer(nombre, false);
     if (registro.ausente() || registro.texto(kActivo) == "N") return std::nullopt;
     return instanteDeInicio(registro);
 }
@@ -1007,7 +1014,7 @@ Respuesta informePrograma(const std::string& nombre, const Periodo& periodo) {
 
 bool programaEliminado(const std::string& nombre) {
     if (!nombreUtil(nombre)) return true;
-    return RegistroPrograma::leer(nombre).ausente();
+    return RegistroPrograma::leer(nombre, false).ausente();
 }
 
 std::vector<ProgramaEnMarcha> programasEnMarcha() { return leerListaYEnMarcha({}); }

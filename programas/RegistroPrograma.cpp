@@ -16,20 +16,20 @@
 RegistroPrograma::RegistroPrograma(std::string nombre, std::optional<std::vector<ClaveIni>> claves)
     : nombre_(std::move(nombre)), claves_(std::move(claves)) {}
 
-RegistroPrograma RegistroPrograma::leer(const std::string& nombre) {
+RegistroPrograma RegistroPrograma::leer(const std::string& nombre, bool sesiones) {
     auto claves = leerArchivoAbierto(abrirArchivoIniEnUso(), [&](std::string_view texto) {
-        return SeccionBuscadaIni(texto, nombre).claves(filtroDeClaves());
+        return SeccionBuscadaIni(texto, nombre).claves(filtroDeClaves(sesiones));
     });
     return RegistroPrograma(nombre, claves ? *std::move(claves) : std::nullopt);
 }
 
-std::function<bool(std::string_view)> RegistroPrograma::filtroDeClaves() {
+std::function<bool(std::string_view)> RegistroPrograma::filtroDeClaves(bool sesiones) {
     static constexpr const char* kConocidas[] = {claves::kActivo, claves::kFechaInicio, claves::kHoraInicio,
                                                  claves::kInicioTemporizador, claves::kFinTemporizador, claves::kHoraFin,
                                                  claves::kMinutos, claves::kPrecioHora, claves::kInicioSistema};
     // Of the record's own keys, only the first line reads: a repeated one is left out.
-    return [vistas = std::array<bool, std::size(kConocidas)>{}](std::string_view clave) mutable {
-        if (clave.starts_with(kPrefijoSesion) || clave.starts_with(kPrefijoQuitada)) return true;
+    return [vistas = std::array<bool, std::size(kConocidas)>{}, sesiones](std::string_view clave) mutable {
+        if (clave.starts_with(kPrefijoSesion) || clave.starts_with(kPrefijoQuitada)) return sesiones;
         for (std::size_t i = 0; i < std::size(kConocidas); ++i) {
             if (!mismoNombreIni(clave, kConocidas[i])) continue;
             return !std::exchange(vistas[i], true);

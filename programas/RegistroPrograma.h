@@ -42,12 +42,15 @@ public:
     // The record of `nombre` as the settings file holds it now (one locked read): the lines that
     // filtroDeClaves takes, the only ones that the operations read. Throws
     // EInOutError when the file exists but cannot be read.
-    static RegistroPrograma leer(const std::string& nombre);
+    // Without `sesiones`, the session lines and the marks of removed ones are left out: a reader
+    // of the record's state alone keeps no string for each of a long history's lines.
+    static RegistroPrograma leer(const std::string& nombre, bool sesiones = true);
 
     // A filter of a section's key lines (SeccionBuscadaIni::claves) that takes the record's own:
-    // the first line of each key named in `claves`, and every session's. A section of millions
-    // of other or repeated keys costs a read no string for them. One filter serves one read.
-    static std::function<bool(std::string_view)> filtroDeClaves();
+    // the first line of each key named in `claves`, and every session's (with `sesiones`). A
+    // section of millions of other or repeated keys costs a read no string for them. One filter
+    // serves one read.
+    static std::function<bool(std::string_view)> filtroDeClaves(bool sesiones = true);
 
     const std::string& nombre() const { return nombre_; }
 
