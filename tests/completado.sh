@@ -1,85 +1,148 @@
 #!/usr/bin/env bash
-# The shells' completion of velora: bash's through the function that `complete -p velora` names,
-# on a table of command lines against a settings file whose names need quoting; zsh's and fish's
-# files parsed by their shells where those are installed.
-# Usage: completado.sh <velora executable> <folder of the completion files>
+# The completion of velora in one shell as a person meets it: the shell runs interactively in a
+# tmux pane, with the completion files where a `~/.local` install puts them (zsh's folder added
+# to fpath as the README says), and each line of the table is typed, completed with Tab and run.
+# What the shell then hands the command, argument by argument, is compared with the table.
+# The settings file's names need quoting (spaces, an apostrophe, "&", "$", a tab, a backslash),
+# and the programs are stopped, running and deleted, so that each verb's choice of names shows.
+# Usage: completado.sh bash|zsh|fish <velora executable> <folder of the completion files>
+#        (skipped, status 77, when the shell or tmux is not installed)
 set -uo pipefail
 
-carpeta=$(mktemp -d)
-trap 'rm -rf "$carpeta"' EXIT
-cp "$1" "$carpeta/velora"
-completado=$2
-printf '[Web de Ana]\nActivo=N\n[Tab\tcon \\ barra]\nActivo=S\n[Borrado]\nActivo=\n[Webcam]\nActivo=N\n' >"$carpeta/velora.INI"
-export PATH="$carpeta:$PATH"
-unset DISPLAY WAYLAND_DISPLAY
+shell=$1
+command -v "$shell" >/dev/null || { echo "$shell is not installed" >&2; exit 77; }
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 77; }
+
+raiz=$(mktemp -d)
+socket=velora-compl-$$
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$raiz"' EXIT
+mkdir -p "$raiz/bin" "$raiz/casa" "$raiz/args" \
+  "$raiz/share/bash-completion/completions" "$raiz/share/zsh/vendor-completions" "$raiz/share/fish/vendor_completions.d"
+cp "$2" "$raiz/bin/velora"
+cp "$3/velora.bash" "$raiz/share/bash-completion/completions/velora"
+cp "$3/_velora" "$raiz/share/zsh/vendor-completions/_velora"
+cp "$3/velora.fish" "$raiz/share/fish/vendor_completions.d/velora.fish"
+# The settings file beside the program: stopped, running (Activo=S) and deleted (Activo empty).
+printf '%s\n' '[Web de Ana]' 'Activo=N' '[Webcam]' 'Activo=N' '[Webinar]' 'Activo=S' \
+  "[L'Atelier]" 'Activo=N' '[I+D & Cía]' 'Activo=N' '[Cuenta $5]' 'Activo=N' \
+  $'[Tab\tcon \\ barra]' 'Activo=S' '[Borrado]' 'Activo=' >"$raiz/bin/velora.INI"
+# `muestra N ARGS...` keeps what the shell handed it (ARGS, each ended by NUL) in args/N.
+cat >"$raiz/bin/muestra" <<'EOF'
+#!/bin/bash
+caso=$1
+shift
+printf '%s\0' "$@" >"${0%/bin/muestra}/args/$caso.tmp" && mv "${0%/bin/muestra}/args/$caso.tmp" "${0%/bin/muestra}/args/$caso"
+EOF
+chmod +x "$raiz/bin/muestra"
+
+case $shell in
+  bash)
+    # Through bash-completion's loader, as an installed file is found, where it is installed.
+    if [[ -r /usr/share/bash-completion/bash_completion ]]; then
+      inicio='source /usr/share/bash-completion/bash_completion'
+    else
+      inicio='source "$XDG_DATA_HOME/bash-completion/completions/velora"'
+    fi
+    printf '%s\n' "$inicio" "PS1='listo\$ '" >"$raiz/casa/.bashrc"
+    orden=(bash --noprofile --rcfile "$raiz/casa/.bashrc" -i)
+    ;;
+  zsh)
+    printf '%s\n' 'fpath=(~/.local/share/zsh/vendor-completions $fpath)' 'autoload -Uz compinit' \
+      'compinit -u -d "$HOME/.zcompdump"' "PS1='listo\$ '" >"$raiz/casa/.zshrc"
+    ln -s .. "$raiz/casa/.local"  # ~/.local/share is $raiz/share
+    orden=(zsh -i)
+    ;;
+  fish)
+    orden=(fish --no-config -i -C 'function fish_prompt; echo -n "listo\$ "; end; set -g fish_autosuggestion_enabled 0')
+    ;;
+  *) echo "unknown shell: $shell" >&2; exit 2 ;;
+esac
+[[ $shell == zsh ]] || ln -s .. "$raiz/casa/.local"
+
+tmux -L "$socket" -f /dev/null new-session -d -x 220 -y 50 -- env -i TERM=xterm LANG=C.UTF-8 \
+  HOME="$raiz/casa" PATH="$raiz/bin:/usr/bin:/bin" XDG_DATA_HOME="$raiz/share" XDG_CONFIG_HOME="$raiz/casa/.config" \
+  XDG_DATA_DIRS="$raiz/share:/usr/share" ZDOTDIR="$raiz/casa" "${orden[@]}"
 
 fallos=0
-falla() { echo "FAIL: $*" >&2; fallos=$((fallos + 1)); }
+falla() { echo "FAIL ($shell): $*" >&2; fallos=$((fallos + 1)); }
+pantalla() { tmux -L "$socket" capture-pane -p -J; }
+# Waits, with a generous deadline for a loaded machine, until the command given succeeds.
+espera() {
+  local hasta=$((SECONDS + 60))
+  until "$@"; do
+    ((SECONDS < hasta)) || return 1
+    sleep 0.1
+  done
+}
+preparado() { pantalla | grep -q 'listo\$'; }
+espera preparado || { falla "no prompt; the pane reads:"$'\n'"$(pantalla)"; exit 1; }
 
-# shellcheck source=/dev/null
-source "$completado/velora.bash"
-definicion=$(complete -p velora) || falla "no completion for velora"
-[[ "$definicion" =~ -F\ ([^ ]+)\ velora$ ]] || falla "complete -p velora: [$definicion]"
-funcion=${BASH_REMATCH[1]}
-
-# completa EXPECTED WORD...: completes the last word; EXPECTED is the replies joined by "|".
+numero=0
+# completa LINE EXPECTED...: types LINE, Tab, then runs the line (through `muestra`) and
+# compares the arguments that velora would get with EXPECTED.
 completa() {
-  local esperado=$1
+  local linea=$1
   shift
-  COMP_WORDS=("$@")
-  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-  COMP_LINE="$*"
-  COMP_POINT=${#COMP_LINE}
-  COMPREPLY=()
-  "$funcion" velora "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-  local obtenido
-  obtenido=$(IFS='|'; echo "${COMPREPLY[*]}")
-  [[ "$obtenido" == "$esperado" ]] || falla "velora ${*:2}: [$obtenido], expected [$esperado]"
+  numero=$((numero + 1))
+  tmux -L "$socket" send-keys -l -- "$linea"
+  tmux -L "$socket" send-keys Tab
+  tmux -L "$socket" send-keys C-a
+  tmux -L "$socket" send-keys -l -- "muestra $numero "
+  tmux -L "$socket" send-keys Enter
+  if ! espera test -e "$raiz/args/$numero"; then
+    falla "$linea: the completed line never ran; the pane reads:"$'\n'"$(pantalla)"
+    tmux -L "$socket" send-keys C-c
+    return
+  fi
+  local -a obtenido=()
+  mapfile -d '' -t obtenido <"$raiz/args/$numero"
+  local esperado
+  esperado=$(printf '[%s]' velora "$@")
+  local leido
+  leido=$(printf '[%s]' "${obtenido[@]}")
+  [[ "$leido" == "$esperado" ]] || falla "$linea<Tab> ran as $leido, expected $esperado"
 }
 
-#        expected                                                          words
-completa 'lista|nuevo|precio|iniciar|parar|informe|eliminar|sesiones|anotar|quitar-sesion|help'  velora ''
-completa 'precio|parar'                                                  velora p
-completa 'iniciar|informe'                                               velora i
-completa 'anotar'                                                        velora a
-completa 'quitar-sesion'                                                 velora q
-completa '--help|--version|--formato'                                    velora --
-completa '--formato'                                                     velora lista --f
-completa ''                                                              velora nuevo --f
-completa '--formato'                                                     velora sesiones --f
-completa '--desde'                                                       velora informe Web --d
-completa '--a-las'                                                       velora parar Web --a
-completa '--precio'                                                      velora anotar Web --p
-completa ''                                                              velora anotar Web --a
-completa ''                                                              velora informe Web --desde ''
-completa 'Web\ de\ Ana|Webcam'                                           velora anotar Web
-completa ''                                                              velora anotar 'Web\ de\ Ana' 10:00
-completa 'Web\ de\ Ana|Webcam'                                           velora anotar --precio 3 Web
-completa 'Webcam'                                                        velora quitar-sesion Webc
-completa 'Web\ de\ Ana|Webcam'                                           velora sesiones --desde 2026-12-01 We
-completa 'sesiones'                                                      velora help s
-completa 'texto|tsv|csv|json'                                            velora informe --formato ''
-completa 'csv'                                                           velora lista --formato c
-completa 'informe'                                                       velora help inf
-completa 'Web\ de\ Ana|Webcam'                                           velora informe Web
-completa 'Web\ de\ Ana'                                                  velora parar 'Web\ d'
-completa 'Web\ de\ Ana'                                                  velora parar '"Web d'
-completa "\$'Tab\\tcon \\\\ barra'"                                    velora eliminar T
-completa 'Web\ de\ Ana|Webcam'                                           velora --formato json informe We
-completa ''                                                              velora informe 'Web de Ana' ''
-completa ''                                                              velora nuevo W
-# What a completed name reads as once the shell takes it: the program's own name.
-eval "nombre=$(COMP_WORDS=(velora eliminar T); COMP_CWORD=2; "$funcion"; echo "${COMPREPLY[0]}")"
-[[ "$nombre" == $'Tab\tcon \\ barra' ]] || falla "the quoted name reads back as [$nombre]"
-
-for shell in zsh fish; do
-  if command -v "$shell" >/dev/null; then
-    archivo=$completado/$([[ $shell == zsh ]] && echo _velora || echo velora.fish)
-    "$shell" -n "$archivo" || falla "$shell cannot parse $archivo"
-  else
-    echo "($shell not installed: its completion file not parsed)"
-  fi
-done
+tab=$'\t'
+#        typed                              what velora gets
+# A name completed inside the quote it was begun in, bare, or after a backslash.
+completa "velora iniciar 'Web d"            iniciar 'Web de Ana'
+completa 'velora iniciar "Web d'            iniciar 'Web de Ana'
+completa 'velora iniciar Web\ d'            iniciar 'Web de Ana'
+completa 'velora informe L'                 informe "L'Atelier"
+completa "velora informe 'L"                informe "L'Atelier"
+completa 'velora informe "L'                informe "L'Atelier"
+completa 'velora precio Cu'                 precio 'Cuenta $5'
+completa 'velora precio "Cu'                precio 'Cuenta $5'
+completa "velora precio 'Cu"                precio 'Cuenta $5'
+completa 'velora eliminar I'                eliminar 'I+D & Cía'
+completa "velora eliminar 'I+D &"           eliminar 'I+D & Cía'
+completa 'velora sesiones Ta'               sesiones "Tab${tab}con \\ barra"
+# Each verb's programs: iniciar the stopped ones, parar the running ones, nuevo the deleted
+# ones (it brings them back), the others any that is not deleted.
+completa 'velora parar We'                  parar Webinar
+completa 'velora iniciar Webi'              iniciar Webi
+completa 'velora iniciar Bo'                iniciar Bo
+completa 'velora informe Bo'                informe Bo
+completa 'velora nuevo Bo'                  nuevo Borrado
+completa 'velora anotar Webc'               anotar Webcam
+completa 'velora quitar-sesion Webc'        quitar-sesion Webcam
+completa 'velora sesiones --desde 2026-12-01 Webc'  sesiones --desde 2026-12-01 Webcam
+# Only the first argument is a program; after sesiones no verb comes again.
+completa 'velora anotar Webcam Webc'        anotar Webcam Webc
+completa 'velora sesiones li'               sesiones li
+completa 'velora informe --formato js'      informe --formato json
+# Verbs and options.
+completa 'velora sesi'                      sesiones
+completa 'velora quit'                      quitar-sesion
+completa 'velora help ses'                  help sesiones
+completa 'velora --formato json inf'        --formato json informe
+completa 'velora sesiones --d'              sesiones --desde
+completa 'velora informe Webcam --has'      informe Webcam --hasta
+completa 'velora parar --a'                 parar --a-las
+completa 'velora parar --c'                 parar --con-suspension
+completa 'velora anotar --p'                anotar --precio
+completa 'velora nuevo --f'                 nuevo --f
 
 [[ $fallos -eq 0 ]] || exit 1
-echo "completion test passed"
+echo "$shell: $numero lines completed as typed"
