@@ -90,7 +90,7 @@ completa() {
   tmux -L "$socket" send-keys -l -- "muestra $numero "
   tmux -L "$socket" send-keys Enter
   if ! espera test -e "$raiz/args/$numero"; then
-    falla "$linea: the completed line never ran; the pane reads:"$'\n'"$(pantalla)"
+    falla "$linea: the completed line never ran; the pane ends:"$'\n'"$(pantalla | grep -v '^$' | tail -n 3)"
     tmux -L "$socket" send-keys C-c
     return
   fi
