@@ -53,13 +53,16 @@ case $shell in
     orden=(zsh -i)
     ;;
   fish)
-    orden=(fish --no-config -i -C 'function fish_prompt; echo -n "listo\$ "; end; set -g fish_autosuggestion_enabled 0')
+    mkdir -p "$raiz/casa/.config/fish"
+    printf '%s\n' 'function fish_prompt; echo -n "listo\$ "; end' 'set -g fish_greeting' \
+      'set -g fish_autosuggestion_enabled 0' >"$raiz/casa/.config/fish/config.fish"
+    orden=(fish -i)
     ;;
   *) echo "unknown shell: $shell" >&2; exit 2 ;;
 esac
 [[ $shell == zsh ]] || ln -s .. "$raiz/casa/.local"
 
-tmux -L "$socket" -f /dev/null new-session -d -x 220 -y 50 -- env -i TERM=xterm LANG=C.UTF-8 \
+tmux -L "$socket" -f /dev/null new-session -d -x 220 -y 50 -c "$raiz/casa" -- env -i TERM=xterm LANG=C.UTF-8 \
   HOME="$raiz/casa" PATH="$raiz/bin:/usr/bin:/bin" XDG_DATA_HOME="$raiz/share" XDG_CONFIG_HOME="$raiz/casa/.config" \
   XDG_DATA_DIRS="$raiz/share:/usr/share" ZDOTDIR="$raiz/casa" "${orden[@]}"
 
@@ -117,7 +120,12 @@ completa 'velora precio "Cu'                precio 'Cuenta $5'
 completa "velora precio 'Cu"                precio 'Cuenta $5'
 completa 'velora eliminar I'                eliminar 'I+D & Cía'
 completa "velora eliminar 'I+D &"           eliminar 'I+D & Cía'
-completa 'velora sesiones Ta'               sesiones "Tab${tab}con \\ barra"
+if [[ $shell == fish ]]; then
+  # fish reads a reply's first tab as the start of its description: such a name is left out.
+  completa 'velora sesiones Tab'            sesiones Tab
+else
+  completa 'velora sesiones Tab'            sesiones "Tab${tab}con \\ barra"
+fi
 # Each verb's programs: iniciar the stopped ones, parar the running ones, nuevo the deleted
 # ones (it brings them back), the others any that is not deleted.
 completa 'velora parar We'                  parar Webinar
@@ -130,8 +138,9 @@ completa 'velora quitar-sesion Webc'        quitar-sesion Webcam
 completa 'velora sesiones --desde 2026-12-01 Webc'  sesiones --desde 2026-12-01 Webcam
 # Only the first argument is a program; after sesiones no verb comes again.
 completa 'velora anotar Webcam Webc'        anotar Webcam Webc
-completa 'velora sesiones li'               sesiones li
+completa 'velora sesiones lis'              sesiones lis
 completa 'velora informe --formato js'      informe --formato json
+completa 'velora --formato c'               --formato csv
 # Verbs and options.
 completa 'velora sesi'                      sesiones
 completa 'velora quit'                      quitar-sesion
