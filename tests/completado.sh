@@ -24,7 +24,7 @@ cp "$3/_velora" "$raiz/share/zsh/vendor-completions/_velora"
 cp "$3/velora.fish" "$raiz/share/fish/vendor_completions.d/velora.fish"
 # The settings file beside the program: stopped, running (Activo=S) and deleted (Activo empty).
 printf '%s\n' '[Web de Ana]' 'Activo=N' '[Webcam]' 'Activo=N' '[Webinar]' 'Activo=S' \
-  "[L'Atelier]" 'Activo=N' '[I+D & Cía]' 'Activo=N' '[Cuenta $5]' 'Activo=N' \
+  "[L'Atelier]" 'Activo=N' "[D'Ors Uno]" 'Activo=N' "[D'Ors Dos]" 'Activo=N' '[I+D & Cía]' 'Activo=N' '[Cuenta $5]' 'Activo=N' \
   $'[Tab\tcon \\ barra]' 'Activo=S' '[Borrado]' 'Activo=' >"$raiz/bin/velora.INI"
 # `muestra N ARGS...` keeps what the shell handed it (ARGS, each ended by NUL) in args/N.
 cat >"$raiz/bin/muestra" <<'EOF'
@@ -118,6 +118,11 @@ completa 'velora informe "L'                informe "L'Atelier"
 completa 'velora precio Cu'                 precio 'Cuenta $5'
 completa 'velora precio "Cu'                precio 'Cuenta $5'
 completa "velora precio 'Cu"                precio 'Cuenta $5'
+# Two Tabs: the part common to two names, then the rest of one (from inside the quote the
+# first Tab left open).
+completa "velora informe 'D${tab}U"         informe "D'Ors Uno"
+completa "velora informe D${tab}D"          informe "D'Ors Dos"
+completa "velora informe \"D${tab}U"         informe "D'Ors Uno"
 completa 'velora eliminar I'                eliminar 'I+D & Cía'
 completa "velora eliminar 'I+D &"           eliminar 'I+D & Cía'
 if [[ $shell == fish ]]; then
