@@ -21,8 +21,8 @@ test_pkgs+=(strace)            # fails or kills a settings-file write at each of
 test_pkgs+=(tzdata)            # the time zones whose clocks skip and repeat an hour or half an hour
 test_pkgs+=(qt6ct adwaita-qt6) # the desktop font size and the Adwaita style for the window tests
 test_pkgs+=(dbus-daemon at-spi2-core python3-pyatspi) # a screen reader's view of the window
-test_pkgs+=(appstream lintian  # the AppStream metadata and the Debian package checked
-           zsh fish)           # their completion files parsed
+test_pkgs+=(appstream lintian)  # the AppStream metadata and the Debian package checked
+test_pkgs+=(bash-completion zsh fish tmux) # completion typed with Tab in each shell, in tmux
 
 pkgs=("${build_pkgs[@]}")
 case "$what" in
