@@ -77,7 +77,9 @@ espera() {
     sleep 0.1
   done
 }
-preparado() { pantalla | grep -q 'listo\$'; }
+# The prompt alone on the last line: the shell is back at its line editor, so that nothing typed
+# reaches the terminal while a command still owns it.
+preparado() { [[ $(pantalla | grep -v '^ *$' | tail -n 1) =~ ^listo\$\ *$ ]]; }
 espera preparado || { falla "no prompt; the pane reads:"$'\n'"$(pantalla)"; exit 1; }
 
 numero=0
@@ -87,6 +89,7 @@ completa() {
   local linea=$1
   shift
   numero=$((numero + 1))
+  espera preparado || falla "no prompt before: $linea"
   tmux -L "$socket" send-keys -l -- "$linea"
   tmux -L "$socket" send-keys Tab
   tmux -L "$socket" send-keys C-a
