@@ -149,6 +149,7 @@ completa 'velora anotar Webcam Webc'        anotar Webcam Webc
 completa 'velora sesiones lis'              sesiones lis
 completa 'velora informe --formato js'      informe --formato json
 completa 'velora --formato c'               --formato csv
+completa 'velora lista --formato=c'         lista --formato=csv
 # Verbs and options.
 completa 'velora sesi'                      sesiones
 completa 'velora quit'                      quitar-sesion

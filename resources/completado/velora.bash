@@ -152,6 +152,8 @@ _velora() {
     if [[ -n $valorDe ]]; then
         # A date, a time or a price: nothing to offer.
         [[ $valorDe == --formato ]] && respuestas=(texto tsv csv json)
+    elif [[ $escrito == --formato=* ]] && ((!fin)); then
+        respuestas=(--formato=texto --formato=tsv --formato=csv --formato=json)
     elif [[ $escrito == -* ]] && ((!fin)); then
         respuestas=(--help --version)
         case $verbo in
