@@ -5,11 +5,11 @@
 # The names whose state (the list's second column) is one of those given, each ended by NUL.
 # Usage: _velora_programas VELORA ESTADO...
 _velora_programas() {
-    local orden=$1 nombre estado resto e
+    local orden=$1 nombre estado e
     shift
     # Each field's escapes undone (\\ \t \n \r \e \xHH \uHHHH): the list doubles every backslash
     # of a name, so each backslash starts one of these and printf %b reads them exactly.
-    while IFS=$'\t' read -r nombre estado resto; do
+    while IFS=$'\t' read -r nombre estado _; do
         for e; do
             if [[ $estado == "$e" ]]; then
                 printf -v nombre '%b' "$nombre"
@@ -45,7 +45,7 @@ _velora_partir() {
             "\$'")
                 if [[ $c == "'" ]]; then
                     _velora_comilla=""
-                elif [[ $c == '\' && i+1 -lt n ]]; then
+                elif [[ $c == '\' ]] && ((i + 1 < n)); then
                     ((i++))
                     case ${linea:i:1} in
                         t) _velora_actual+=$'\t' ;;
