@@ -15,6 +15,7 @@
 #include "ListaProgramas.h"
 #include "Medidor.h"
 #include "NombresSinCaja.h"
+#include "Regional.h"
 #include "RegistroPrograma.h"
 #include "Reloj.h"
 #include "Sesiones.h"
@@ -456,6 +457,26 @@ std::string preguntaEliminarEnMarcha(const RegistroPrograma& registro) {
            ". ¿Pararlo, sumar su tiempo y eliminar el programa?";
 }
 
+// The changes that start the meter now, with the start in `r.iniciado`.
+std::vector<CambioIni> cambiosDeInicio(const std::string& nombre, Respuesta& r) {
+    // One reading of each clock: the date and the time of day cannot straddle midnight, and the
+    // tick reading is the boot clock's own.
+    const double ahora = ahoraFechaHora();
+    const std::uint64_t milisegundos = milisegundosDesdeArranque();
+    const std::uint64_t monotonos = milisegundosMonotonos();
+    const std::optional<std::string> arranque = identidadArranque();
+    const std::int64_t instante = instanteUtc();
+    r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora), {}, instante};
+    return {{kActivo, "S"},
+            {kFechaInicio, fechaATexto(std::trunc(ahora))},
+            {kHoraInicio, horaATexto(ahora)},
+            {kInicioTemporizador, realATexto(ticksDe(milisegundos))},
+            // Without a boot identity the key is emptied, so that no older start's is taken for
+            // this one.
+            {kInicioSistema,
+             arranque ? inicioSistemaATexto({*arranque, milisegundos, instante, monotonos}) : std::string()}};
+}
+
 }  // namespace
 
 Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar) {
@@ -499,24 +520,7 @@ Respuesta iniciarPrograma(const std::string& nombre) {
     modificar(nombre, kSinSesiones, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
         r = {};
         const std::string activo = registro.texto(kActivo);
-        if (activo == "N") {
-            // One reading of each clock: the date and the time of day cannot straddle midnight,
-            // and the tick reading is the boot clock's own.
-            const double ahora = ahoraFechaHora();
-            const std::uint64_t milisegundos = milisegundosDesdeArranque();
-            const std::uint64_t monotonos = milisegundosMonotonos();
-            const std::optional<std::string> arranque = identidadArranque();
-            const std::int64_t instante = instanteUtc();
-            r.iniciado = ProgramaEnMarcha{nombre, horaATexto(ahora), {}, instante};
-            return {{kActivo, "S"},
-                    {kFechaInicio, fechaATexto(std::trunc(ahora))},
-                    {kHoraInicio, horaATexto(ahora)},
-                    {kInicioTemporizador, realATexto(ticksDe(milisegundos))},
-                    // Without a boot identity the key is emptied, so that no older start's is
-                    // taken for this one.
-                    {kInicioSistema,
-                     arranque ? inicioSistemaATexto({*arranque, milisegundos, instante, monotonos}) : std::string()}};
-        }
+        if (activo == "N") return cambiosDeInicio(nombre, r);
         if (activo.empty()) {
             r = mensaje(kNoExisteAnadir);
             return {};
@@ -1107,4 +1111,94 @@ std::vector<ProgramaListado> listarProgramasConEstado() {
 std::string desdeEnTexto(const ProgramaEnMarcha& programa) {
     if (programa.fecha.empty()) return "las " + programa.desde;
     return "el " + programa.fecha + " a las " + programa.desde;
+}
+
+namespace {
+
+// A time of day to the minute, "12:05" (or "12:05 pm"): the time-of-day text form without its
+// seconds, as a person says when something began.
+std::string horaYMinutoATexto(double fechaHora) {
+    const std::string texto = horaATexto(fechaHora);
+    const std::string& separador = configuracionRegional().separadorHora;
+    const std::size_t primero = separador.empty() ? std::string::npos : texto.find(separador);
+    const std::size_t segundo =
+        primero == std::string::npos ? std::string::npos : texto.find(separador, primero + separador.size());
+    if (segundo == std::string::npos) return texto;
+    std::size_t fin = segundo + separador.size();
+    while (fin < texto.size() && texto[fin] >= '0' && texto[fin] <= '9') ++fin;
+    return texto.substr(0, segundo) + texto.substr(fin);
+}
+
+// "«A»", "«A» y «B»", "«A», «B» y «C»"; past kNombrados names, "y <n> más".
+std::string nombresEnTexto(const std::vector<ProgramaInactivo>& programas) {
+    constexpr std::size_t kNombrados = 10;
+    const std::size_t nombrados = std::min(programas.size(), kNombrados);
+    std::string texto;
+    for (std::size_t i = 0; i < nombrados; ++i) {
+        if (i > 0) texto += (i + 1 == nombrados && nombrados == programas.size()) ? " y " : ", ";
+        texto += "«" + programas[i].nombre + "»";
+    }
+    if (programas.size() > nombrados) texto += " y " + std::to_string(programas.size() - nombrados) + " más";
+    return texto;
+}
+
+}  // namespace
+
+std::optional<PreguntaInactividad> preguntaInactividad(std::int64_t desde, std::int64_t hasta) {
+    PreguntaInactividad pregunta;
+    pregunta.desde = desde;
+    leerListaYRegistros({}, [&](const RegistroPrograma& registro) {
+        if (registro.texto(kActivo) != "S") return;
+        // A meter started while nobody was at the desk (from the command line, or by another
+        // copy) was started by someone: its time is not asked about.
+        const std::optional<std::int64_t> inicio = instanteDeInicio(registro);
+        if (!inicio || *inicio >= desde) return;
+        pregunta.programas.push_back({registro.nombre(), identidadDelInicio(registro)});
+    });
+    if (pregunta.programas.empty()) return std::nullopt;
+    // A minute or more is said to the minute, as the desk's idle time is measured in minutes.
+    double segundos = static_cast<double>(std::max<std::int64_t>(hasta - desde, 0)) / 1000;
+    segundos = segundos >= 60 ? std::round(segundos / 60) * 60 : std::round(segundos);
+    std::string cuando = "hace " + duracionEnTexto(segundos);
+    if (const std::optional<double> local = fechaHoraLocalDeInstante(desde)) {
+        try {
+            cuando = (std::trunc(*local) == std::trunc(ahoraFechaHora())
+                          ? "las " + horaYMinutoATexto(*local)
+                          : "el " + fechaATexto(*local) + " a las " + horaYMinutoATexto(*local)) +
+                     " (" + duracionEnTexto(segundos) + ")";
+        } catch (const std::exception&) {  // beyond the calendar: the span alone says it
+        }
+    }
+    pregunta.texto = "No ha habido actividad desde " + cuando + " con " + nombresEnTexto(pregunta.programas) +
+                     " en marcha.";
+    return pregunta;
+}
+
+std::vector<Respuesta> responderInactividad(const PreguntaInactividad& pregunta, TiempoInactivo eleccion) {
+    std::vector<Respuesta> respuestas;
+    if (eleccion == TiempoInactivo::contarlo) return respuestas;
+    for (const ProgramaInactivo& programa : pregunta.programas) {
+        Respuesta r;
+        modificar(programa.nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
+            r = {};
+            // Another copy or the command line may have stopped or started it again meanwhile:
+            // the answer was about the start that the question named.
+            if (identidadDelInicio(registro) != programa.inicio) {
+                r = mensaje("El contador de «" + programa.nombre +
+                            "» se ha parado o iniciado de nuevo desde la pregunta. No se ha cambiado nada en él.");
+                return {};
+            }
+            std::vector<CambioIni> cambios = cambiosDeParada(registro, r, pregunta.desde);
+            if (cambios.empty() || eleccion == TiempoInactivo::quitarYParar) return cambios;
+            // The session ends where the idle time began and the meter starts again now, in the
+            // same replace: "Activo" = "N", written last by the stop, gives way to the start's.
+            cambios.pop_back();
+            Respuesta inicio;
+            for (CambioIni& cambio : cambiosDeInicio(programa.nombre, inicio)) cambios.push_back(std::move(cambio));
+            r.iniciado = inicio.iniciado;
+            return cambios;
+        });
+        respuestas.push_back(std::move(r));
+    }
+    return respuestas;
 }

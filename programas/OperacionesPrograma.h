@@ -235,3 +235,33 @@ inline constexpr char kPrecioNoValido[] =
     "El precio introducido no es un número correcto. Pulse \"Precio\" para volver a intentarlo.";
 inline constexpr char kPrecioNegativo[] =
     "El precio por hora no puede ser negativo. Pulse \"Precio\" para volver a intentarlo.";
+
+// Idle at the desk: the desktop had no keyboard or mouse input from `desde` until `hasta` (ms
+// since 1970 UTC), while meters may have run.
+struct ProgramaInactivo {
+    std::string nombre;
+    std::string inicio;  // what tells the start that was asked about from a later one
+};
+struct PreguntaInactividad {
+    std::string texto;
+    std::vector<ProgramaInactivo> programas;
+    std::int64_t desde = 0;
+};
+
+// The question for the programs whose meter has run since before `desde`, all of them in one
+// question: "No ha habido actividad desde las 12:05 (45 min) con «X» en marcha." ("desde el
+// <date> a las <time>" for another day; "con «X», «Y» y «Z» en marcha"; a span of a minute or
+// more to the minute). std::nullopt when no meter ran then. One read of the settings file;
+// throws EInOutError when it cannot be read.
+std::optional<PreguntaInactividad> preguntaInactividad(std::int64_t desde, std::int64_t hasta);
+
+// What the user answers to it.
+enum class TiempoInactivo { quitarYSeguir, quitarYParar, contarlo };
+
+// Applies the answer to each program of the question, each in one locked replace, and answers
+// for each (none for contarlo, which writes nothing): quitarYParar stops the meter as of
+// `desde`, as pararProgramaA does; quitarYSeguir does the same and starts the meter again now
+// (iniciado), so that the session ends where the idle time began. A meter stopped or started
+// again since the question, or a stop that pararProgramaA would refuse, is answered in its
+// message and left as it is. Throws as pararProgramaA, the programs before the failure changed.
+std::vector<Respuesta> responderInactividad(const PreguntaInactividad& pregunta, TiempoInactivo eleccion);
