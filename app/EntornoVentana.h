@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "Entorno.h"
 
@@ -10,6 +13,9 @@ struct ServiciosVentanaSimulados {
     std::optional<bool> bandejaDisponible;        // whether the desktop has a notification area
     std::optional<bool> anfitrionStatusNotifier;  // whether that area is a D-Bus StatusNotifier host
     bool dialogosSinVentanas = false;             // dialogs answer as if closed, never opening
+    // The desktop's idle time in ms (InactividadEscritorio.h); std::nullopt where none answers.
+    std::function<std::optional<std::int64_t>()> inactividad;
+    std::optional<std::string> carpetaConfiguracion;  // the user's configuration folder ($XDG_CONFIG_HOME)
 };
 
 // The desktop's stand-ins in force, or nullptr when every service asks the desktop.

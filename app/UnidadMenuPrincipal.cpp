@@ -193,6 +193,7 @@ TformMenuPrincipal::TformMenuPrincipal(QWidget* parent) : QWidget(parent) {
     escala_ = escalaDelEscritorio();
     crearComponentes();
     crearMenuBandeja();
+    crearMenuInactividad();
     disponer();
     elegirFuente();
     colorearEtiquetas();

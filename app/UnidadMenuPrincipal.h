@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Dialogos.h"
+#include "GuardiaInactividad.h"
+#include "InactividadEscritorio.h"
 #include "OperacionesPrograma.h"
 
 class QAction;
@@ -112,6 +114,17 @@ public:
     void mnuPararBandejaClick();
     void mnuSalirClick();
     void FormDestroy();
+    // "Preguntar tras inactividad": "Nunca", "5 min", "10 min", "15 min", "30 min", kept in the
+    // user's configuration file (ConfiguracionVentana.h). Where the desktop tells no idle time,
+    // the submenu says so and its items are off.
+    void mnuUmbralInactividadClick();
+    // Every second while a meter runs: when the desk has had no input for the threshold, at the
+    // next input the window asks what to do with that time ("Quitar ese tiempo y seguir",
+    // "Quitar ese tiempo y parar", "Contarlo"), one question for all the meters that ran, and
+    // applies the answer through the operations (responderInactividad). Only the copy of the
+    // window that holds the watch asks (GuardiaInactividad.h).
+    void TInactividadTimer();
+    static constexpr int kUmbralesInactividad[] = {0, 5 * 60, 10 * 60, 15 * 60, 30 * 60};
 
     // The notification-area icon's mouse actions: a right click opens PopupMenu1 at the
     // cursor; a double-click does what mnuMostrarClick does, and so does a StatusNotifier
@@ -273,4 +286,19 @@ private:
     ModeloProgramas* listaProgramas_ = nullptr;  // the entries of txtProgramas
     IconoBandeja* bandeja_ = nullptr;  // made at the first hide, shown only while hidden
     QPointer<QWidget> focoAlOcultar_;     // where the focus was when the window went into the tray
+
+    QMenu* mnuInactividad = nullptr;
+    QAction* mnuSinInactividad = nullptr;   // says that the desktop tells no idle time
+    std::vector<QAction*> mnuUmbrales_;     // in the order of kUmbralesInactividad
+    QTimer* TInactividad = nullptr;
+    InactividadEscritorio inactividad_;
+    std::optional<GuardiaInactividad> guardiaInactividad_;  // made at the first tick
+    int umbralInactividad_ = 0;             // seconds; 0: never asked
+    int umbralElegido_ = 0;                 // the item that mnuUmbralInactividadClick stores
+    std::optional<std::int64_t> inactivoDesde_;  // the idle time under way, past the threshold
+    bool preguntandoInactividad_ = false;
+    void crearMenuInactividad();
+    // The submenu's marks and whether the desktop tells idle time, as the submenu opens.
+    void ponerMenuInactividad();
+    void preguntarInactividad(std::int64_t desde, std::int64_t hasta);
 };

@@ -199,7 +199,7 @@ void TformMenuPrincipal::mnuOcultarClick() {
     mnuMostrar->setVisible(true);
     mnuPonerEncima->setVisible(false);
     // The items that act on the window's program name wait for the window.
-    for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(false);
+    for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial, mnuInactividad->menuAction()}) a->setVisible(false);
     ponerItemsBandeja();
     // The tip as the list last read it; the read right after brings it up to date.
     iconoBandeja(NIM_ADD, textoPista(listaProgramas_->enMarcha()));
@@ -226,7 +226,7 @@ void TformMenuPrincipal::mnuMostrarClick() {
     mnuOcultar->setVisible(true);
     mnuPonerEncima->setVisible(true);
     mnuMostrar->setVisible(false);
-    for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial}) a->setVisible(true);
+    for (QAction* a : {separadorHistorial_, mnuPararA, mnuHistorial, mnuInactividad->menuAction()}) a->setVisible(true);
     ponerItemsBandeja();
     iconoBandeja(NIM_DELETE, QString());
 }
