@@ -8,6 +8,7 @@ build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-translations-l10n libgl-d
             qt6-svg-dev       # the icons at every size, rendered from the scalable one
             libgtest-dev libbenchmark-dev
             libxcb1-dev       # bench_arranque watches the X server for the first window
+            libxcb-screensaver0-dev  # the desk's idle time, from the X server
             fonts-urw-base35  # Nimbus Sans: narrow enough for the window's captions
             dpkg-dev)         # dpkg-shlibdeps: the Debian package's dependencies (cpack -G DEB)
 test_pkgs=(xvfb xauth xdotool x11-utils)
