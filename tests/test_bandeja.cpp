@@ -184,7 +184,7 @@ TEST_F(BandejaTest, RatonSobreElIcono) {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(accion(v, "mnuMostrar")).center());
     EXPECT_EQ(estado(v), kMostrada);
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_EQ(itemsVisibles(menu), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…");
+    EXPECT_EQ(itemsVisibles(menu), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…|Preguntar tras inactividad");
 
     // A double-click does what "Mostrar" does.
     accion(v, "mnuOcultar")->trigger();
@@ -389,9 +389,9 @@ TEST_F(BandejaTest, ElMenuDelIconoParaLosContadoresYSale) {
             }
             // Shown again: the window's own items, none of the icon's.
             accion(v, "mnuMostrar")->trigger();
-            EXPECT_EQ(itemsVisibles(PopupMenu1(v)), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…");
+            EXPECT_EQ(itemsVisibles(PopupMenu1(v)), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…|Preguntar tras inactividad");
             if (exportado) {
-                EXPECT_EQ(itemsExportados(*exportado), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…");
+                EXPECT_EQ(itemsExportados(*exportado), "Poner por encima|Ocultar en B.T.||Parar a las…|Historial…|Preguntar tras inactividad");
             }
             EXPECT_TRUE(v.dialogos().mostrados().empty());
         }
