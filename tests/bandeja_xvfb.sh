@@ -160,8 +160,8 @@ cerrar() {  # Alt+S, and velora must end without an error
 "$carpeta/velora" & velora_pid=$!
 trap 'kill "$velora_pid" "$wm_pid" 2>/dev/null || true' EXIT
 ventana=$(buscar_ventana)
-# The shown mode's menu: "Poner por encima", "Ocultar en B.T.", a separator, "Parar a las…" and
-# "Historial…".
+# The shown mode's menu: "Poner por encima", "Ocultar en B.T.", a separator, "Parar a las…",
+# "Historial…" and "Preguntar tras inactividad".
 m=$(menu_de_ventana)
 alto2=$(alto "$m")
 xdotool key Escape
