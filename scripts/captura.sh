@@ -13,6 +13,9 @@
 #   docs/velora-historial.png
 #                            the history ("Historial…", Ctrl+H) at its default size, this month's
 #                            sessions of the three programs, at 12 points;
+#   docs/velora-inactividad.png
+#                            the question after a minute without input at the desk, with the
+#                            configuration file's threshold at 1 minute;
 #   docs/velora-pista.png    the window hidden into a notification area (trayer's panel) and the
 #                            icon's tip, which names the running program and its start;
 #   docs/velora-bandeja.png  the same with the icon's right-click menu open.
@@ -85,6 +88,9 @@ INI
 ./scripts/escritorio_qt6ct.sh "$carpeta/kde" 12 Fusion "$PWD/tests/fixtures/esquema_oscuro_kde.conf"
 ./scripts/escritorio_qt6ct.sh "$carpeta/adwaita" 12 Adwaita-Dark
 ./scripts/escritorio_qt6ct.sh "$carpeta/grande" 16 Fusion
+./scripts/escritorio_qt6ct.sh "$carpeta/inactivo" 12 Fusion
+mkdir -p "$carpeta/inactivo/velora"
+printf '[Ventana]\nInactividad=1 min\n' > "$carpeta/inactivo/velora/velora.conf"
 
 cat > "$carpeta/guion.sh" <<'GUION'
 set -euo pipefail
@@ -155,6 +161,19 @@ quieto
 import -frame -window "$historial" "$docs/velora-historial.png"
 cerrar
 
+# The question after a spell away from the desk: a minute without input (the threshold of
+# the configuration folder "inactivo"), then the pointer moved.
+abrir "$carpeta/inactivo"
+xdotool mousemove 1500 1100
+sleep 65
+xdotool mousemove 1400 1000
+pregunta=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velora$' | head -n 1)
+[[ -n "$pregunta" ]] || falla "no question after the idle time"
+sleep 0.5
+import -frame -window "$pregunta" "$docs/velora-inactividad.png"
+xdotool windowactivate --sync "$pregunta" key Tab Tab Return  # "Contarlo": the file stays as it was
+cerrar
+
 # The notification area: trayer's panel at the top left on a desktop of one colour, the window
 # hidden into it ("Ocultar en B.T." in its popup menu); then the icon's tip, with the pointer
 # resting on the icon, and its menu, opened with a right click.
@@ -187,4 +206,4 @@ GUION
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1600x1200x24" bash "$carpeta/guion.sh" "$carpeta" "$PWD/docs"
 echo "captura.sh: wrote docs/velora.png, velora-oscura-kde.png, velora-oscura-adwaita.png, velora-16pt.png," \
-  "velora-historial.png, velora-pista.png and velora-bandeja.png"
+  "velora-historial.png, velora-inactividad.png, velora-pista.png and velora-bandeja.png"
