@@ -138,12 +138,7 @@ PreguntaPrecio precioDado(const Argumentos& a) {
 // the note says how much.
 Resultado parar(const Argumentos& a, FormatoSalida, const Opciones& o) {
     if (o.aLas) {
-        Respuesta r = pararALasOrden(a[0], *o.aLas);
-        if (r.mensaje.empty() && r.suspendido)
-            r.nota += (r.nota.empty() ? "" : " ") + std::string("El equipo estuvo suspendido ") +
-                      duracionEnTexto(*r.suspendido) + " desde el inicio de «" + a[0] +
-                      "»; la parada a una hora dada cuenta todo el tramo hasta esa hora.";
-        return conLineas(std::move(r));
+        return conLineas(pararALasOrden(a[0], *o.aLas));
     }
     Respuesta r = pararPrograma(a[0], {}, o.conSuspension ? Suspension::sumar : Suspension::noSumar);
     if (r.mensaje.empty() && r.suspensionDescontada) {

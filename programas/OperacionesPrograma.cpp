@@ -534,40 +534,80 @@ Respuesta iniciarPrograma(const std::string& nombre) {
     return r;
 }
 
-Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar, Suspension suspension) {
+namespace {
+
+// A stop now, with its questions asked with no lock held; the stop is then tried again and goes
+// ahead only on the start that the answers were given for (another copy may stop or restart it
+// meanwhile). Without `suspension`'s question, `fija` says whether sleep is added. Any stop that
+// asks nothing is the one access.
+Respuesta pararPreguntando(const std::string& nombre, const PreguntasParada& preguntas, Suspension fija) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar, true);
-    // A span of more than 12 hours is asked about with no lock held, then the stop is tried
-    // again, and goes ahead only on the start that was asked about (another copy may stop or
-    // restart it meanwhile). Any other stop is the one access.
-    std::optional<std::string> confirmado;
+    std::optional<std::string> confirmado;                          // the start whose long span was accepted
+    std::optional<std::pair<std::string, Suspension>> suspension;  // the start whose sleep was answered
     for (;;) {
         Respuesta r;
-        std::optional<std::pair<std::string, std::string>> pregunta;  // the start, and the question
+        enum class Pregunta { ninguna, suspension, larga } pregunta = Pregunta::ninguna;
+        std::string inicio, texto;
         modificar(nombre, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
             r = {};
-            pregunta.reset();
-            std::vector<CambioIni> cambios = cambiosDeParada(registro, r, std::nullopt, suspension);
-            if (cambios.empty() || !preguntar || !r.minutosSumados || *r.minutosSumados * 60 <= kParadaLarga ||
-                confirmado == identidadDelInicio(registro))
-                return cambios;
+            pregunta = Pregunta::ninguna;
+            inicio = identidadDelInicio(registro);
+            const bool respondida = suspension && suspension->first == inicio;
+            const Suspension s = !preguntas.suspension ? fija : respondida ? suspension->second : Suspension::noSumar;
+            std::vector<CambioIni> cambios = cambiosDeParada(registro, r, std::nullopt, s);
+            if (cambios.empty()) return cambios;
             const ProgramaEnMarcha desde = inicioMostrado(registro);
-            const std::string fecha = desde.fecha.empty() ? fechaATexto(std::trunc(ahoraFechaHora())) : desde.fecha;
-            pregunta = {identidadDelInicio(registro),
-                        "El contador de «" + nombre + "» lleva " + duracionEnTexto(*r.minutosSumados * 60) +
-                            " en marcha (desde el " + fecha + " a las " + desde.desde + "). ¿Sumar todo ese tiempo?"};
+            const std::string cuando = " (desde el " +
+                                       (desde.fecha.empty() ? fechaATexto(std::trunc(ahoraFechaHora())) : desde.fecha) +
+                                       " a las " + desde.desde + ")";
+            if (preguntas.suspension && r.suspendido && !respondida) {
+                pregunta = Pregunta::suspension;
+                texto = "El equipo estuvo suspendido " + duracionEnTexto(*r.suspendido) + " mientras «" + nombre +
+                        "» estaba en marcha" + cuando + ". ¿Qué hacer con ese tiempo?";
+                return {};
+            }
+            // Sleep added on purpose was asked about with the start in view: not asked again.
+            if (!preguntas.larga || !r.minutosSumados || *r.minutosSumados * 60 <= kParadaLarga ||
+                confirmado == inicio || (respondida && s == Suspension::sumar))
+                return cambios;
+            pregunta = Pregunta::larga;
+            texto = "El contador de «" + nombre + "» lleva " + duracionEnTexto(*r.minutosSumados * 60) + " en marcha" +
+                    (r.suspensionDescontada ? " sin contar el tiempo suspendido" : "") + cuando +
+                    ". ¿Sumar todo ese tiempo?";
             return {};
         });
-        if (!pregunta) return r;
-        switch (preguntar(pregunta->second)) {
-        case ParadaLarga::cancelar: return {};
-        case ParadaLarga::otraHora: {
-            Respuesta otra;
-            otra.pedirHoraParada = true;
-            return otra;
-        }
-        case ParadaLarga::sumarTodo: confirmado = pregunta->first; break;
+        switch (pregunta) {
+        case Pregunta::ninguna: return r;
+        case Pregunta::suspension:
+            switch (preguntas.suspension(texto)) {
+            case AnteSuspension::cancelar: return {};
+            case AnteSuspension::noSumar: suspension = {inicio, Suspension::noSumar}; break;
+            case AnteSuspension::sumar: suspension = {inicio, Suspension::sumar}; break;
+            }
+            break;
+        case Pregunta::larga:
+            switch (preguntas.larga(texto)) {
+            case ParadaLarga::cancelar: return {};
+            case ParadaLarga::otraHora: {
+                Respuesta otra;
+                otra.pedirHoraParada = true;
+                return otra;
+            }
+            case ParadaLarga::sumarTodo: confirmado = inicio; break;
+            }
+            break;
         }
     }
+}
+
+}  // namespace
+
+Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar, Suspension suspension) {
+    return pararPreguntando(nombre, {{}, preguntar}, suspension);
+}
+
+Respuesta pararPrograma(const std::string& nombre, const PreguntasParada& preguntas) {
+    return pararPreguntando(nombre, preguntas, Suspension::sumar);
 }
 
 Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante) {
@@ -577,6 +617,11 @@ Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante) {
         r = {};
         return cambiosDeParada(registro, r, instante);
     });
+    // Where in the span the sleep lay is not known: the time given is taken whole, and said so.
+    if (r.mensaje.empty() && r.suspendido)
+        r.nota += (r.nota.empty() ? "" : " ") + std::string("El equipo estuvo suspendido ") +
+                  duracionEnTexto(*r.suspendido) + " desde el inicio de «" + nombre +
+                  "»; la parada a una hora dada cuenta todo el tramo hasta esa hora.";
     return r;
 }
 

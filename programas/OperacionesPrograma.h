@@ -136,11 +136,30 @@ enum class Suspension { sumar, noSumar };
 Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar = {},
                         Suspension suspension = Suspension::sumar);
 
+// What the user answers when the system slept a minute or more while the meter ran.
+enum class AnteSuspension { noSumar, sumar, cancelar };
+using PreguntaSuspension = std::function<AnteSuspension(const std::string& pregunta)>;
+
+// The questions a stop from the window asks.
+struct PreguntasParada {
+    PreguntaSuspension suspension;
+    PreguntaParadaLarga larga;
+};
+
+// The stop as above, asking first about the sleep during the span (a minute or more, known on
+// the start's boot): "Cancelar" writes nothing, "No sumarlo" leaves it out as Suspension::noSumar
+// does, "Sumarlo" adds it. The 12-hour question then weighs what is to be added: after "No
+// sumarlo" the time awake (and says so), never after "Sumarlo", whose question showed the start
+// and what the whole span holds. Each answer holds for the start it was asked about alone: a
+// start that another copy stopped or restarted meanwhile is asked about anew.
+Respuesta pararPrograma(const std::string& nombre, const PreguntasParada& preguntas);
+
 // Stops the meter as of `instante` (ms since 1970 UTC), counting from the start's instant
 // ("Inicio sistema", else "Fecha inicio" and "Hora inicio" as local time), and records the
 // session. An instant not after the start, or after now, a span that shares time with one of
 // the program's sessions (Solapes.h), or a start that cannot be told, is answered and nothing
-// is written.
+// is written. When the system slept since the start (suspendido), the span to the time given is
+// added whole, and the note says so.
 Respuesta pararProgramaA(const std::string& nombre, std::int64_t instante);
 
 // The instant at which the running program's meter started, as pararProgramaA takes it;

@@ -977,6 +977,96 @@ TEST_F(Programas, LaSuspensionNoSeSumaSinPedirlo) {
     EXPECT_FALSE(r.suspensionDescontada);
 }
 
+// The window's stop asks about sleep of a minute or more before anything is written; the 12-hour
+// question then weighs what is to be added: the time awake after "No sumarlo", nothing after
+// "Sumarlo", whose question showed the whole span. Each row: the boot clock's elapsed time (the
+// span), the sleep, the answers, and "Minutos" after (nullptr: the file untouched).
+TEST_F(Programas, LaParadaPreguntaPorLaSuspension) {
+    const std::int64_t hora = 3'600'000;
+    const std::string registro = "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=10000000\nFecha inicio=11/14/23\n"
+                                 "Hora inicio=12:00:00 pm\nInicio sistema=arranque-1 10000000 " +
+                                 std::to_string(kUtcInicio) + " 5000000\n";
+    const std::string desde = "(desde el 11/14/23 a las 12:00:00 pm)";
+    using S = AnteSuspension;
+    using L = ParadaLarga;
+    const struct {
+        const char* que;
+        std::int64_t transcurrido, dormido;
+        std::optional<S> suspension;  // std::nullopt: not asked
+        std::optional<L> larga;       // std::nullopt: not asked
+        const char* minutos;
+        std::vector<std::string> preguntas;
+    } casos[] = {
+        {"dormido, no sumarlo", 10 * hora, 7 * hora + 40 * 60'000, S::noSumar, {}, "140",
+         {"El equipo estuvo suspendido 7 h 40 min mientras «Web» estaba en marcha " + desde +
+          ". ¿Qué hacer con ese tiempo?"}},
+        {"dormido, sumarlo", 10 * hora, 7 * hora + 40 * 60'000, S::sumar, {}, "600", {"*"}},
+        {"dormido, cancelar", 10 * hora, 7 * hora + 40 * 60'000, S::cancelar, {}, nullptr, {"*"}},
+        {"14 h con 7 dormidas, no sumarlas: 7 h despierto, una pregunta", 14 * hora, 7 * hora, S::noSumar, {}, "420",
+         {"*"}},
+        {"14 h con 7 dormidas, sumarlas: una pregunta", 14 * hora, 7 * hora, S::sumar, {}, "840", {"*"}},
+        {"14 h con 1 dormida: 13 h despierto, y se pregunta por ellas", 14 * hora, hora, S::noSumar, L::sumarTodo,
+         "780",
+         {"*", "El contador de «Web» lleva 13 h en marcha sin contar el tiempo suspendido " + desde +
+                   ". ¿Sumar todo ese tiempo?"}},
+        {"13 h despierto, parar a otra hora", 14 * hora, hora, S::noSumar, L::otraHora, nullptr, {"*", "*"}},
+        {"medio minuto dormido: nada que preguntar", 2 * hora, 30'000, {}, {}, "120", {}},
+        {"13 h sin dormir: la pregunta larga de siempre", 13 * hora, 0, {}, L::cancelar, nullptr,
+         {"El contador de «Web» lleva 13 h en marcha " + desde + ". ¿Sumar todo ese tiempo?"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(ini(), registro);
+        entorno.milisegundosArranque = 10'000'000 + static_cast<std::uint64_t>(c.transcurrido);
+        entorno.milisegundosMonotonos = 5'000'000 + static_cast<std::uint64_t>(c.transcurrido - c.dormido);
+        std::vector<std::string> preguntas;
+        const auto anotar = [&](const std::string& p, auto respuesta) {
+            preguntas.push_back(p);
+            if (!respuesta) ADD_FAILURE() << "pregunta de más: " << p;
+            return respuesta.value_or(typename decltype(respuesta)::value_type{});
+        };
+        const Respuesta r = pararPrograma("Web", PreguntasParada{[&](const std::string& p) { return anotar(p, c.suspension); },
+                                                                 [&](const std::string& p) { return anotar(p, c.larga); }});
+        ASSERT_EQ(preguntas.size(), c.preguntas.size());
+        for (std::size_t i = 0; i < preguntas.size(); ++i)
+            if (c.preguntas[i] != "*") EXPECT_EQ(preguntas[i], c.preguntas[i]);
+        EXPECT_EQ(r.pedirHoraParada, c.larga == L::otraHora);
+        if (c.minutos) EXPECT_EQ(valor("Minutos"), c.minutos);
+        else EXPECT_EQ(texto(), registro);
+    }
+}
+
+// An answer holds for the start it was given for: another copy that stops the meter and starts
+// it again while the question is open makes the stop ask about the new start.
+TEST_F(Programas, LaRespuestaSobreLaSuspensionEsDeSuInicio) {
+    const std::int64_t hora = 3'600'000;
+    const auto registro = [&](std::uint64_t ms, std::int64_t utc, std::uint64_t monotonos) {
+        return "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=" + std::to_string(ms) +
+               "\nInicio sistema=arranque-1 " + std::to_string(ms) + " " + std::to_string(utc) + " " +
+               std::to_string(monotonos) + "\n";
+    };
+    escribirArchivo(ini(), registro(10'000'000, kUtcInicio, 5'000'000));
+    entorno.milisegundosArranque = 10'000'000 + static_cast<std::uint64_t>(10 * hora);
+    entorno.milisegundosMonotonos = 5'000'000 + static_cast<std::uint64_t>(2 * hora);
+    entorno.instanteUtc = kUtcInicio + 10 * hora;
+    std::vector<std::string> preguntas;
+    const Respuesta r = pararPrograma("Web", PreguntasParada{[&](const std::string& p) {
+                                                                 preguntas.push_back(p);
+                                                                 if (preguntas.size() == 1)  // restarted 4 h ago, 3 h slept since
+                                                                     escribirArchivo(ini(), registro(10'000'000 + 6 * hora,
+                                                                                                     kUtcInicio + 6 * hora,
+                                                                                                     5'000'000 + hora));
+                                                                 return preguntas.size() == 1 ? AnteSuspension::sumar
+                                                                                              : AnteSuspension::noSumar;
+                                                             },
+                                                             {}});
+    ASSERT_EQ(preguntas.size(), 2u);
+    EXPECT_NE(preguntas[0].find("suspendido 8 h mientras"), std::string::npos) << preguntas[0];
+    EXPECT_NE(preguntas[1].find("suspendido 3 h mientras"), std::string::npos) << preguntas[1];
+    EXPECT_EQ(valor("Minutos"), "60");  // the second start's hour awake
+    EXPECT_TRUE(r.suspensionDescontada);
+}
+
 TEST_F(Programas, UnaParadaLargaPreguntaAntes) {
     const std::string registro = "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=10000000\nFecha inicio=11/14/23\n"
                                  "Hora inicio=12:00:00 pm\nInicio sistema=arranque-1 10000000 " +
