@@ -29,26 +29,35 @@ void TformMenuPrincipal::BIniciarClick() {
 void TformMenuPrincipal::BPararClick() { parar(nombrePrograma()); }
 
 void TformMenuPrincipal::parar(const std::string& nombre) {
-    // A meter left running for more than 12 hours (over a night, a weekend) is asked about
-    // before its time is added.
-    const Respuesta respuesta = sinBloquear([&] {
-        return pararPrograma(nombre, [this](const std::string& pregunta) {
-            // Asked from the operation's thread; the box opens on the window's.
-            int eleccion = -1;
-            enHiloDeVentana([&] {
-                // The safe answer is the default: Enter bills nothing that was not worked.
-                eleccion = dialogos_.pregunta(this, QString::fromStdString(pregunta),
-                                              {QStringLiteral("&Sumar todo"), QStringLiteral("Parar a &otra hora…"),
-                                               QStringLiteral("&Cancelar")},
-                                              1);
-            });
-            switch (eleccion) {
-            case 0: return ParadaLarga::sumarTodo;
-            case 1: return ParadaLarga::otraHora;
-            default: return ParadaLarga::cancelar;
-            }
-        });
-    });
+    // Time the machine slept during the span, and a meter left running for more than 12 hours
+    // (over a night, a weekend), are asked about before any time is added. Each question is asked
+    // from the operation's thread; the box opens on the window's. The safe answer is the default:
+    // Enter bills nothing that was not worked.
+    const auto preguntar = [this](const std::string& pregunta, const QStringList& botones, int predeterminado) {
+        int eleccion = -1;
+        enHiloDeVentana(
+            [&] { eleccion = dialogos_.pregunta(this, QString::fromStdString(pregunta), botones, predeterminado); });
+        return eleccion;
+    };
+    PreguntasParada preguntas;
+    preguntas.suspension = [&](const std::string& pregunta) {
+        switch (preguntar(pregunta, {QStringLiteral("&No sumarlo"), QStringLiteral("&Sumarlo"), QStringLiteral("&Cancelar")},
+                          0)) {
+        case 0: return AnteSuspension::noSumar;
+        case 1: return AnteSuspension::sumar;
+        default: return AnteSuspension::cancelar;
+        }
+    };
+    preguntas.larga = [&](const std::string& pregunta) {
+        switch (preguntar(pregunta,
+                          {QStringLiteral("&Sumar todo"), QStringLiteral("Parar a &otra hora…"), QStringLiteral("&Cancelar")},
+                          1)) {
+        case 0: return ParadaLarga::sumarTodo;
+        case 1: return ParadaLarga::otraHora;
+        default: return ParadaLarga::cancelar;
+        }
+    };
+    const Respuesta respuesta = sinBloquear([&] { return pararPrograma(nombre, preguntas); });
     if (respuesta.pedirHoraParada) {
         pararA(nombre);
         return;

@@ -9,6 +9,7 @@
 
 #include "LineaDeOrdenes.h"
 #include "Medidor.h"
+#include "OperacionesPrograma.h"
 #include "UnidadProcedimientos.h"
 #include "test_medidor_apoyo.h"
 
@@ -313,5 +314,98 @@ TEST_F(MedidorTest, LaOrdenPararDiceLaSuspensionQueNoSuma) {
         EXPECT_EQ(ejecutarLineaDeOrdenes(c.argumentos, salida, errores), 0);
         EXPECT_EQ(errores.str(), c.errores);
         EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), c.minutos);
+    }
+}
+
+// The window's stop over the start's stored readings, 10 hours ago on the boot clock, 2 h 20 min
+// of them awake when the start holds the sleepless clock: sleep of a minute or more is asked
+// about ("No sumarlo" by default), and each answer leaves the file as it says; a start that
+// cannot tell its sleep stops without asking. "Parar a las…" counts to the time given, slept
+// or not, and says that sleep lay since the start.
+TEST_F(MedidorTest, LaVentanaPreguntaPorLaSuspension) {
+    const std::int64_t hora = 3'600'000, inicio = kUtcAhora - 10 * hora;
+    const auto registro = [&](const std::string& marca) {
+        return "[Web]\nActivo=S\nMinutos=0\nPrecio Hora=20\nInicio temporizador=1000\nFecha inicio=3/15/23\n"
+               "Hora inicio=2:00:00 am\nInicio sistema=" + marca + "\n";
+    };
+    const std::string cuatro = std::string(kArranque) + " 1000 " + std::to_string(inicio) + " 1000";
+    const std::string tres = std::string(kArranque) + " 1000 " + std::to_string(inicio);
+    const std::string otroArranque = "otro-arranque 1000 " + std::to_string(inicio) + " 1000";
+    const std::string pregunta =
+        "pregunta: El equipo estuvo suspendido 7 h 40 min mientras «Web» estaba en marcha (desde el 3/15/23 a las "
+        "2:00:00 am). ¿Qué hacer con ese tiempo?";
+    const std::string notaALas = "mensaje: El equipo estuvo suspendido 7 h 40 min desde el inicio de «Web»; la parada a "
+                                 "una hora dada cuenta todo el tramo hasta esa hora.";
+    const std::int64_t dormido = 2 * hora + 20 * 60'000, enVela = 10 * hora;
+    enum class Como { parar, pararA };
+    const struct {
+        const char* que;
+        std::string marca;
+        std::int64_t despierto;  // the sleepless clock's elapsed time since the start
+        Como como;
+        std::function<void(Dialogos&)> responder;  // queues the answers, or drives the real box
+        const char* minutos;                        // nullptr: the file untouched
+        std::int64_t fin;                            // the session's end
+        std::vector<std::string> mostrados;
+    } casos[] = {
+        {"dormido: No sumarlo", cuatro, dormido, Como::parar, [](Dialogos& d) { d.encolarRespuesta(QStringLiteral("No sumarlo")); },
+         "140", kUtcAhora, {pregunta}},
+        {"dormido: Sumarlo", cuatro, dormido, Como::parar, [](Dialogos& d) { d.encolarRespuesta(QStringLiteral("Sumarlo")); },
+         "600", kUtcAhora, {pregunta}},
+        {"dormido: Cancelar", cuatro, dormido, Como::parar, [](Dialogos& d) { d.encolarRespuesta(QStringLiteral("Cancelar")); },
+         nullptr, 0, {pregunta}},
+        {"dormido: Intro en la caja de verdad", cuatro, dormido, Como::parar,
+         [](Dialogos& d) {
+             d.sinVentanas(false);
+             alAbrirse([](QWidget* caja) { QTest::keyClick(caja, Qt::Key_Return); });
+         },
+         "140", kUtcAhora, {pregunta}},
+        {"dormido: Esc en la caja de verdad", cuatro, dormido, Como::parar,
+         [](Dialogos& d) {
+             d.sinVentanas(false);
+             alAbrirse([](QWidget* caja) { QTest::keyClick(caja, Qt::Key_Escape); });
+         },
+         nullptr, 0, {pregunta}},
+        {"el mismo arranque, sin dormir", cuatro, enVela, Como::parar, {}, "600", kUtcAhora, {}},
+        {"otro arranque: el tramo en UTC, sin pregunta", otroArranque, dormido, Como::parar, {}, "600", kUtcAhora,
+         {"mensaje: El contador se inició en otra sesión del sistema (antes de reiniciarlo, o en otro equipo), el "
+          "3/15/23 a las 2:00:00 am. Se han sumado 10 h según el reloj."}},
+        {"un inicio de tres campos: todo, sin pregunta", tres, dormido, Como::parar, {}, "600", kUtcAhora, {}},
+        {"a las 9: la suspensión cae, al menos en parte, dentro", cuatro, dormido, Como::pararA,
+         [](Dialogos& d) { d.encolarRespuesta(QStringLiteral("3/15/23\n9:00:00 am")); }, "420", inicio + 7 * hora,
+         {"fecha y hora: *", notaALas}},
+        {"a las 3: puede caer fuera", cuatro, dormido, Como::pararA,
+         [](Dialogos& d) { d.encolarRespuesta(QStringLiteral("3/15/23\n3:00:00 am")); }, "60", inicio + hora,
+         {"fecha y hora: *", notaALas}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const std::string antes = registro(c.marca);
+        escribirIni(antes);
+        entorno.milisegundosArranque = 1000 + 10 * static_cast<std::uint64_t>(hora);
+        entorno.milisegundosMonotonos = 1000 + static_cast<std::uint64_t>(c.despierto);
+        TformMenuPrincipal& v = crearVentana();
+        if (c.responder) c.responder(v.dialogos());
+        txtProgramas(v)->setEditText(QStringLiteral("Web"));
+        if (c.como == Como::parar) boton(v, "BParar")->click();
+        else accion(v, "mnuPararA")->trigger();
+        std::vector<std::string> vistos = mostrados(v.dialogos());
+        for (std::size_t i = 0; i < vistos.size() && i < c.mostrados.size(); ++i)
+            if (c.mostrados[i] == "fecha y hora: *" && vistos[i].starts_with("fecha y hora: ")) vistos[i] = c.mostrados[i];
+        EXPECT_EQ(vistos, c.mostrados);
+        if (!c.mostrados.empty() && c.mostrados[0] == pregunta)
+            EXPECT_EQ(v.dialogos().mostrados().at(0).predeterminado, QStringLiteral("No sumarlo"));
+        if (!c.minutos) {
+            EXPECT_EQ(leerIni(), antes);
+            continue;
+        }
+        EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), c.minutos);
+        EXPECT_EQ(leerCadenaIni("Web", "Activo", ""), "N");
+        // The session keeps the span, and holds the minutes added.
+        const std::vector<HistorialPrograma> h = leerHistorial();
+        ASSERT_EQ(h.at(0).sesiones.size(), 1u);
+        EXPECT_EQ(h[0].sesiones[0].inicio, inicio);
+        EXPECT_EQ(h[0].sesiones[0].fin, c.fin);
+        EXPECT_EQ(numeroSinRegion(h[0].sesiones[0].minutos), c.minutos);
     }
 }
