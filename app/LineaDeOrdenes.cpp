@@ -76,8 +76,8 @@ const char* nombreDeEstado(EstadoPrograma estado) {
 }
 
 // The list: in text a running program followed by its start, by its time of day when it
-// started today and with its date otherwise, and a deleted one marked so; for scripts the
-// columns nombre, estado, inicio.
+// started today and with its date otherwise, and by what a stop now would add; a deleted one
+// marked so. For scripts the columns nombre, estado, inicio, minutos, minutos_suspendido.
 Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
     Resultado r;
     if (formato == FormatoSalida::texto) {
@@ -87,8 +87,11 @@ Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
             std::string linea;
             listarProgramasConEstado([&](const ProgramaListado& p) {
                 linea = p.nombre;
-                if (p.enMarcha)
-                    linea += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) + ")";
+                if (p.enMarcha) {
+                    const std::string tiempo = tiempoEnMarchaEnTexto(*p.enMarcha);
+                    linea += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) +
+                             (tiempo.empty() ? "" : ", " + tiempo) + ")";
+                }
                 else if (p.estado == EstadoPrograma::eliminado) linea += " (eliminado)";
                 linea += '\n';
                 salida << lineasVisibles(linea);
@@ -97,12 +100,17 @@ Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
         return r;
     }
     const std::vector<ProgramaListado> lista = listarProgramasConEstado();
-    Tabla tabla{{"nombre", "estado", "inicio"}, {}};
+    // Columns are only added at the end: scripts may read them by place.
+    Tabla tabla{{"nombre", "estado", "inicio", "minutos", "minutos_suspendido"}, {}};
     for (const ProgramaListado& p : lista) {
-        Celda inicio;
+        Celda inicio, minutos, suspendido;
         if (p.enMarcha && p.enMarcha->instante)
             if (const auto iso = instanteIso8601(*p.enMarcha->instante)) inicio = *iso;
-        tabla.filas.push_back({p.nombre, nombreDeEstado(p.estado), inicio});
+        if (p.enMarcha && p.enMarcha->segundos) {
+            minutos = *p.enMarcha->segundos / 60;
+            suspendido = p.enMarcha->suspendido / 60;
+        }
+        tabla.filas.push_back({p.nombre, nombreDeEstado(p.estado), inicio, minutos, suspendido});
     }
     r.salida = tablaEnFormato(tabla, formato);
     return r;
@@ -202,10 +210,13 @@ const std::vector<Orden>& ordenes() {
     static const std::vector<Orden> lista{
         {"lista", "", 0, 0, true, false, "los programas, uno por línea, con su estado",
          "Los programas, uno por línea, en el orden del archivo. En texto, tras uno en marcha va\n"
-         "«(en marcha desde H:MM:SS)», con la fecha si no se inició hoy, y tras uno eliminado\n"
-         "«(eliminado)». Con --formato tsv, csv o json, las columnas nombre, estado («parado»,\n"
-         "«en marcha» o «eliminado») e inicio (de uno en marcha, la hora local en ISO 8601 con su\n"
-         "desfase, 2026-12-15T09:05:00+01:00; vacío si el archivo no la guarda).\n",
+         "«(en marcha desde H:MM:SS, 2 h 5 min)», con la fecha si no se inició hoy y el tiempo que\n"
+         "sumaría parar ahora (sin contar el que el equipo estuvo suspendido, que se dice), y tras\n"
+         "uno eliminado «(eliminado)». Con --formato tsv, csv o json, las columnas nombre, estado\n"
+         "(«parado», «en marcha» o «eliminado»), inicio (de uno en marcha, la hora local en ISO 8601\n"
+         "con su desfase, 2026-12-15T09:05:00+01:00; vacío si el archivo no la guarda), minutos (los\n"
+         "que sumaría parar ahora) y minutos_suspendido (los que el equipo estuvo suspendido desde\n"
+         "el inicio y no se sumarían); vacíos si no está en marcha o no se sabe.\n",
          listar},
         {"nuevo", "NOMBRE [PRECIO]", 1, 2, false, true, "añade el programa con su precio por hora",
          "Añade el programa con su precio por hora (20 si no se da).\n", [](const Argumentos& a, FormatoSalida, const Opciones&) {

@@ -127,8 +127,11 @@ void TformMenuPrincipal::mnuSalirClick() {
 
 QString TformMenuPrincipal::textoPista(const std::vector<ProgramaEnMarcha>& enMarcha) {
     QString tip = kPistaBandeja;
-    for (const ProgramaEnMarcha& p : enMarcha)
+    for (const ProgramaEnMarcha& p : enMarcha) {
         tip += u'\n' + QString::fromStdString(p.nombre) + QStringLiteral(": desde ") + QString::fromStdString(desdeEnTexto(p));
+        if (const std::string tiempo = tiempoEnMarchaEnTexto(p); !tiempo.empty())
+            tip += QStringLiteral(" (%1)").arg(QString::fromStdString(tiempo));
+    }
     return tip;
 }
 

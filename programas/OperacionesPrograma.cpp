@@ -404,7 +404,7 @@ std::vector<CambioIni> cambiosDeParada(const RegistroPrograma& registro, Respues
     // when asked to (the span stays the session's, its minutes are the time awake); a stop at a
     // given time counts to that time, and the answer says that sleep lay before now.
     const double suspendido = calcularParada(cuenta->lecturas).suspendido;
-    if (suspendido >= 60) {
+    if (suspendido >= kSuspensionContada) {
         r.suspendido = suspendido;
         if (!finPedido && suspension == Suspension::noSumar) {
             cuenta->parada.segundos -= suspendido;
@@ -1089,12 +1089,51 @@ void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
     });
 }
 
+// The clocks that a stop reads, read once for a whole listing, and only once a running program
+// needs them.
+class RelojesDeListado {
+public:
+    const LecturasParada& lecturas() {
+        if (!leidas_) {
+            l_.milisegundos = milisegundosDesdeArranque();
+            l_.monotonos = milisegundosMonotonos();
+            l_.arranque = identidadArranque();
+            l_.instante = instanteUtc();
+            leidas_ = true;
+        }
+        return l_;
+    }
+
+private:
+    LecturasParada l_;
+    bool leidas_ = false;
+};
+
+// The running program's start as it is shown, with what a stop now would add.
+ProgramaEnMarcha enMarchaConTiempo(const RegistroPrograma& registro, RelojesDeListado& relojes) {
+    ProgramaEnMarcha p = inicioMostrado(registro);
+    LecturasParada l = relojes.lecturas();
+    try {
+        if (registro.texto(kInicioTemporizador).empty()) return p;
+        l.inicioTicks = registro.realEstricto(kInicioTemporizador, 0);
+    } catch (const std::exception&) {  // a stop would refuse it, and say why
+        return p;
+    }
+    l.inicio = textoAInicioSistema(registro.texto(kInicioSistema));
+    const Parada parada = calcularParada(l);
+    if (parada.caso == CasoParada::negativo || parada.caso == CasoParada::otroArranqueSinTiempo) return p;
+    p.suspendido = parada.suspendido >= kSuspensionContada ? parada.suspendido : 0;
+    p.segundos = parada.segundos - p.suspendido;
+    return p;
+}
+
 }  // namespace
 
 std::vector<ProgramaEnMarcha> leerListaYEnMarcha(const std::function<void(const std::string&)>& anadir) {
     std::vector<ProgramaEnMarcha> enMarcha;
+    RelojesDeListado relojes;
     leerListaYRegistros(anadir, [&](const RegistroPrograma& registro) {
-        if (registro.texto(kActivo) == "S") enMarcha.push_back(inicioMostrado(registro));
+        if (registro.texto(kActivo) == "S") enMarcha.push_back(enMarchaConTiempo(registro, relojes));
     });
     return enMarcha;
 }
@@ -1110,6 +1149,7 @@ void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>&
     NombresSinCaja posicion;  // the list's names, numbered in its order, as first spelled
     std::vector<bool> conRegistro;
     std::int64_t actual = -1;  // the number of the record being read
+    RelojesDeListado relojes;
     leerListaYRegistros(
         [&](const std::string& nombre) {
             if (!posicion.anadir(nombre).second) return;
@@ -1122,7 +1162,7 @@ void listarProgramasConEstado(const std::function<void(const ProgramaListado&)>&
             if (activo.empty()) return;
             if (activo == "S") {
                 estados[static_cast<std::size_t>(i)] = EstadoPrograma::enMarcha;
-                enMarcha.emplace_back(static_cast<std::uint32_t>(i), inicioMostrado(registro));
+                enMarcha.emplace_back(static_cast<std::uint32_t>(i), enMarchaConTiempo(registro, relojes));
             } else {
                 estados[static_cast<std::size_t>(i)] = EstadoPrograma::parado;
             }
@@ -1246,4 +1286,11 @@ std::vector<Respuesta> responderInactividad(const PreguntaInactividad& pregunta,
         respuestas.push_back(std::move(r));
     }
     return respuestas;
+}
+
+std::string tiempoEnMarchaEnTexto(const ProgramaEnMarcha& programa) {
+    if (!programa.segundos) return {};
+    std::string texto = duracionEnTexto(*programa.segundos);
+    if (programa.suspendido > 0) texto += " sin contar " + duracionEnTexto(programa.suspendido) + " de suspensión";
+    return texto;
 }

@@ -53,11 +53,23 @@ struct ProgramaEnMarcha {
     std::string desde;
     std::string fecha;  // empty for a start today (or one of no known date)
     std::optional<std::int64_t> instante = std::nullopt;  // the start in ms since 1970 UTC, when known
+    // What a stop now would add, as the command line's stop counts it (Medidor.h): the time
+    // since the start less the sleep it leaves out, in seconds; std::nullopt when it would add
+    // nothing or the record cannot tell (and for a start just made).
+    std::optional<double> segundos = std::nullopt;
+    double suspendido = 0;  // the sleep left out of `segundos` (a minute or more), in seconds
 };
 
 // The start of a running program after "desde": "las 9:05:00" today, "el 12/12/26 a las
 // 17:00:00" on another day.
 std::string desdeEnTexto(const ProgramaEnMarcha& programa);
+
+// The running program's time as a stop now would add it: "2 h 5 min", "2 h 5 min sin contar
+// 7 h 40 min de suspensión"; empty when not known.
+std::string tiempoEnMarchaEnTexto(const ProgramaEnMarcha& programa);
+
+// Sleep shorter than this, in seconds, is not told apart from time awake.
+inline constexpr double kSuspensionContada = 60;
 
 // The report's figures: the price per hour, the total in minutes and the amount to bill.
 struct ValoresInforme {
@@ -221,8 +233,9 @@ Respuesta informePrograma(const std::string& nombre);
 // as informePrograma.
 Respuesta informePrograma(const std::string& nombre, const Periodo& periodo);
 
-// The programs whose meter runs ("Activo" = "S"), in the settings file's order: one read of
-// the whole file. Throws EInOutError when it cannot be read.
+// The programs whose meter runs ("Activo" = "S"), in the settings file's order, each with the
+// time a stop now would add: one read of the whole file. Throws EInOutError when it cannot be
+// read.
 std::vector<ProgramaEnMarcha> programasEnMarcha();
 
 // The program list's names (leerListaProgramas) handed to `anadir`, and the running programs as

@@ -148,7 +148,7 @@ paso 0      ''                                              ''                  
 clave "Web de Ana" Activo S
 paso 1      ''                                              "~velora: El programa ya ha sido iniciado a las: $hora"  iniciar "Web de Ana"
 paso 1      ''                                              "$no_existe_anadir"    iniciar Nada
-paso 0      "~Web de Ana \(en marcha desde $hora\)"$'\n'"Otro"$'\n'"-guion"  ''  lista
+paso 0      "~Web de Ana \(en marcha desde $hora, [0-9]+ s\)"$'\n'"Otro"$'\n'"-guion"  ''  lista
 paso 0      ''                                              ''                     parar "Web de Ana"
 clave "Web de Ana" Activo N
 paso 1      ''                                              "~velora: El programa ya ha sido parado a las $hora"  parar "Web de Ana"
@@ -214,7 +214,7 @@ paso 0      $'Programa: X\nPrecio Hora: 12,5\nMinutos: 0\nImporte: 0'  ''       
 paso 0      ''                                              ''                     precio X 0,75
 paso 0      $'Programa: X\nPrecio Hora: 0,75\nMinutos: 0\nImporte: 0'  ''          informe X
 paso 0      ''                                              ''                     iniciar X
-paso 0      "~X \(en marcha desde $hora\)"$'\n'"Y"        ''                     lista
+paso 0      "~X \(en marcha desde $hora, [0-9]+ s\)"$'\n'"Y"        ''                     lista
 # Deleting a running program stops it first, counts its time and says so (status 0).
 paso 0      ''                                              '~velora: Se ha parado el contador de «X» y se han sumado [0-9]+ s antes de eliminarlo\.'  eliminar X
 clave X Activo ""

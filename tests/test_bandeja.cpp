@@ -521,6 +521,29 @@ TEST_F(BandejaTest, LaVentanaVuelveConElFocoDondeEstaba) {
     }
 }
 
+// The tip gives each running meter's time as a stop now would add it: awake time, with the
+// sleep it leaves out named; a start that cannot tell its time, none.
+TEST_F(BandejaTest, LaPistaDiceElTiempoDespierto) {
+    const std::uint64_t hora = 3'600'000, m0 = 50'000'000;
+    const auto enMarcha = [](const char* nombre, std::uint64_t ms, std::int64_t utc, std::uint64_t monotonos) {
+        return "[" + std::string(nombre) + "]\nActivo=S\nInicio temporizador=" + std::to_string(ms) +
+               "\nInicio sistema=" + kArranque + " " + std::to_string(ms) + " " + std::to_string(utc) + " " +
+               std::to_string(monotonos) + "\n";
+    };
+    entorno.identidadArranque = kArranque;
+    entorno.milisegundosArranque = 1000 + 10 * hora;
+    entorno.milisegundosMonotonos = m0 + 2 * hora + 20 * 60'000;
+    escribirIni(enMarcha("Web", 1000, kUtcAhora - 10 * static_cast<std::int64_t>(hora), m0) +
+                enMarcha("Blog", 1000 + 9 * hora, kUtcAhora - static_cast<std::int64_t>(hora), m0 + hora + 20 * 60'000) +
+                "[Viejo]\nActivo=S\nHora inicio=6:13:00\n");
+    TformMenuPrincipal& v = ventanaMostrada();
+    accion(v, "mnuOcultar")->trigger();
+    ASSERT_NE(icono(v), nullptr);
+    EXPECT_EQ(icono(v)->toolTip().toStdString(),
+              "Velora (por Quirvant)\nWeb: desde las 2:00:00 am (2 h 20 min sin contar 7 h 40 min de suspensión)"
+              "\nBlog: desde las 11:00:00 am (1 h)\nViejo: desde las " + horaATexto(6.0 / 24 + 13.0 / 1440));
+}
+
 // The icon's tip names the running programs with their starts: made at the first hide with
 // what the list shows, read again then, after each start and stop, and every minute while the
 // window is hidden.

@@ -409,3 +409,28 @@ TEST_F(MedidorTest, LaVentanaPreguntaPorLaSuspension) {
         EXPECT_EQ(numeroSinRegion(h[0].sesiones[0].minutos), c.minutos);
     }
 }
+
+// "velora lista" gives a running meter's time as a stop now would add it, the sleep it leaves
+// out named; for scripts, in two columns after the old ones (empty for a stopped program).
+TEST_F(MedidorTest, LaListaDiceElTiempoDespierto) {
+    const std::int64_t hora = 3'600'000;
+    escribirIni("[Web]\nActivo=S\nInicio temporizador=1000\nInicio sistema=" + std::string(kArranque) + " 1000 " +
+                std::to_string(kUtcAhora - 10 * hora) + " 1000\n[Blog]\nActivo=N\n");
+    entorno.milisegundosArranque = 1000 + 10 * static_cast<std::uint64_t>(hora);
+    entorno.milisegundosMonotonos = 1000 + static_cast<std::uint64_t>(2 * hora + 20 * 60'000);
+    const struct {
+        std::vector<std::string> argumentos;
+        std::string salida;
+    } casos[] = {
+        {{"lista"}, "Web (en marcha desde 2:00:00 am, 2 h 20 min sin contar 7 h 40 min de suspensión)\nBlog\n"},
+        {{"lista", "--formato", "csv"},
+         "nombre,estado,inicio,minutos,minutos_suspendido\r\nWeb,en marcha,2023-03-15T02:00:00+00:00,140,460\r\n"
+         "Blog,parado,,,\r\n"},
+    };
+    for (const auto& c : casos) {
+        std::ostringstream salida, errores;
+        EXPECT_EQ(ejecutarLineaDeOrdenes(c.argumentos, salida, errores), 0);
+        EXPECT_EQ(salida.str(), c.salida);
+        EXPECT_EQ(errores.str(), "");
+    }
+}

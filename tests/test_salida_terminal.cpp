@@ -195,10 +195,12 @@ TEST_F(SalidaTerminal, CadaNombreEnCadaFormaDeListaInformeYSesiones) {
                 EXPECT_TRUE(filasSesiones.at(1 + i).starts_with(n.tsv + "\t2026-12-08T09:00:00+00:00\t"));
             } else if (f == "csv") {
                 // Exact: none of these names needs quoting in CSV.
-                EXPECT_EQ(filasLista.at(1 + i), n.nombre + ",parado,\r");
+                EXPECT_EQ(filasLista.at(1 + i), n.nombre + ",parado,,,\r");
                 EXPECT_TRUE(filasSesiones.at(1 + i).starts_with(n.nombre + ",2026-12-08T09:00:00+00:00,"));
             } else {
-                EXPECT_EQ(filasLista.at(1 + i), " {\"nombre\": \"" + n.json + "\", \"estado\": \"parado\", \"inicio\": null}" +
+                EXPECT_EQ(filasLista.at(1 + i), " {\"nombre\": \"" + n.json +
+                                                    "\", \"estado\": \"parado\", \"inicio\": null, \"minutos\": null, "
+                                                    "\"minutos_suspendido\": null}" +
                                                     (i + 1 < std::size(kNombres) ? "," : ""));
                 EXPECT_TRUE(filasSesiones.at(1 + i).starts_with(" {\"programa\": \"" + n.json + "\", ")) << filasSesiones.at(1 + i);
             }
