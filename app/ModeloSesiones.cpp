@@ -9,6 +9,7 @@
 #include "FormasSesiones.h"
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
+#include "Medidor.h"
 
 namespace {
 
@@ -73,6 +74,13 @@ QVariant ModeloSesiones::data(const QModelIndex& indice, int rol) const {
     const Sesion& s = *sesiones_[i];
     if (rol == Qt::TextAlignmentRole)
         return c >= 4 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    // A span longer than its minutes says by how much, so that the two are told apart.
+    const double sinSumar = c == 4 ? segundosSinSumar(s) : 0;
+    if (rol == Qt::ToolTipRole && sinSumar > 0)
+        return QStringLiteral("De %1 de intervalo se sumaron %2; %3 no se sumaron (el tiempo que el equipo estuvo "
+                              "suspendido, si se paró sin sumarlo).")
+            .arg(QString::fromStdString(duracionEnTexto(static_cast<double>(s.fin - s.inicio) / 1000)),
+                 QString::fromStdString(duracionEnTexto(s.minutos * 60)), QString::fromStdString(duracionEnTexto(sinSumar)));
     if (rol != Qt::DisplayRole && rol != Qt::AccessibleTextRole) return {};
     const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
     switch (c) {
@@ -80,7 +88,9 @@ QVariant ModeloSesiones::data(const QModelIndex& indice, int rol) const {
     case 1: return QString::fromStdString(fechaATexto(inicio));
     case 2: return QString::fromStdString(horaATexto(inicio));
     case 3: return QString::fromStdString(horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)));
-    case 4: return QString::fromStdString(duracionHorasMinutos(s.minutos));
+    case 4:
+        return QString::fromStdString(duracionHorasMinutos(s.minutos) +
+                                      (sinSumar > 0 ? " (" + duracionEnTexto(sinSumar) + " sin sumar)" : ""));
     case 5: return QString::fromStdString(realATexto(s.precioHora));
     case 6: return QString::fromStdString(importeRegional(s.importe()));
     default: return {};

@@ -150,6 +150,11 @@ double minutosParaPersonas(double minutos) {
     return std::round(minutos * 10000) / 10000;
 }
 
+double segundosSinSumar(const Sesion& s) {
+    const double fuera = static_cast<double>(s.fin - s.inicio) / 1000 - s.minutos * 60;
+    return fuera >= 60 ? fuera : 0;
+}
+
 std::string claveSesion(std::int64_t instante) { return kPrefijoSesion + std::to_string(instante); }
 
 std::optional<std::int64_t> instanteDeClaveSesion(std::string_view clave) {

@@ -46,6 +46,12 @@ struct Sesion {
     double importe() const { return importeDe(minutos, precioHora); }
 };
 
+// The part of a session's span that its minutes do not hold, in seconds: what a stop left out
+// (the time the system slept, when the stop was asked not to add it), or what a start of an
+// older version or a hand-edited line left out; 0 under a minute, which rounding and clock
+// steps account for. The line itself does not say why.
+double segundosSinSumar(const Sesion& sesion);
+
 inline constexpr char kPrefijoSesion[] = "Sesion ";
 
 // "Sesion <instante>".

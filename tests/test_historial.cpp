@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <functional>
+#include <map>
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -202,6 +203,32 @@ TEST_F(Historial, UnaLineaDanadaSeMarcaYNoSeSuma) {
     EXPECT_EQ(archivo.readAll().toStdString(),
               "programa,inicio,fin,minutos,precio_hora,importe\r\n"
               "Web,2023-03-15T09:00:00+00:00,2023-03-15T10:30:00+00:00,90,20,30.00\r\n");
+}
+
+// A session whose minutes fall short of its span by a minute or more (a stop that left the
+// machine's sleep out) shows by how much, beside its minutes and in their tip; the export's
+// columns stay as they are. Under a minute is rounding, and shows nothing.
+TEST_F(Historial, ElTiempoSinSumarSeVe) {
+    escribirIni("[Web]\nActivo=N\nMinutos=230.5\nPrecio Hora=20\n"
+                "Sesion 1678838400000=2023-03-15T00:00:00.000+00:00 2023-03-15T10:00:00.000+00:00 140 20\n"
+                "Sesion 1678870800000=2023-03-15T11:00:00.000+00:00 2023-03-15T12:30:00.000+00:00 90 20\n"
+                "Sesion 1678800000000=2023-03-14T13:20:00.000+00:00 2023-03-14T13:21:00.000+00:00 0.5 20\n");
+    Dialogos dialogos;
+    dialogos.sinVentanas(true);
+    DialogoHistorial h(dialogos, "Web");
+    auto* tabla = h.findChild<QTableView*>(QStringLiteral("tabla"));
+    ASSERT_TRUE(tabla);
+    std::map<std::string, std::pair<std::string, std::string>> duraciones;  // by start: the cell and its tip
+    for (int f = 0; f < filas(tabla); ++f)
+        duraciones[celda(tabla, f, 2).toStdString()] = {celda(tabla, f, 4).toStdString(),
+                                                        tabla->model()->index(f, 4).data(Qt::ToolTipRole).toString().toStdString()};
+    EXPECT_EQ(duraciones, (std::map<std::string, std::pair<std::string, std::string>>{
+                              {"12:00:00 am", {"2:20 (7 h 40 min sin sumar)",
+                                               "De 10 h de intervalo se sumaron 2 h 20 min; 7 h 40 min no se sumaron (el "
+                                               "tiempo que el equipo estuvo suspendido, si se paró sin sumarlo)."}},
+                              {"11:00:00 am", {"1:30", ""}},
+                              {"1:20:00 pm", {"0:01", ""}},
+                          }));
 }
 
 // The dates show the period chosen; a date typed is taken whole or refused, never moved to
