@@ -253,7 +253,8 @@ TEST_F(VentanaTest, VentanaYComponentesComoEstanDispuestos) {
                      {"mnuSalir", "Salir", false},
                      {"", "", true},
                      {"mnuPararA", "Parar a las…", true},
-                     {"mnuHistorial", "Historial…", true}};
+                     {"mnuHistorial", "Historial…", true},
+                     {"", "Preguntar tras inactividad", true}};  // the threshold's submenu
     ASSERT_EQ(items.size(), std::size(filasMenu));
     for (size_t i = 0; i < std::size(filasMenu); ++i) {
         SCOPED_TRACE(filasMenu[i].nombre);
