@@ -136,7 +136,7 @@ std::uint32_t NombresSinCaja::guardar(std::uint32_t numero, std::string_view nom
     if (necesario > libreEnBloque_) {
         if (bloques_.size() >= kMaxBloques) throw std::length_error("Demasiados nombres de sección");
         const std::size_t tamano = std::max(kBloque, necesario);
-        bloques_.push_back(std::make_unique<char[]>(tamano));
+        bloques_.push_back(std::make_unique_for_overwrite<char[]>(tamano));  // pages touched only as names fill them
         usados_.push_back(0);
         libreEnBloque_ = tamano;
     }
