@@ -9,6 +9,10 @@
 #                files, so this is the cost of the move
 #   after        the pair once the move is done (the settings file holds this month alone)
 #   empty        the pair on 10 programs without history
+#   timew        `timew start` + `timew stop` over the same 50,000 intervals, when it is installed
+#
+# A write moves 20,000 lines at most: "first" is the first pair of a move, which takes some
+# clicks; "after" is timed once the move is done.
 #
 # Each portable copy (the program beside its velora.INI) lives in a folder of its own; the four
 # alternate run by run (the order turned every round), the first round is not counted, and the
@@ -98,23 +102,72 @@ def par(exe):
     return (time.perf_counter() - t) * 1000
 
 
+def mover(exe):
+    """Clicks until the settings file holds no session of a closed month (a write moves 20,000
+    lines at most); the number of pairs it took."""
+    ini = os.path.join(os.path.dirname(exe), "velora.INI")
+    for pares in range(1, 10):
+        par(exe)
+        if "Sesion" not in open(ini).read().split("[Programa 8]")[1]:
+            return pares
+    falla("closed months' sessions left in the settings file after 9 clicks")
+
+
+# Timewarrior's `timew start` + `timew stop` over the same 50,000 intervals, in a database of its
+# own (one data file per month).
+def timew_db():
+    db = os.path.join(tmp, "timew")
+    os.makedirs(os.path.join(db, "data"), exist_ok=True)
+    open(os.path.join(db, "timewarrior.cfg"), "w").close()
+    meses = {}
+    for linea in grande.splitlines():
+        if linea.startswith("[Programa "):
+            programa = linea[1:-1]
+        elif linea.startswith("Sesion "):
+            inicio, fin = linea.split("=", 1)[1].split()[:2]
+            c = lambda t: t[:19].replace("-", "").replace(":", "") + "Z"
+            meses.setdefault(inicio[:7], []).append(f'inc {c(inicio)} - {c(fin)} # "{programa}"\n')
+    for mes, lineas in meses.items():
+        with open(os.path.join(db, "data", mes + ".data"), "w") as f:
+            f.writelines(sorted(lineas))
+    return db
+
+
+timew = shutil.which("timew")
+if timew:
+    os.environ["TIMEWARRIORDB"] = timew_db()
+
+
+def par_timew():
+    # Each process timed on its own, a second apart untimed: timew refuses an interval that
+    # ends in the second it began.
+    total = 0
+    for args in (["start", "Programa 7"], ["stop"]):
+        if args == ["stop"]:
+            time.sleep(1.05)
+        t = time.perf_counter()
+        r = subprocess.run([timew, *args, ":quiet"], capture_output=True, text=True, input="")
+        total += time.perf_counter() - t
+        if r.returncode != 0:
+            falla(f"timew {' '.join(args)}: {r.returncode} {r.stderr}")
+    return total * 1000
+
+
 # The move, checked once.
 exe = copia("comprobar", velora, grande)
-par(exe)
+clics_traslado = mover(exe)
 carpeta = os.path.dirname(exe)
 esperados = sorted(f"velora-{a}.INI" for a in anios)
 hallados = sorted(n for n in os.listdir(carpeta) if n.startswith("velora-"))
 if hallados != esperados:
     falla(f"year files {hallados}, expected {esperados}")
 filas = correr(exe, "sesiones", "--formato", "tsv").count("\n") - 1
-if filas != total + 1:
-    falla(f"sesiones lists {filas} rows, expected {total + 1}")
-if "Sesion" in open(os.path.join(carpeta, "velora.INI")).read().split("[Programa 8]")[1]:
-    falla("closed months' sessions left in the settings file")
+if filas != total + clics_traslado:
+    falla(f"sesiones lists {filas} rows, expected {total + clics_traslado}")
 tamano = os.path.getsize(os.path.join(carpeta, "velora.INI"))
 
 despues = copia("despues", velora, grande)
-par(despues)
+mover(despues)
 vacia = copia("vacio", velora, vacio)
 casos = {
     "reference": lambda: par(copia("referencia", referencia, grande)),
@@ -122,6 +175,8 @@ casos = {
     "after": lambda: par(despues),
     "empty": lambda: par(vacia),
 }
+if timew:
+    casos["timew"] = par_timew
 tiempos = {c: [] for c in casos}
 nombres = list(casos)
 for ronda in range(rondas + 1):
@@ -131,8 +186,9 @@ for ronda in range(rondas + 1):
         if ronda:
             tiempos[c].append(t)
 med = {c: statistics.median(v) for c, v in tiempos.items()}
-print(f"50,000 sessions in {len(anios)} year files after the move; settings file {len(grande)} bytes before, "
-      f"{tamano} after; {rondas} rounds, medians of iniciar + parar:")
+print(f"50,000 sessions in {len(anios)} year files after the move ({clics_traslado} clicks of iniciar + parar); "
+      f"settings file {len(grande)} bytes before, {tamano} after; {rondas} rounds, medians of iniciar + parar "
+      f"(timew: start + stop over the same intervals):")
 for c in nombres:
     print(f"  {c:10} {med[c]:8.1f} ms   {med[c] / med['empty']:5.2f}x empty")
 if med["after"] > 1.3 * med["empty"]:
