@@ -71,7 +71,15 @@ inline void escribir(QDateTimeEdit* campo, const QDateTime& valor) {
 // The date typed whole over the one shown, in the desktop's short form, then Tab.
 inline void escribirFecha(QWidget* f, const QDate& d) {
     auto* campo = f->findChild<CampoFecha*>(QStringLiteral("fecha"));
+    // The field takes what was typed when it loses the focus: it must have it first, and a form
+    // just shown becomes the active window only a moment later (on a loaded machine, after the
+    // keys would have been typed).
+    QWidget* ventana = campo->window();
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
     campo->texto()->setFocus();
+    for (int i = 0; i < 500 && !campo->texto()->hasFocus(); ++i) QTest::qWait(10);
+    ASSERT_TRUE(campo->texto()->hasFocus());
     campo->texto()->selectAll();
     QTest::keyClicks(campo->texto(), QLocale::system().toString(d, QLocale::ShortFormat));
     QTest::keyClick(campo->texto(), Qt::Key_Tab);
