@@ -26,7 +26,7 @@ Respuesta sesionesDelPeriodo(const std::optional<std::string>& nombre, const Per
         // one added by hand.
         std::stable_sort(sesiones.begin() + desde, sesiones.end(),
                          [](const Sesion& a, const Sesion& b) { return a.inicio < b.inicio; });
-    }, periodo);
+    }, periodo, SesionesDeSeccion::Danadas::laPrimera);
     Respuesta r;
     if (!encontrado) r.mensaje = kNoExiste;
     else if (danada) r.mensaje = mensajeSesionDanada(*danada);

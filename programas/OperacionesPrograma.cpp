@@ -797,7 +797,8 @@ namespace {
 // names are kept here.
 void recorrerRegistros(std::string_view texto, const std::function<bool(std::string_view)>& quiere,
                        const std::function<void(RegistroPrograma&&, SesionesDeSeccion*)>& registro,
-                       bool conSesiones = false, const std::function<bool(const std::string&)>& primera = {}) {
+                       std::optional<SesionesDeSeccion::Danadas> conSesiones = std::nullopt,
+                       const std::function<bool(const std::string&)>& primera = {}) {
     NombresSinCaja vistos;
     std::optional<std::string> actual;
     std::vector<ClaveIni> claves;
@@ -814,7 +815,7 @@ void recorrerRegistros(std::string_view texto, const std::function<bool(std::str
             cerrar();
             if (!(primera ? primera(nombre) : vistos.anadir(nombre).second)) return false;
             actual = nombre;
-            if (conSesiones) sesiones.emplace(nombre);
+            if (conSesiones) sesiones.emplace(nombre, *conSesiones);
             return true;
         },
         [&](const ClaveVistaIni& c) {
@@ -931,7 +932,8 @@ bool claveDeHistorial(std::string_view clave) {
 
 }  // namespace
 
-void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, const Periodo& alcance) {
+void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, const Periodo& alcance,
+                       SesionesDeSeccion::Danadas danadas) {
     std::string ruta;
     std::optional<ArchivoBloqueado> archivo = abrirArchivoIniEnUso(ruta);
     // The closed months' sessions of the years that the period reaches, each program's after its
@@ -972,7 +974,7 @@ void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, 
             }
             h.sinDesglose = h.minutos - suma;
             visitar(std::move(h));
-        }, true);
+        }, danadas);
     });
     // Sessions of a program whose section the settings file no longer has: still there, billed
     // once, under a program shown as deleted.
@@ -981,7 +983,10 @@ void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, 
         HistorialPrograma h;
         h.programa = anuales[i].nombre;
         h.eliminado = true;
-        h.sesiones = sesionesDe(h.programa, anuales[i].claves, &h.danadas);
+        SesionesDeSeccion lector(h.programa, danadas);
+        for (const ClaveIni& c : anuales[i].claves) lector.anadir(c.clave, c.valor);
+        h.sesiones = std::move(lector.sesiones);
+        h.danadas = std::move(lector.danadas);
         for (const Sesion& s : h.sesiones) h.minutos += s.minutos;
         visitar(std::move(h));
     }
@@ -1033,15 +1038,40 @@ Respuesta informePrograma(const std::string& nombre) {
 
 Respuesta informePrograma(const std::string& nombre, const Periodo& periodo) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
-    const RegistroPrograma registro = RegistroPrograma::leer(nombre);
+    // The record's own keys and the marks of removed sessions kept; its sessions read as their
+    // lines come, the first damaged one alone kept: a history of millions of lines costs no
+    // string for each.
+    SesionesDeSeccion lector(nombre, SesionesDeSeccion::Danadas::laPrimera);
+    auto claves = leerArchivoAbierto(abrirArchivoIniEnUso(), [&](std::string_view texto) {
+        std::optional<std::vector<ClaveIni>> propias;
+        const auto filtro = RegistroPrograma::filtroDeClaves(false);
+        recorrerSeccionesIni(
+            texto,
+            [&](const std::string& seccion) {
+                // The first section of the name is the record.
+                if (propias || !mismoNombreIni(seccion, nombre)) return false;
+                propias.emplace();
+                return true;
+            },
+            [&](const ClaveVistaIni& c) {
+                const std::string_view clave = c.clave();
+                if (clave.starts_with(kPrefijoSesion)) lector.anadir(clave, c.valor());
+                else if (clave.starts_with(kPrefijoQuitada) || filtro(clave))
+                    propias->push_back({std::string(clave), std::string(c.valor())});
+            });
+        return propias;
+    });
+    const RegistroPrograma registro(nombre, claves ? *std::move(claves) : std::nullopt);
     if (registro.ausente()) return mensaje(kNoExisteOHaSidoEliminado);
-    std::vector<SesionDanada> danadas;
-    std::vector<ClaveIni> claves = registro.claves();
+    // The year files' sessions after the settings file's own, none that a mark here removed.
+    std::vector<ClaveIni> marcas = registro.claves();
+    const std::size_t propias = marcas.size();
     const std::string ruta = rutaArchivoIni();
-    anadirSesionesAnuales(claves, leerSesionesAnualesDe(ruta, aniosDelPeriodo(ruta, periodo), registro.nombre()));
-    std::vector<Sesion> sesiones = sesionesDe(registro.nombre(), claves, &danadas);
+    anadirSesionesAnuales(marcas, leerSesionesAnualesDe(ruta, aniosDelPeriodo(ruta, periodo), registro.nombre()));
+    for (std::size_t i = propias; i < marcas.size(); ++i) lector.anadir(marcas[i].clave, marcas[i].valor);
+    std::vector<Sesion> sesiones = std::move(lector.sesiones);
     // A line that does not read may be a session of the period: no total leaves it out unsaid.
-    if (!danadas.empty()) return mensaje(mensajeSesionDanada(danadas.front()));
+    if (!lector.danadas.empty()) return mensaje(mensajeSesionDanada(lector.danadas.front()));
     std::erase_if(sesiones, [&](const Sesion& s) { return !periodo.contiene(s); });
     std::optional<double> precio;
     bool varios = false;
@@ -1083,7 +1113,8 @@ void leerListaYRegistros(const std::function<void(const std::string&)>& anadir,
     };
     leerListaProgramas(abrirArchivoIniEnUso(), anadir, [&](std::string_view texto) {
         if (primera)
-            recorrerRegistros(texto, quiere, [&](RegistroPrograma&& r, SesionesDeSeccion*) { registro(r); }, false, primera);
+            recorrerRegistros(texto, quiere, [&](RegistroPrograma&& r, SesionesDeSeccion*) { registro(r); }, std::nullopt,
+                              primera);
         else
             recorrerRegistrosConClaves(texto, quiere, [&](RegistroPrograma&& r) { registro(r); });
     });

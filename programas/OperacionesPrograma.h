@@ -220,7 +220,10 @@ std::vector<HistorialPrograma> leerHistorial(const Periodo& alcance = {});
 
 // The same histories handed to `visitar` one after the other: a listing of a file of millions of
 // sections holds one at a time (the year files' sessions are read first). Throws as leerHistorial.
-void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, const Periodo& alcance = {});
+// With SesionesDeSeccion::Danadas::laPrimera, each program's `danadas` holds its first damaged
+// line alone.
+void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, const Periodo& alcance = {},
+                       SesionesDeSeccion::Danadas danadas = SesionesDeSeccion::Danadas::todas);
 
 // The report's four lines: the name, the price per hour, the hours (or the minutes, below one
 // hour) and the amount. Reads only. A stored "Precio Hora" or "Minutos" that is not a number

@@ -285,6 +285,8 @@ bool SesionesDeSeccion::primeraVez(std::int64_t instante) {
         for (const Sesion& s : sesiones) vistas_.insert(s.clave);
         for (const SesionDanada& d : danadas)
             if (const auto i = instanteDeClaveSesion(d.clave)) vistas_.insert(*i);
+        vistas_.insert(danadasSinGuardar_.begin(), danadasSinGuardar_.end());
+        danadasSinGuardar_ = {};
     }
     return vistas_.insert(instante).second;
 }
@@ -294,7 +296,10 @@ void SesionesDeSeccion::anadir(std::string_view clave, std::string_view valor) {
     if (!instante || !primeraVez(*instante)) return;
     Sesion s;
     if (!leerSesion(clave, valor, s)) {
-        danadas.push_back({compartido(), std::string(clave), std::string(valor)});
+        if (guardar_ == Danadas::todas || danadas.empty())
+            danadas.push_back({compartido(), std::string(clave), std::string(valor)});
+        else if (suben_)
+            danadasSinGuardar_.push_back(*instante);
         return;
     }
     s.programa = compartido();

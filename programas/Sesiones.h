@@ -36,12 +36,12 @@ struct Sesion {
     // The section's name as the file spells it, one copy for all the sessions of a section.
     std::shared_ptr<const std::string> programa;
     std::int64_t inicio = 0;   // ms since 1970 UTC
-    int desfaseInicio = 0;     // seconds east of UTC at the start
     std::int64_t fin = 0;
-    int desfaseFin = 0;
     double minutos = 0;
     double precioHora = 0;
     std::int64_t clave = 0;    // the instant in the key
+    int desfaseInicio = 0;     // seconds east of UTC at the start (the two together: 64 bytes a session)
+    int desfaseFin = 0;
 
     double importe() const { return importeDe(minutos, precioHora); }
 };
@@ -102,9 +102,13 @@ std::vector<Sesion> sesionesDe(const std::string& programa, const std::vector<Cl
 
 // The same, a line at a time, for a reader of a whole file that keeps no string for each line:
 // `anadir` takes any key (other keys are passed over) while the line is at hand.
+// A reader that only tells the first damaged line (a refusal names it) keeps that one alone:
+// a file of millions of damaged lines costs it no string for each.
 class SesionesDeSeccion {
 public:
-    explicit SesionesDeSeccion(std::string programa) : programa_(std::move(programa)) {}
+    enum class Danadas { todas, laPrimera };
+    explicit SesionesDeSeccion(std::string programa, Danadas guardar = Danadas::todas)
+        : programa_(std::move(programa)), guardar_(guardar) {}
     void anadir(std::string_view clave, std::string_view valor);
 
     std::vector<Sesion> sesiones;
@@ -117,7 +121,9 @@ private:
     const std::shared_ptr<const std::string>& compartido();
 
     std::string programa_;
+    Danadas guardar_;
     std::shared_ptr<const std::string> nombre_;
+    std::vector<std::int64_t> danadasSinGuardar_;  // the instants of those not kept, while the keys do not rise
     std::optional<std::int64_t> mayor_;
     std::unordered_set<std::int64_t> vistas_;
     bool suben_ = true;
