@@ -86,7 +86,10 @@ Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
         r.volcar = [](std::ostream& salida) {
             std::string linea;
             listarProgramasConEstado([&](const ProgramaListado& p) {
-                linea = p.nombre;
+                // The name apart from the rest of its line: a name of many megabytes is not
+                // copied once more.
+                salida << lineasVisibles(p.nombre);
+                linea.clear();
                 if (p.enMarcha) {
                     const std::string tiempo = tiempoEnMarchaEnTexto(*p.enMarcha);
                     linea += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) +
@@ -99,20 +102,26 @@ Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
         };
         return r;
     }
-    const std::vector<ProgramaListado> lista = listarProgramasConEstado();
-    // Columns are only added at the end: scripts may read them by place.
-    Tabla tabla{{"nombre", "estado", "inicio", "minutos", "minutos_suspendido"}, {}};
-    for (const ProgramaListado& p : lista) {
-        Celda inicio, minutos, suspendido;
-        if (p.enMarcha && p.enMarcha->instante)
-            if (const auto iso = instanteIso8601(*p.enMarcha->instante)) inicio = *iso;
-        if (p.enMarcha && p.enMarcha->segundos) {
-            minutos = *p.enMarcha->segundos / 60;
-            suspendido = p.enMarcha->suspendido / 60;
-        }
-        tabla.filas.push_back({p.nombre, nombreDeEstado(p.estado), inicio, minutos, suspendido});
-    }
-    r.salida = tablaEnFormato(tabla, formato);
+    // The rows are written as the programs come, once the whole file is read, and passed on a
+    // megabyte at a time: a file of millions of sections keeps neither its list nor its table.
+    r.volcar = [formato](std::ostream& salida) {
+        // Columns are only added at the end: scripts may read them by place.
+        EscritorTabla tabla(formato, {"nombre", "estado", "inicio", "minutos", "minutos_suspendido"});
+        std::vector<Celda> fila;
+        listarProgramasConEstado([&](const ProgramaListado& p) {
+            Celda inicio, minutos, suspendido;
+            if (p.enMarcha && p.enMarcha->instante)
+                if (const auto iso = instanteIso8601(*p.enMarcha->instante)) inicio = *iso;
+            if (p.enMarcha && p.enMarcha->segundos) {
+                minutos = *p.enMarcha->segundos / 60;
+                suspendido = p.enMarcha->suspendido / 60;
+            }
+            fila = {p.nombre, nombreDeEstado(p.estado), inicio, minutos, suspendido};
+            tabla.fila(fila);
+            if (tabla.pendiente() >= (std::size_t{1} << 20)) tabla.volcar(salida);
+        });
+        salida << tabla.terminar();
+    };
     return r;
 }
 
@@ -172,13 +181,15 @@ Resultado sesiones(const Argumentos& a, FormatoSalida formato, const Opciones& o
     const std::optional<std::string> nombre = a.empty() ? std::nullopt : std::optional(a[0]);
     const Periodo periodo = periodoDeOpciones(o.desde, o.hasta);
     Resultado r;
-    if (formato != FormatoSalida::texto) {
-        r.respuesta = sesionesDelPeriodoEnFormato(nombre, periodo, formato, r.salida);
-        return r;
-    }
-    std::vector<Sesion> lista;
-    r.respuesta = sesionesDelPeriodo(nombre, periodo, lista);
-    if (r.respuesta.mensaje.empty()) r.salida = sesionesEnTexto(lista);
+    // Written to the output a piece at a time: a long name on each of many rows makes a listing
+    // many times the file's size.
+    auto lista = std::make_shared<std::vector<Sesion>>();
+    r.respuesta = sesionesDelPeriodo(nombre, periodo, *lista);
+    if (r.respuesta.mensaje.empty())
+        r.volcar = [lista, formato](std::ostream& salida) {
+            if (formato == FormatoSalida::texto) sesionesEnTexto(*lista, salida);
+            else sesionesEnFormato(*lista, formato, salida);
+        };
     return r;
 }
 

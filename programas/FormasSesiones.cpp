@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sstream>
 
 #include "FormatoFechaHora.h"
 #include "FormatoReal.h"
@@ -60,10 +61,16 @@ double fechaHoraDeSesion(std::int64_t instante, int desfase) {
     return static_cast<double>(instante + desfase * 1000LL) / 86400000.0 + 25569;
 }
 
-std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato, bool paraPersonas) {
+namespace {
+
+constexpr std::size_t kPieza = std::size_t{1} << 20;  // what a writer to a stream holds at most
+
+// The sessions' rows in `formato`, passed to `salida` (when given) a piece at a time.
+std::string escribirSesiones(const std::vector<Sesion>& sesiones, FormatoSalida formato, bool paraPersonas,
+                             std::ostream* salida) {
     using Tipo = VistaCelda::Tipo;
     EscritorTabla tabla(formato, {"programa", "inicio", "fin", "minutos", "precio_hora", "importe"});
-    tabla.reservar(sesiones.size() * 100);
+    if (!salida) tabla.reservar(sesiones.size() * 100);
     const auto numero = [](char* destino, double n) {
         const char* const fin = escribirNumeroEnFormato(destino, n);
         return fin ? VistaCelda{std::string_view(destino, static_cast<std::size_t>(fin - destino)), Tipo::numero}
@@ -80,8 +87,19 @@ std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida
                                      numero(precio, s.precioHora),
                                      importe.empty() ? VistaCelda{} : VistaCelda{importe, Tipo::numero}};
         tabla.fila(celdas);
+        if (salida && tabla.pendiente() >= kPieza) tabla.volcar(*salida);
     }
     return tabla.terminar();
+}
+
+}  // namespace
+
+std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato, bool paraPersonas) {
+    return escribirSesiones(sesiones, formato, paraPersonas, nullptr);
+}
+
+void sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato, std::ostream& salida) {
+    salida << escribirSesiones(sesiones, formato, false, &salida);
 }
 
 std::string sesionesParaHojaDeCalculo(const std::vector<Sesion>& sesiones) {
@@ -109,20 +127,23 @@ std::string sesionesParaHojaDeCalculo(const std::vector<Sesion>& sesiones) {
     return r;
 }
 
-std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
+void sesionesEnTexto(const std::vector<Sesion>& sesiones, std::ostream& salida) {
     using Fila = std::array<std::string, 7>;
     // The rows are made twice, once for the columns' widths and once to be written, rather than
     // kept: a row of strings takes some ten times the file's line. The name as a terminal will
-    // show it (TextoVisible.h), so that the columns line up, once for a program's sessions.
+    // show it (TextoVisible.h), so that the columns line up, and its width, once for a program's
+    // sessions: a row holds the rest, and the name is written from there.
     std::shared_ptr<const std::string> programa;
     std::string visible;
+    std::size_t anchoVisible = 0;
     const auto filaDe = [&](const Sesion& s, Fila& f) {
         if (s.programa != programa) {
             programa = s.programa;
             visible = textoVisible(*programa);
+            anchoVisible = anchura(visible);
         }
         const double inicio = fechaHoraDeSesion(s.inicio, s.desfaseInicio);
-        f = {visible, fechaATexto(inicio), horaATexto(inicio), horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)),
+        f = {std::string(), fechaATexto(inicio), horaATexto(inicio), horaATexto(fechaHoraDeSesion(s.fin, s.desfaseFin)),
              duracionHorasMinutos(s.minutos), realATexto(s.precioHora), importeRegional(s.importe())};
     };
     std::vector<Fila> pie{Fila{}};
@@ -135,37 +156,50 @@ std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
     const Fila cabecera{"Programa", "Fecha", "Inicio", "Fin", "Duración", "Precio hora", "Importe"};
 
     std::array<std::size_t, 7> anchos{};
-    const auto medir = [&](const Fila& f) {
-        for (std::size_t i = 0; i < f.size(); ++i) anchos[i] = std::max(anchos[i], anchura(f[i]));
+    // A row whose first cell is `primera`, `anchoPrimera` wide (a session's: its program's name).
+    const auto medir = [&](const Fila& f, std::size_t anchoPrimera) {
+        anchos[0] = std::max(anchos[0], anchoPrimera);
+        for (std::size_t i = 1; i < f.size(); ++i) anchos[i] = std::max(anchos[i], anchura(f[i]));
     };
     Fila f;
-    medir(cabecera);
+    medir(cabecera, anchura(cabecera[0]));
     for (const Sesion& s : sesiones) {
         filaDe(s, f);
-        medir(f);
+        medir(f, anchoVisible);
     }
-    for (const Fila& p : pie) medir(p);
+    for (const Fila& p : pie) medir(p, anchura(p[0]));
 
     std::string r;
-    const auto escribir = [&](const Fila& f) {
+    const auto escribir = [&](const Fila& f, std::string_view primera, std::size_t anchoPrimera) {
         const std::size_t antes = r.size();
         for (std::size_t i = 0; i < f.size(); ++i) {
             // Text to the left, numbers (from the duration on) to the right.
             if (i) r += "  ";
-            const std::size_t relleno = anchos[i] - anchura(f[i]);
+            const std::string_view texto = i ? std::string_view(f[i]) : primera;
+            const std::size_t relleno = anchos[i] - (i ? anchura(f[i]) : anchoPrimera);
             if (i >= 4) r.append(relleno, ' ');
-            r += f[i];
+            r += texto;
             if (i < 4) r.append(relleno, ' ');
         }
         while (r.size() > antes && r.back() == ' ') r.pop_back();
         r += '\n';
+        if (r.size() >= kPieza) {
+            salida << r;
+            r.clear();
+        }
     };
-    escribir(cabecera);
+    escribir(cabecera, cabecera[0], anchura(cabecera[0]));
     programa = nullptr;
     for (const Sesion& s : sesiones) {
         filaDe(s, f);
-        escribir(f);
+        escribir(f, visible, anchoVisible);
     }
-    for (const Fila& p : pie) escribir(p);
-    return r;
+    for (const Fila& p : pie) escribir(p, p[0], anchura(p[0]));
+    salida << r;
+}
+
+std::string sesionesEnTexto(const std::vector<Sesion>& sesiones) {
+    std::ostringstream texto;
+    sesionesEnTexto(sesiones, texto);
+    return std::move(texto).str();
 }

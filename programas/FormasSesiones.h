@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ std::string duracionHorasMinutos(double minutos);
 // and importe (to the cent, centimosDe). Minutes are exact, or with `paraPersonas` (a file that
 // the window exports) as people read them (minutosParaPersonas).
 std::string sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato, bool paraPersonas = false);
+// The same written to `salida` a megabyte at a time: a listing many times the file's size (a
+// long name on each row) is never held whole.
+void sesionesEnFormato(const std::vector<Sesion>& sesiones, FormatoSalida formato, std::ostream& salida);
 
 // The sessions as a file for a spreadsheet of the regional settings in force: where the decimal
 // mark is ",", fields separated by ";" and numbers with "," (as a spreadsheet of such a locale
@@ -41,6 +45,7 @@ std::string sesionesParaHojaDeCalculo(const std::vector<Sesion>& sesiones);
 // Fin, Duración, Precio hora, Importe; then the total of each program and the overall total.
 // For a terminal: the names' control characters are escaped (TextoVisible.h).
 std::string sesionesEnTexto(const std::vector<Sesion>& sesiones);
+void sesionesEnTexto(const std::vector<Sesion>& sesiones, std::ostream& salida);
 
 // The local date-time value of an instant as the session lived it (its stored offset).
 double fechaHoraDeSesion(std::int64_t instante, int desfase);

@@ -244,6 +244,11 @@ std::string EscritorTabla::terminar() {
     return std::move(texto_);
 }
 
+void EscritorTabla::volcar(std::ostream& salida) {
+    salida.write(texto_.data(), static_cast<std::streamsize>(usado_));
+    usado_ = 0;
+}
+
 std::string tablaEnFormato(const Tabla& tabla, FormatoSalida formato) {
     EscritorTabla escritor(formato, tabla.columnas);
     for (const auto& fila : tabla.filas) escritor.fila(fila);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,10 @@ public:
     void fila(std::span<const VistaCelda> celdas);
     // The whole text; the writer is spent.
     std::string terminar();
+    // The text written so far, for a writer that passes it on as the rows come (volcar) and then
+    // the rest from terminar.
+    std::size_t pendiente() const { return usado_; }
+    void volcar(std::ostream& salida);
 
     // For a writer of many rows whose cells are of the same kinds row after row (EscritorSesiones),
     // which writes each row itself as fila would: the text before each cell of those kinds, and
