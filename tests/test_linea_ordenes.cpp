@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "FormatoSalida.h"
@@ -57,6 +58,18 @@ TEST(TablaEnFormato, CadaFormaGuardaLoQueLlevanLosCampos) {
     for (const auto& c : casos) {
         SCOPED_TRACE(static_cast<int>(c.formato));
         EXPECT_EQ(tablaEnFormato(tabla, c.formato), c.texto);
+        // Passed on as the rows come (after the header, after each row): the same text.
+        for (std::size_t corte = 0; corte <= tabla.filas.size(); ++corte) {
+            EscritorTabla escritor(c.formato, tabla.columnas);
+            std::ostringstream salida;
+            for (std::size_t i = 0; i < tabla.filas.size(); ++i) {
+                if (i == corte) escritor.volcar(salida);
+                escritor.fila(tabla.filas[i]);
+            }
+            if (corte == tabla.filas.size()) escritor.volcar(salida);
+            salida << escritor.terminar();
+            EXPECT_EQ(salida.str(), c.texto) << corte;
+        }
     }
     EXPECT_EQ(tablaEnFormato({{"a"}, {}}, FormatoSalida::json), "[]\n");
 }
