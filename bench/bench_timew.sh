@@ -42,6 +42,7 @@ export TZ=Europe/Madrid
 
 python3 - "$velora" "$tmp" "$rondas" <<'PYTHON'
 import datetime as dt
+import glob
 import json
 import os
 import random
@@ -169,8 +170,9 @@ def carpeta_velora(nombre_carpeta):
     shutil.copy2(velora_origen, programa)
     open(os.path.join(carpeta, "velora.INI"), "w").close()
     ayuda = ejecutar([programa, "--help"])
-    if "(junto al programa)" not in ayuda.splitlines()[-1]:
-        falla("velora no toma el velora.INI de su carpeta: " + ayuda.splitlines()[-1])
+    linea = next((l for l in ayuda.splitlines() if l.startswith("Archivo de configuración:")), "")
+    if "(junto al programa)" not in linea:
+        falla("velora no toma el velora.INI de su carpeta: " + linea)
     return programa, os.path.join(carpeta, "velora.INI")
 
 
@@ -189,8 +191,13 @@ for inicio, fin in elegidas:
     ejecutar([prueba, "anotar", nombre(1), inicio.strftime("%Y-%m-%d %H:%M:%S"), fin.strftime("%Y-%m-%d %H:%M:%S")])
 escrito = open(prueba_ini, encoding="utf-8", newline="").read()
 fecha_inicio = next(l for l in escrito.splitlines() if l.startswith("Fecha inicio=")).split("=", 1)[1]
-if escrito != seccion(1, fecha_inicio, elegidas):
-    falla("el velora.INI generado no es el que escribe velora anotar:\n" + escrito + "\n---\n"
+# Sessions of closed months go to the year files beside it: the lines of all of them, in the order
+# that each file holds them, against the generated section's.
+escrito_todo = escrito.splitlines()
+for anual in sorted(glob.glob(os.path.join(os.path.dirname(prueba_ini), "velora-*.INI"))):
+    escrito_todo += [l for l in open(anual, encoding="utf-8", newline="").read().splitlines() if l.startswith("Sesion ")]
+if sorted(escrito_todo) != sorted(seccion(1, fecha_inicio, elegidas).splitlines()):
+    falla("el velora.INI generado no es el que escribe velora anotar:\n" + "\n".join(escrito_todo) + "\n---\n"
           + seccion(1, fecha_inicio, elegidas))
 
 # --- Velora's data: a portable copy with its velora.INI.
@@ -198,6 +205,11 @@ velora, ini = carpeta_velora("velora")
 with open(ini, "w", encoding="utf-8", newline="") as f:
     for p in range(1, PROGRAMAS + 1):
         f.write(seccion(p, fecha_inicio, sesiones[p]))
+# As velora keeps them: the closed months in year files, which writes make (20,000 lines each).
+for k in range(1, 10):
+    if not any(l.startswith("Sesion ") for l in open(ini, encoding="utf-8")):
+        break
+    ejecutar([velora, "nuevo", f"Relleno {k}", "0"])
 
 # --- Timewarrior's data: one file per month of the start in UTC, as timew track writes them.
 def linea_timew(inicio, fin, p):
