@@ -128,7 +128,12 @@ bool alcanceCubre(const Periodo& leido, const Periodo& pedido) {
     return true;
 }
 
-std::vector<SeccionIni> leerSesionesAnuales(const std::string& rutaIni, const std::vector<int>& anios) {
+namespace {
+
+// leerSesionesAnuales, of the program `solo` alone when given: the other sections' lines are
+// passed over without a string for each.
+std::vector<SeccionIni> leerAnuales(const std::string& rutaIni, const std::vector<int>& anios,
+                                    const std::string* solo) {
     std::vector<SeccionIni> secciones;
     NombresSinCaja indice;  // the names met in any year, numbered as `secciones`
     for (const int anio : anios) {
@@ -146,6 +151,7 @@ std::vector<SeccionIni> leerSesionesAnuales(const std::string& rutaIni, const st
             recorrerSeccionesIni(
                 texto,
                 [&](const std::string& nombre) {
+                    if (solo && !mismoNombreIni(nombre, *solo)) return false;
                     const auto [i, nueva] = indice.anadir(nombre);
                     if (nueva) {
                         secciones.push_back(SeccionIni{nombre, {}});
@@ -165,10 +171,16 @@ std::vector<SeccionIni> leerSesionesAnuales(const std::string& rutaIni, const st
     return secciones;
 }
 
+}  // namespace
+
+std::vector<SeccionIni> leerSesionesAnuales(const std::string& rutaIni, const std::vector<int>& anios) {
+    return leerAnuales(rutaIni, anios, nullptr);
+}
+
 std::vector<ClaveIni> leerSesionesAnualesDe(const std::string& rutaIni, const std::vector<int>& anios,
                                             const std::string& programa) {
     std::vector<ClaveIni> claves;
-    for (SeccionIni& s : leerSesionesAnuales(rutaIni, anios))
+    for (SeccionIni& s : leerAnuales(rutaIni, anios, &programa))
         if (mismoNombreIni(s.nombre, programa)) claves = std::move(s.claves);
     return claves;
 }
