@@ -704,11 +704,24 @@ void TformMenuPrincipal::BCerrarClick() { close(); }
 
 void TformMenuPrincipal::BNuevoClick() {
     const std::string nombre = nombrePrograma();
-    mostrar(sinBloquear([&] {
+    const Respuesta respuesta = sinBloquear([&] {
         return anadirPrograma(nombre, [this](const std::string& indicacion, const std::string& predeterminado) {
             return preguntarPrecio(indicacion, predeterminado);
         });
-    }));
+    });
+    mostrar(respuesta);
+    // The refreshed list leaves the box empty: the new program is chosen again, so that
+    // "Iniciar" starts it next.
+    if (respuesta.anadido) elegirPrograma(QString::fromStdString(nombre));
+}
+
+void TformMenuPrincipal::elegirPrograma(const QString& nombre) {
+    // The entry spelled as typed, else the one the settings file finds for it (a deleted
+    // program added again keeps its section's spelling).
+    int fila = txtProgramas->findText(nombre, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (fila < 0) fila = txtProgramas->findText(nombre, Qt::MatchFixedString);
+    if (fila >= 0) txtProgramas->setCurrentIndex(fila);
+    else txtProgramas->setEditText(nombre);
 }
 
 void TformMenuPrincipal::BPrecioClick() {

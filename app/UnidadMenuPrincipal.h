@@ -224,6 +224,8 @@ private:
     void elegirFuente();
     // The clock's and the link's colours, readable on the window's background (Colores.h).
     void colorearEtiquetas();
+    // Chooses the list's entry for `nombre` (the text alone when there is none).
+    void elegirPrograma(const QString& nombre);
     // The drop-down list's marks and the notification-area icon's tip for `enMarcha`.
     void marcarEnMarcha(const std::vector<ProgramaEnMarcha>& enMarcha);
     // The notification-area icon's tip for the list's running marks, where the icon has been

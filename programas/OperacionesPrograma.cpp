@@ -219,6 +219,7 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
     const auto yaExiste = [&r] {
         r.mensaje = kYaExiste;
         r.enfocarPrograma = true;
+        r.anadido = false;
     };
     if (!RegistroPrograma::leer(nombre, false).ausente()) {
         yaExiste();
@@ -239,6 +240,7 @@ Respuesta anadirPrograma(const std::string& nombre, const PreguntaPrecio& pregun
             return {};
         }
         r.nota = notaDeRecuperado(registro);
+        r.anadido = true;
         return {{kActivo, "N"}, {kFechaInicio, fechaATexto(std::trunc(ahoraFechaHora()))},
                 {kPrecioHora, realATexto(precio.value_or(0))}};
     });

@@ -86,6 +86,7 @@ struct Respuesta {
                                        // the command line; empty for any other stop
     bool enfocarPrograma = false;      // the input focus goes to the program name's box
     bool refrescarLista = false;       // the list of programs is filled again
+    bool anadido = false;              // an add created the record (or made a deleted one live)
     std::vector<std::string> informe;  // the report's lines, without line ends
     std::optional<double> minutosSumados;  // what a stop added to the total, when it stopped
     std::optional<ProgramaEnMarcha> iniciado;  // the program a start started, and since when

@@ -1075,19 +1075,28 @@ TEST_F(Manejadores, Anadir) {
             {"eliminado vuelve con sus minutos", "[Web]\nActivo=\nMinutos=12\n", "Web", {std::nullopt},
              "[Web]\nActivo=N\nMinutos=12\nFecha inicio=3/15/23\nPrecio Hora=20\n",
              {kEntradaNuevo, "mensaje: Se ha recuperado «Web», que estaba eliminado, con 12 min anteriores."}},
+            {"eliminado, tecleado en otra caja", "[Web]\nActivo=\n", "WEB", {std::nullopt},
+             "[Web]\nActivo=N\nFecha inicio=3/15/23\nPrecio Hora=20\n", {kEntradaNuevo}},
             {"otro programa intacto", "[Otro]\nActivo=S\n", "Web", {QStringLiteral("1")},
              "[Otro]\nActivo=S\n" + creado + "1\n", {kEntradaNuevo}},
         },
-        "BNuevo", [](const Caso& caso, TformMenuPrincipal& v) {
-            // After the name check the list is refilled and the text emptied; the messages move
-            // the focus to the combo box, the path that creates the record does not.
+        "BNuevo", [this](const Caso& caso, TformMenuPrincipal& v) {
+            // After the name check the list is refilled; a program added stays chosen, as the
+            // file spells it, so that "Iniciar" starts it next, and otherwise the text is emptied.
+            // The messages move the focus to the combo box, the path that creates the record does not.
             const bool conMensaje = caso.mostradosEsperados.front().starts_with("mensaje");
             const bool sinNombre = std::string(caso.nombre).empty();
-            EXPECT_TRUE(txtProgramas(v)->currentText().isEmpty());
+            const bool creado = !conMensaje;
             if (!sinNombre) {
                 EXPECT_TRUE(entradas(txtProgramas(v)).contains(QStringLiteral("Web"), Qt::CaseInsensitive));
             }
+            EXPECT_EQ(txtProgramas(v)->currentText(), creado ? QStringLiteral("Web") : QString());
+            EXPECT_EQ(txtProgramas(v)->currentIndex(), creado ? txtProgramas(v)->findText(QStringLiteral("Web")) : -1);
             EXPECT_EQ(v.focusWidget(), conMensaje ? static_cast<QWidget*>(txtProgramas(v)) : boton(v, "BInforme"));
+            if (creado) {
+                boton(v, "BIniciar")->click();
+                EXPECT_NE(leerIni().find("[Web]\nActivo=S\n"), std::string::npos) << leerIni();
+            }
         });
 }
 
