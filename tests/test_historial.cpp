@@ -296,6 +296,26 @@ TEST_F(Historial, FechasTeclasYArchivoVivo) {
     QTest::keyClick(tabla, Qt::Key_Enter);
     EXPECT_EQ(leerIni(), antes);
     EXPECT_TRUE(dialogos.mostrados().empty());
+    // The arrows go row by row, a whole row chosen; Tab leaves the table at once and Shift+Tab
+    // comes back to it (a Tab per row would keep a month of sessions between the user and the
+    // buttons).
+    ASSERT_GE(filas(tabla), 2);
+    tabla->selectRow(0);
+    QTest::keyClick(tabla, Qt::Key_Down);
+    EXPECT_EQ(filaElegida(tabla), 1);
+    EXPECT_EQ(tabla->selectionModel()->selectedIndexes().size(), tabla->model()->columnCount());
+    QTest::keyClick(tabla, Qt::Key_Tab);
+    QWidget* siguiente = QApplication::focusWidget();
+    EXPECT_NE(siguiente, tabla);
+    ASSERT_NE(siguiente, nullptr);
+    QTest::keyClick(siguiente, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), tabla);
+    EXPECT_EQ(filaElegida(tabla), 1);
+    QTest::keyClick(tabla, Qt::Key_Backtab);
+    EXPECT_NE(QApplication::focusWidget(), tabla);
+    tabla->setFocus();
+    tabla->selectRow(0);
+
     // Supr asks, naming the session; "No" keeps it, "Sí" removes it.
     dialogos.encolarRespuesta(QStringLiteral("No"));
     QTest::keyClick(tabla, Qt::Key_Delete);
