@@ -364,7 +364,15 @@ std::string textoConSesiones(int programas, int sesiones, bool conSegundos = fal
         for (int j = 0; j < sesiones; ++j, inicio += 3'600'000) {
             const int segundos = conSegundos ? (j * 7919) % 60 : 0;
             const std::int64_t fin = inicio + 2'700'000 + segundos * 1000;
-            Sesion s{std::make_shared<const std::string>(), inicio, 3600, fin, 3600, static_cast<double>(fin - inicio) / 60000, 25.5, inicio};
+            Sesion s;
+            s.programa = std::make_shared<const std::string>();
+            s.inicio = inicio;
+            s.desfaseInicio = 3600;
+            s.fin = fin;
+            s.desfaseFin = 3600;
+            s.minutos = static_cast<double>(fin - inicio) / 60000;
+            s.precioHora = 25.5;
+            s.clave = inicio;
             texto += claveSesion(inicio) + "=" + sesionATexto(s) + "\n";
         }
     }
