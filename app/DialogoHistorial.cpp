@@ -168,7 +168,7 @@ DialogoHistorial::DialogoHistorial(Dialogos& dialogos, const std::string& progra
 
     dlgExportar_ = new DialogoGuardar(this);
     dlgExportar_->setObjectName(QStringLiteral("dlgExportar"));
-    dlgExportar_->titulo = QStringLiteral("Exportar sesiones...");
+    dlgExportar_->titulo = QStringLiteral("Exportar sesiones…");
     dlgExportar_->nombreArchivo = QStringLiteral("sesiones");
     dlgExportar_->extensionPorDefecto = QStringLiteral("csv");
     dlgExportar_->filtro = QStringLiteral("Archivos CSV|*.csv|Todos los ficheros|*.*");

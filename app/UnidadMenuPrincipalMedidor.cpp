@@ -79,7 +79,7 @@ void TformMenuPrincipal::pararA(const std::string& nombre) {
     if (const auto local = fechaHoraLocalDeInstante(*inicio); local && std::trunc(*local) != hoy)
         fechas << QString::fromStdString(fechaATexto(*local));
     const auto respuesta =
-        dialogos_.fechaHora(this, QStringLiteral("Parar a las..."),
+        dialogos_.fechaHora(this, QStringLiteral("Parar a las…"),
                             QStringLiteral("¿A qué hora dejó de trabajar en «%1»? El contador está en marcha desde %2.")
                                 .arg(QString::fromStdString(nombre),
                                      QString::fromStdString(desdeEnTexto(ProgramaEnMarcha{

@@ -302,8 +302,8 @@ struct CuentaParada {
 std::optional<CuentaParada> contarParada(const RegistroPrograma& registro, std::optional<std::int64_t> finPedido,
                                          Respuesta& r) {
     if (registro.texto(kInicioTemporizador).empty())
-        throw EValorGuardado("El programa \"" + registro.nombre() + "\" está en marcha pero no guarda \"" +
-                             kInicioTemporizador + "\", la lectura del contador al iniciarlo, y no se sabe cuánto "
+        throw EValorGuardado("El programa «" + registro.nombre() + "» está en marcha pero no guarda «" +
+                             kInicioTemporizador + "», la lectura del contador al iniciarlo, y no se sabe cuánto "
                              "tiempo sumar. No se ha cambiado nada: corrija el registro en el archivo de configuración");
     CuentaParada c;
     LecturasParada& l = c.lecturas;

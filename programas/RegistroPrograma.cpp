@@ -66,8 +66,8 @@ double RegistroPrograma::realEstricto(std::string_view clave, double porDefecto)
     try {
         return textoARealGuardado(valor);
     } catch (const EConvertError&) {
-        throw EValorGuardado("El programa \"" + nombre_ + "\" guarda en \"" + std::string(clave) + "\" el texto \"" +
-                             valor + "\", que no es un número. No se ha cambiado nada: corrija ese valor en el "
+        throw EValorGuardado("El programa «" + nombre_ + "» guarda en «" + std::string(clave) + "» el texto «" +
+                             valor + "», que no es un número. No se ha cambiado nada: corrija ese valor en el "
                              "archivo de configuración");
     }
 }

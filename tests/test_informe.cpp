@@ -138,7 +138,7 @@ TEST_F(Informe, UnValorIlegibleEsUnError) {
     ASSERT_EQ(v.dialogos().mostrados().size(), 1u);
     EXPECT_EQ(v.dialogos().mostrados()[0].clase, Dialogos::Clase::Error);
     EXPECT_EQ(v.dialogos().mostrados()[0].texto.toStdString(),
-              "El programa \"Web\" guarda en \"Precio Hora\" el texto \"veinte\", que no es un número. No se ha "
+              "El programa «Web» guarda en «Precio Hora» el texto «veinte», que no es un número. No se ha "
               "cambiado nada: corrija ese valor en el archivo de configuración.");
 }
 

@@ -34,8 +34,8 @@ std::string inicioSistema(std::uint64_t ms, std::int64_t utc = kUtcAhora) {
 
 // The error box's text for a stored number that the stop cannot read.
 std::string errorValor(const std::string& clave, const std::string& texto) {
-    return "error: El programa \"Web\" guarda en \"" + clave + "\" el texto \"" + texto
-           + "\", que no es un número. No se ha cambiado nada: corrija ese valor en el archivo de configuración.";
+    return "error: El programa «Web» guarda en «" + clave + "» el texto «" + texto
+           + "», que no es un número. No se ha cambiado nada: corrija ese valor en el archivo de configuración.";
 }
 
 // One click: the settings file before it, the name typed, the boot clock at the click, and the

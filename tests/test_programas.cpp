@@ -291,13 +291,13 @@ TEST_F(Programas, MarcaDecimalDeOtroIdiomaYValoresQueNoSonNumeros) {
          }(), "Minutos=2٫25\nInicio temporizador=1000\n", "3٫75", nullptr},
         {"minutos vacíos cuentan 0", coma, "Minutos=\nInicio temporizador=1000\n", "1,5", nullptr},
         {"minutos escritos a mano", coma, "Minutos=diez\nInicio temporizador=1000\n", nullptr,
-         "El programa \"Web\" guarda en \"Minutos\" el texto \"diez\", que no es un número. No se ha cambiado nada: "
+         "El programa «Web» guarda en «Minutos» el texto «diez», que no es un número. No se ha cambiado nada: "
          "corrija ese valor en el archivo de configuración"},
         {"miles y decimales", ConfiguracionRegional{}, "Minutos=1.234,5\nInicio temporizador=1000\n", nullptr,
-         "El programa \"Web\" guarda en \"Minutos\" el texto \"1.234,5\", que no es un número. No se ha cambiado "
+         "El programa «Web» guarda en «Minutos» el texto «1.234,5», que no es un número. No se ha cambiado "
          "nada: corrija ese valor en el archivo de configuración"},
         {"inicio escrito a mano", coma, "Minutos=1\nInicio temporizador=las diez\n", nullptr,
-         "El programa \"Web\" guarda en \"Inicio temporizador\" el texto \"las diez\", que no es un número. No se "
+         "El programa «Web» guarda en «Inicio temporizador» el texto «las diez», que no es un número. No se "
          "ha cambiado nada: corrija ese valor en el archivo de configuración"},
     };
     for (const auto& c : casos) {
@@ -372,7 +372,7 @@ TEST_F(Programas, CadaOperacionEnCadaEstado) {
     };
     const std::string arranque = "Inicio temporizador=150000\nInicio sistema=arranque-1 150000 1700000000000 150000\n";
     const std::string errorSinLectura =
-        "El programa \"Web\" está en marcha pero no guarda \"Inicio temporizador\", la lectura del contador al "
+        "El programa «Web» está en marcha pero no guarda «Inicio temporizador», la lectura del contador al "
         "iniciarlo, y no se sabe cuánto tiempo sumar. No se ha cambiado nada: corrija el registro en el archivo de "
         "configuración";
     const std::string noExiste = "El programa no existe o ha sido eliminado.";
@@ -482,8 +482,8 @@ TEST_F(Programas, ElInformeRechazaLoQueNoEsUnNumero) {
             informePrograma("Web");
             ADD_FAILURE() << "no error";
         } catch (const EValorGuardado& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("El programa \"Web\" guarda en \"") + c.clave + "\" el texto \"" +
-                                                 c.texto + "\", que no es un número. No se ha cambiado nada: corrija "
+            EXPECT_EQ(std::string(e.what()), std::string("El programa «Web» guarda en «") + c.clave + "» el texto «" +
+                                                 c.texto + "», que no es un número. No se ha cambiado nada: corrija "
                                                  "ese valor en el archivo de configuración");
         }
     }

@@ -236,7 +236,7 @@ TEST_F(SalidaTerminal, LosMensajesQueCitanUnNombreOUnaRuta) {
         std::string errores;
     } casos[] = {
         {{"parar", n.nombre}, 1,
-         "velora: El programa \"" + n.visible + "\" está en marcha pero no guarda \"Inicio temporizador\", la lectura del "
+         "velora: El programa «" + n.visible + "» está en marcha pero no guarda «Inicio temporizador», la lectura del "
          "contador al iniciarlo, y no se sabe cuánto tiempo sumar. No se ha cambiado nada: corrija el registro en el "
          "archivo de configuración.\n"},
         {{"informe", n.nombre, "--desde", "\x1b]0;pwn\x07"}, 2,
