@@ -48,7 +48,7 @@ using Argumentos = std::vector<std::string>;
 // The options that some verbs take besides --formato, as given.
 struct Opciones {
     std::optional<std::string> desde, hasta, aLas, precio;
-    bool conSuspension = false;  // parar: the time the system slept is added too
+    bool conSuspension = false;  // parar, eliminar: the time the system slept is added too
 };
 
 // What a verb answers: the operation's answer, and what goes to standard output.
@@ -151,20 +151,25 @@ PreguntaPrecio precioDado(const Argumentos& a) {
     };
 }
 
+// What a stop now left out: the sleep during the span, said first, since it changes what the
+// stop added; `resto` ends the sentence with how to add it.
+void decirSuspension(Respuesta& r, const std::string& nombre, const std::string& resto) {
+    if (!r.mensaje.empty() || !r.suspensionDescontada) return;
+    const std::string dicho =
+        "El equipo estuvo suspendido " + duracionEnTexto(*r.suspendido) + " con «" + nombre + "» en marcha; " + resto;
+    r.nota = r.nota.empty() ? dicho : dicho + "\n" + r.nota;
+}
+
+Suspension suspensionDe(const Opciones& o) { return o.conSuspension ? Suspension::sumar : Suspension::noSumar; }
+
 // A stop at a given time, or now; a stop of more than 12 hours is added without a question, and
 // the note says how much.
 Resultado parar(const Argumentos& a, FormatoSalida, const Opciones& o) {
     if (o.aLas) {
         return conLineas(pararALasOrden(a[0], *o.aLas));
     }
-    Respuesta r = pararPrograma(a[0], {}, o.conSuspension ? Suspension::sumar : Suspension::noSumar);
-    if (r.mensaje.empty() && r.suspensionDescontada) {
-        // Said first: it changes what the stop added.
-        const std::string dicho = "El equipo estuvo suspendido " + duracionEnTexto(*r.suspendido) + " con «" + a[0] +
-                                  "» en marcha; no se han sumado. Para sumarlos: velora parar --con-suspension " +
-                                  citaParaOrden(a[0]);
-        r.nota = r.nota.empty() ? dicho : dicho + "\n" + r.nota;
-    }
+    Respuesta r = pararPrograma(a[0], {}, suspensionDe(o));
+    decirSuspension(r, a[0], "no se han sumado. Para sumarlos: velora parar --con-suspension " + citaParaOrden(a[0]));
     if (r.mensaje.empty() && r.minutosSumados && *r.minutosSumados * 60 > kParadaLarga) {
         // A note of the stop already says how much it added (one across a restart): only how to
         // stop at another time is added to it.
@@ -205,6 +210,7 @@ struct Orden {
     bool conPeriodo = false;  // takes --desde and --hasta
     bool conHora = false;     // takes --a-las
     bool conPrecioSesion = false;  // takes --precio
+    bool conSuspension = false;    // takes --con-suspension
 };
 
 // What every verb that takes a local time says of it.
@@ -251,7 +257,7 @@ const std::vector<Orden>& ordenes() {
          "al inicio, que aún no ha llegado, o con la que el tramo se solaparía con otra sesión del\n"
          "programa se rechaza sin cambiar nada (estado 1).\n"
          "\n" AYUDA_HORA_LOCAL,
-         parar, false, true},
+         parar, false, true, false, true},
         {"informe", "NOMBRE", 1, 1, true, false, "el informe del programa: precio hora, tiempo, importe",
          "El informe del programa. En texto, cuatro líneas: el nombre, el precio por hora, las\n"
          "horas (o los minutos, por debajo de una hora) y el importe, en la forma regional. Con\n"
@@ -270,11 +276,16 @@ const std::vector<Orden>& ordenes() {
          informar, true},
         {"eliminar", "NOMBRE", 1, 1, false, false, "marca el programa como eliminado",
          "Marca el programa como eliminado. Si su contador está en marcha, primero lo para y suma\n"
-         "su tiempo, y lo dice en la salida de errores.\n",
+         "su tiempo, y lo dice en la salida de errores. El tiempo que el equipo estuvo suspendido\n"
+         "con el contador en marcha no se suma, y lo dice; --con-suspension lo suma también.\n",
          // A running program is stopped first without a question; the note says what it added.
-         [](const Argumentos& a, FormatoSalida, const Opciones&) {
-             return conLineas(eliminarPrograma(a[0], [](const std::string&) { return true; }));
-         }},
+         [](const Argumentos& a, FormatoSalida, const Opciones& o) {
+             Respuesta r = eliminarPrograma(a[0], [](const std::string&) { return true; }, {}, suspensionDe(o));
+             // The program is gone once this is said: the option is named for another time.
+             decirSuspension(r, a[0], "no se han sumado antes de eliminarlo (con --con-suspension se suman).");
+             return conLineas(std::move(r));
+         },
+         false, false, false, true},
         {"sesiones", "[NOMBRE]", 0, 1, true, false, "las sesiones de todos los programas, o de uno",
          "Las sesiones (los tramos que ha contado cada parada, o añadidos a mano) de todos los\n"
          "programas, o del nombrado, cada programa por su inicio. En texto, una tabla alineada con\n"
@@ -326,7 +337,8 @@ const Orden* buscarOrden(const std::string& nombre) {
 std::string usoDe(const Orden& o) {
     std::string uso = std::string("velora ") + o.nombre;
     if (*o.argumentos) uso += std::string(" ") + o.argumentos;
-    if (o.conHora) uso += " [--a-las HORA | --con-suspension]";
+    if (o.conHora && o.conSuspension) uso += " [--a-las HORA | --con-suspension]";
+    else if (o.conSuspension) uso += " [--con-suspension]";
     if (o.conPrecioSesion) uso += " [--precio PRECIO]";
     if (o.conPeriodo) uso += " [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD]";
     if (o.conFormato) uso += " [--formato texto|tsv|csv|json]";
@@ -580,7 +592,7 @@ int ejecutar(const std::vector<std::string>& argumentos, std::ostream& salida, s
     if ((o.desde || o.hasta) && !orden->conPeriodo)
         return errorDeUso(errores, "la orden «" + verbo + "» no admite --desde ni --hasta.", orden);
     if (o.aLas && !orden->conHora) return errorDeUso(errores, "la orden «" + verbo + "» no admite --a-las.", orden);
-    if (o.conSuspension && !orden->conHora)
+    if (o.conSuspension && !orden->conSuspension)
         return errorDeUso(errores, "la orden «" + verbo + "» no admite --con-suspension.", orden);
     if (o.conSuspension && o.aLas)
         return errorDeUso(errores, "--con-suspension y --a-las no van juntas: a una hora dada se cuenta todo el tramo.", orden);
@@ -658,7 +670,8 @@ std::string textoAyuda() {
            "                         informe y sesiones de los días de ese periodo (una sesión\n"
            "                         cuenta en el día en que empieza)\n"
            "  --a-las HORA           parar a esa hora: HH:MM[:SS] hoy, o \"AAAA-MM-DD HH:MM[:SS]\"\n"
-           "  --con-suspension       parar: sumar también el tiempo que el equipo estuvo suspendido\n"
+           "  --con-suspension       parar, eliminar: sumar también el tiempo que el equipo estuvo\n"
+           "                         suspendido\n"
            "  --precio PRECIO        anotar: el precio por hora de la sesión\n"
            "\n"
            "El precio es un número con, como mucho, un separador decimal, «.» o «,», sin separador\n"

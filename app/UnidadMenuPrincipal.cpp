@@ -744,7 +744,7 @@ void TformMenuPrincipal::BEliminarClick() {
                                         {QStringLiteral("Sí"), QStringLiteral("No")}, 1) == 0;
             });
             return si;
-        });
+        }, [this](const std::string& pregunta) { return preguntarSuspension(pregunta); });
     });
     if (respuesta.minutosSumados) {  // its meter was stopped
         listaProgramas_->marcarUno({nombre, {}, {}}, false);

@@ -266,6 +266,9 @@ private:
     void mostrar(const Respuesta& respuesta);
     // After a stop: the program's mark and the tip follow it, and its answer is shown.
     void trasParada(const std::string& nombre, const Respuesta& respuesta);
+    // Asks what to do with the time the system slept while a meter ran (a stop's, a delete's),
+    // from the operation's thread: "No sumarlo" is the default.
+    AnteSuspension preguntarSuspension(const std::string& pregunta);
     // Asks for a price per hour in the input box (for the operations of add and reprice).
     std::string preguntarPrecio(const std::string& indicacion, const std::string& predeterminado);
     // Makes the notification-area icon (object name "bandeja", IconoBandeja.h), hidden, of

@@ -40,14 +40,7 @@ void TformMenuPrincipal::parar(const std::string& nombre) {
         return eleccion;
     };
     PreguntasParada preguntas;
-    preguntas.suspension = [&](const std::string& pregunta) {
-        switch (preguntar(pregunta, {QStringLiteral("&No sumarlo"), QStringLiteral("&Sumarlo"), QStringLiteral("&Cancelar")},
-                          0)) {
-        case 0: return AnteSuspension::noSumar;
-        case 1: return AnteSuspension::sumar;
-        default: return AnteSuspension::cancelar;
-        }
-    };
+    preguntas.suspension = [this](const std::string& pregunta) { return preguntarSuspension(pregunta); };
     preguntas.larga = [&](const std::string& pregunta) {
         switch (preguntar(pregunta,
                           {QStringLiteral("&Sumar todo"), QStringLiteral("Parar a &otra hora…"), QStringLiteral("&Cancelar")},
@@ -63,6 +56,20 @@ void TformMenuPrincipal::parar(const std::string& nombre) {
         return;
     }
     trasParada(nombre, respuesta);
+}
+
+AnteSuspension TformMenuPrincipal::preguntarSuspension(const std::string& pregunta) {
+    int eleccion = -1;
+    enHiloDeVentana([&] {
+        eleccion = dialogos_.pregunta(
+            this, QString::fromStdString(pregunta),
+            {QStringLiteral("&No sumarlo"), QStringLiteral("&Sumarlo"), QStringLiteral("&Cancelar")}, 0);
+    });
+    switch (eleccion) {
+    case 0: return AnteSuspension::noSumar;
+    case 1: return AnteSuspension::sumar;
+    default: return AnteSuspension::cancelar;
+    }
 }
 
 void TformMenuPrincipal::mnuPararAClick() { pararA(nombrePrograma()); }

@@ -459,6 +459,20 @@ std::string preguntaEliminarEnMarcha(const RegistroPrograma& registro) {
            ". ¿Pararlo, sumar su tiempo y eliminar el programa?";
 }
 
+// The running program's start, as the stop's questions name it: " (desde el 12/12/26 a las
+// 17:00:00)".
+std::string desdeCuando(const RegistroPrograma& registro) {
+    const ProgramaEnMarcha desde = inicioMostrado(registro);
+    return " (desde el " + (desde.fecha.empty() ? fechaATexto(std::trunc(ahoraFechaHora())) : desde.fecha) + " a las " +
+           desde.desde + ")";
+}
+
+// The question asked when the system slept `suspendido` seconds while the meter ran.
+std::string preguntaSuspension(const RegistroPrograma& registro, double suspendido) {
+    return "El equipo estuvo suspendido " + duracionEnTexto(suspendido) + " mientras «" + registro.nombre() +
+           "» estaba en marcha" + desdeCuando(registro) + ". ¿Qué hacer con ese tiempo?";
+}
+
 // The changes that start the meter now, with the start in `r.iniciado`.
 std::vector<CambioIni> cambiosDeInicio(const std::string& nombre, Respuesta& r) {
     // One reading of each clock: the date and the time of day cannot straddle midnight, and the
@@ -481,38 +495,62 @@ std::vector<CambioIni> cambiosDeInicio(const std::string& nombre, Respuesta& r) 
 
 }  // namespace
 
-Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar) {
+Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar,
+                           const PreguntaSuspension& preguntarSuspension, Suspension fija) {
     if (!nombreUtil(nombre)) return mensaje(kSeleccionar);
     // A running program's delete is asked about with no lock held, then tried again, and goes
     // ahead only on the start that was asked about (another copy may start, stop or delete it
-    // meanwhile). A stopped program's delete is the one access.
+    // meanwhile); so is the sleep during its span. A stopped program's delete is the one access.
     std::optional<std::string> confirmado;
+    std::optional<std::pair<std::string, Suspension>> suspension;  // the start whose sleep was answered
     for (;;) {
         Respuesta r;
-        std::optional<std::pair<std::string, std::string>> pregunta;  // the start, and the question
+        enum class Pregunta { ninguna, eliminar, suspension } pregunta = Pregunta::ninguna;
+        std::string inicio, texto;
         modificar(nombre, kSinSesiones, [&](const RegistroPrograma& registro) -> std::vector<CambioIni> {
             r = {};
-            pregunta.reset();
+            pregunta = Pregunta::ninguna;
             if (registro.ausente()) {
                 r = mensaje(kNoExisteOEliminado);
                 return {};
             }
             if (registro.texto(kActivo) == "N") return {{kActivo, ""}};
-            if (confirmado != identidadDelInicio(registro)) {
-                pregunta = {identidadDelInicio(registro), preguntaEliminarEnMarcha(registro)};
+            inicio = identidadDelInicio(registro);
+            if (confirmado != inicio) {
+                pregunta = Pregunta::eliminar;
+                texto = preguntaEliminarEnMarcha(registro);
                 return {};
             }
-            std::vector<CambioIni> cambios = cambiosDeParada(registro, r);
+            const bool respondida = suspension && suspension->first == inicio;
+            const Suspension s =
+                !preguntarSuspension ? fija : respondida ? suspension->second : Suspension::noSumar;
+            std::vector<CambioIni> cambios = cambiosDeParada(registro, r, std::nullopt, s);
             if (cambios.empty()) return {};
+            if (preguntarSuspension && r.suspendido && !respondida) {
+                pregunta = Pregunta::suspension;
+                texto = preguntaSuspension(registro, *r.suspendido);
+                return {};
+            }
             cambios.back().valor = "";  // "Activo", written last: stopped, then deleted
             const std::string sumado = "Se ha parado el contador de «" + nombre + "» y se han sumado " +
                                        duracionEnTexto(*r.minutosSumados * 60) + " antes de eliminarlo.";
             r.nota = r.nota.empty() ? sumado : r.nota + " " + sumado;
             return cambios;
         });
-        if (!pregunta) return r;
-        if (!confirmar(pregunta->second)) return {};
-        confirmado = pregunta->first;
+        switch (pregunta) {
+        case Pregunta::ninguna: return r;
+        case Pregunta::eliminar:
+            if (!confirmar(texto)) return {};
+            confirmado = inicio;
+            break;
+        case Pregunta::suspension:
+            switch (preguntarSuspension(texto)) {
+            case AnteSuspension::cancelar: return {};
+            case AnteSuspension::noSumar: suspension = {inicio, Suspension::noSumar}; break;
+            case AnteSuspension::sumar: suspension = {inicio, Suspension::sumar}; break;
+            }
+            break;
+        }
     }
 }
 
@@ -558,14 +596,9 @@ Respuesta pararPreguntando(const std::string& nombre, const PreguntasParada& pre
             const Suspension s = !preguntas.suspension ? fija : respondida ? suspension->second : Suspension::noSumar;
             std::vector<CambioIni> cambios = cambiosDeParada(registro, r, std::nullopt, s);
             if (cambios.empty()) return cambios;
-            const ProgramaEnMarcha desde = inicioMostrado(registro);
-            const std::string cuando = " (desde el " +
-                                       (desde.fecha.empty() ? fechaATexto(std::trunc(ahoraFechaHora())) : desde.fecha) +
-                                       " a las " + desde.desde + ")";
             if (preguntas.suspension && r.suspendido && !respondida) {
                 pregunta = Pregunta::suspension;
-                texto = "El equipo estuvo suspendido " + duracionEnTexto(*r.suspendido) + " mientras «" + nombre +
-                        "» estaba en marcha" + cuando + ". ¿Qué hacer con ese tiempo?";
+                texto = preguntaSuspension(registro, *r.suspendido);
                 return {};
             }
             // Sleep added on purpose was asked about with the start in view: not asked again.
@@ -574,7 +607,7 @@ Respuesta pararPreguntando(const std::string& nombre, const PreguntasParada& pre
                 return cambios;
             pregunta = Pregunta::larga;
             texto = "El contador de «" + nombre + "» lleva " + duracionEnTexto(*r.minutosSumados * 60) + " en marcha" +
-                    (r.suspensionDescontada ? " sin contar el tiempo suspendido" : "") + cuando +
+                    (r.suspensionDescontada ? " sin contar el tiempo suspendido" : "") + desdeCuando(registro) +
                     ". ¿Sumar todo ese tiempo?";
             return {};
         });

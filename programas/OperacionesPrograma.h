@@ -118,11 +118,22 @@ Respuesta cambiarPrecio(const std::string& nombre, const PreguntaPrecio& pregunt
 // Asks the user a yes-or-no question; true for yes.
 using Confirmacion = std::function<bool(const std::string& pregunta)>;
 
+// Whether a stop adds the time the system slept during the span (pararPrograma below).
+enum class Suspension { sumar, noSumar };
+
+// What the user answers when the system slept a minute or more while the meter ran.
+enum class AnteSuspension { noSumar, sumar, cancelar };
+using PreguntaSuspension = std::function<AnteSuspension(const std::string& pregunta)>;
+
 // Marks the program deleted: "Activo" emptied, every other key kept. A program whose meter runs
 // is first stopped as pararPrograma stops it, in the same replace, once `confirmar` says yes to
 // the question that names its start (no: nothing is written); the note then says what the stop
-// added.
-Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar);
+// added. The sleep during its span is then asked about as a stop asks it (`preguntarSuspension`,
+// a minute or more: "Cancelar" writes nothing); without the question, `fija` says whether it is
+// added, and the answer says what was left out (suspendido, suspensionDescontada).
+Respuesta eliminarPrograma(const std::string& nombre, const Confirmacion& confirmar,
+                           const PreguntaSuspension& preguntarSuspension = {},
+                           Suspension fija = Suspension::noSumar);
 
 // Starts the meter of a stopped program; names the start of a running one.
 Respuesta iniciarPrograma(const std::string& nombre);
@@ -145,13 +156,8 @@ inline constexpr double kParadaLarga = 12 * 3600;
 // known from the start's sleepless clock reading) is left out: the session keeps its span and
 // records the time awake, and the answer says how much was left out (suspendido,
 // suspensionDescontada). Sleep of under a minute is not told apart.
-enum class Suspension { sumar, noSumar };
 Respuesta pararPrograma(const std::string& nombre, const PreguntaParadaLarga& preguntar = {},
                         Suspension suspension = Suspension::sumar);
-
-// What the user answers when the system slept a minute or more while the meter ran.
-enum class AnteSuspension { noSumar, sumar, cancelar };
-using PreguntaSuspension = std::function<AnteSuspension(const std::string& pregunta)>;
 
 // The questions a stop from the window asks.
 struct PreguntasParada {

@@ -159,6 +159,7 @@ completa 'velora sesiones --d'              sesiones --desde
 completa 'velora informe Webcam --has'      informe Webcam --hasta
 completa 'velora parar --a'                 parar --a-las
 completa 'velora parar --c'                 parar --con-suspension
+completa 'velora eliminar --c'              eliminar --con-suspension
 completa 'velora anotar --p'                anotar --precio
 completa 'velora nuevo --f'                 nuevo --f
 

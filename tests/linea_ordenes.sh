@@ -83,6 +83,7 @@ for mal in "lista A" "nuevo" "nuevo A 1 2" "precio A" "precio A 1 2" "iniciar" "
     lista) forma="velora lista [--formato texto|tsv|csv|json]" ;;
     informe) forma="velora informe NOMBRE [--desde AAAA-MM-DD] [--hasta AAAA-MM-DD] [--formato texto|tsv|csv|json]" ;;
     parar) forma="velora parar NOMBRE [--a-las HORA | --con-suspension]" ;;
+    eliminar) forma="velora eliminar NOMBRE [--con-suspension]" ;;
     nuevo) forma="velora nuevo NOMBRE [PRECIO]" ;;
     precio) forma="velora precio NOMBRE PRECIO" ;;
     anotar) forma="velora anotar NOMBRE INICIO FIN [--precio PRECIO]" ;;

@@ -290,9 +290,10 @@ TEST_F(MedidorTest, ElInicioSeEscribeEnLasFormasRegionales) {
     EXPECT_TRUE(v.dialogos().mostrados().empty());
 }
 
-// The command line leaves out the time the machine slept and says so, with how to add it; with
-// --con-suspension it adds everything. Each on a start whose sleepless clock is known.
-TEST_F(MedidorTest, LaOrdenPararDiceLaSuspensionQueNoSuma) {
+// The command line's stop, and its delete of a running program, leave out the time the machine
+// slept and say so, with how to add it; with --con-suspension they add everything. Each on a
+// start whose sleepless clock is known.
+TEST_F(MedidorTest, LasOrdenesDicenLaSuspensionQueNoSuman) {
     const std::int64_t hora = 3'600'000;
     const std::string registro = "[Web]\nActivo=S\nMinutos=0\nPrecio Hora=20\nInicio temporizador=1000\nInicio sistema=" +
                                  std::string(kArranque) + " 1000 " + std::to_string(kUtcAhora - 10 * hora) + " 1000\n";
@@ -307,13 +308,21 @@ TEST_F(MedidorTest, LaOrdenPararDiceLaSuspensionQueNoSuma) {
          "velora: El equipo estuvo suspendido 7 h 40 min con «Web» en marcha; no se han sumado. Para sumarlos: velora "
          "parar --con-suspension Web\n"},
         {{"parar", "--con-suspension", "Web"}, "600", ""},
+        {{"eliminar", "Web"}, "140",
+         "velora: El equipo estuvo suspendido 7 h 40 min con «Web» en marcha; no se han sumado antes de eliminarlo "
+         "(con --con-suspension se suman).\nvelora: Se ha parado el contador de «Web» y se han sumado 2 h 20 min antes "
+         "de eliminarlo.\n"},
+        {{"eliminar", "--con-suspension", "Web"}, "600",
+         "velora: Se ha parado el contador de «Web» y se han sumado 10 h antes de eliminarlo.\n"},
     };
     for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos.front() + " " + c.argumentos.at(1));
         escribirIni(registro);
         std::ostringstream salida, errores;
         EXPECT_EQ(ejecutarLineaDeOrdenes(c.argumentos, salida, errores), 0);
         EXPECT_EQ(errores.str(), c.errores);
         EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), c.minutos);
+        EXPECT_EQ(leerCadenaIni("Web", "Activo", "?"), c.argumentos.front() == "parar" ? "N" : "");
     }
 }
 
@@ -407,6 +416,54 @@ TEST_F(MedidorTest, LaVentanaPreguntaPorLaSuspension) {
         EXPECT_EQ(h[0].sesiones[0].inicio, inicio);
         EXPECT_EQ(h[0].sesiones[0].fin, c.fin);
         EXPECT_EQ(numeroSinRegion(h[0].sesiones[0].minutos), c.minutos);
+    }
+}
+
+// Deleting a running program stops it as "Parar" does: once the delete is confirmed, sleep of a
+// minute or more is asked about ("No sumarlo" by default), and each answer leaves the file as it
+// says; "No" to the delete asks nothing more.
+TEST_F(MedidorTest, EliminarEnMarchaPreguntaPorLaSuspension) {
+    const std::int64_t hora = 3'600'000;
+    const std::string antes = "[Web]\nActivo=S\nMinutos=0\nPrecio Hora=20\nInicio temporizador=1000\nFecha inicio=3/15/23\n"
+                              "Hora inicio=2:00:00 am\nInicio sistema=" + std::string(kArranque) + " 1000 " +
+                              std::to_string(kUtcAhora - 10 * hora) + " 1000\n";
+    const std::string eliminar = "pregunta: El contador de «Web» está en marcha desde el 3/15/23 a las 2:00:00 am. "
+                                 "¿Pararlo, sumar su tiempo y eliminar el programa?";
+    const std::string suspension =
+        "pregunta: El equipo estuvo suspendido 7 h 40 min mientras «Web» estaba en marcha (desde el 3/15/23 a las "
+        "2:00:00 am). ¿Qué hacer con ese tiempo?";
+    const struct {
+        std::vector<QString> respuestas;
+        const char* minutos;  // nullptr: the file untouched
+        std::vector<std::string> mostrados;
+    } casos[] = {
+        {{"Sí", "No sumarlo"}, "140",
+         {eliminar, suspension,
+          "mensaje: Se ha parado el contador de «Web» y se han sumado 2 h 20 min antes de eliminarlo."}},
+        {{"Sí", "Sumarlo"}, "600",
+         {eliminar, suspension, "mensaje: Se ha parado el contador de «Web» y se han sumado 10 h antes de eliminarlo."}},
+        {{"Sí", "Cancelar"}, nullptr, {eliminar, suspension}},
+        {{"No"}, nullptr, {eliminar}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.respuestas.back().toStdString());
+        escribirIni(antes);
+        entorno.milisegundosArranque = 1000 + 10 * static_cast<std::uint64_t>(hora);
+        entorno.milisegundosMonotonos = 1000 + static_cast<std::uint64_t>(2 * hora + 20 * 60'000);
+        TformMenuPrincipal& v = crearVentana();
+        for (const QString& r : c.respuestas) v.dialogos().encolarRespuesta(r);
+        txtProgramas(v)->setEditText(QStringLiteral("Web"));
+        boton(v, "BEliminar")->click();
+        EXPECT_EQ(mostrados(v.dialogos()), c.mostrados);
+        if (c.mostrados.size() > 1) {
+            EXPECT_EQ(v.dialogos().mostrados().at(1).predeterminado, QStringLiteral("No sumarlo"));
+        }
+        if (!c.minutos) {
+            EXPECT_EQ(leerIni(), antes);
+            continue;
+        }
+        EXPECT_EQ(leerCadenaIni("Web", "Minutos", ""), c.minutos);
+        EXPECT_EQ(leerCadenaIni("Web", "Activo", "?"), "");
     }
 }
 

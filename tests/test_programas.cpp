@@ -1036,6 +1036,73 @@ TEST_F(Programas, LaParadaPreguntaPorLaSuspension) {
     }
 }
 
+// A running program's delete stops it as a stop does: after the delete is confirmed, sleep of a
+// minute or more is asked about, or, with no question, added only when asked for (`fija`). Each
+// row: the sleep, the answers (std::nullopt: no question given), and "Minutos" after (nullptr:
+// the file untouched).
+TEST_F(Programas, EliminarEnMarchaNoSumaLaSuspensionSinPedirlo) {
+    const std::int64_t hora = 3'600'000;
+    const std::string registro = "[Web]\nActivo=S\nMinutos=0\nInicio temporizador=10000000\nFecha inicio=11/14/23\n"
+                                 "Hora inicio=12:00:00 pm\nInicio sistema=arranque-1 10000000 " +
+                                 std::to_string(kUtcInicio) + " 5000000\n";
+    const std::string eliminar = "El contador de «Web» está en marcha desde el 11/14/23 a las 12:00:00 pm. ¿Pararlo, "
+                                 "sumar su tiempo y eliminar el programa?";
+    const std::string suspension = "El equipo estuvo suspendido 7 h 40 min mientras «Web» estaba en marcha (desde el "
+                                   "11/14/23 a las 12:00:00 pm). ¿Qué hacer con ese tiempo?";
+    using S = AnteSuspension;
+    const struct {
+        const char* que;
+        std::int64_t dormido;
+        bool si;
+        std::optional<S> respuesta;  // std::nullopt: no question, `fija` holds
+        Suspension fija;
+        const char* minutos;
+        std::vector<std::string> preguntas;
+        bool descontada;
+    } casos[] = {
+        {"no sumarlo", 7 * hora + 40 * 60'000, true, S::noSumar, Suspension::sumar, "140", {eliminar, suspension}, true},
+        {"sumarlo", 7 * hora + 40 * 60'000, true, S::sumar, Suspension::noSumar, "600", {eliminar, suspension}, false},
+        {"cancelar", 7 * hora + 40 * 60'000, true, S::cancelar, Suspension::sumar, nullptr, {eliminar, suspension}, false},
+        {"no eliminarlo: nada más que preguntar", 7 * hora + 40 * 60'000, false, S::sumar, Suspension::sumar, nullptr,
+         {eliminar}, false},
+        {"medio minuto dormido: ni se pregunta ni se descuenta", 30'000, true, S::cancelar, Suspension::noSumar, "600",
+         {eliminar}, false},
+        {"sin pregunta: no se suma", 7 * hora + 40 * 60'000, true, std::nullopt, Suspension::noSumar, "140", {eliminar},
+         true},
+        {"sin pregunta, pedido: se suma", 7 * hora + 40 * 60'000, true, std::nullopt, Suspension::sumar, "600",
+         {eliminar}, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        escribirArchivo(ini(), registro);
+        entorno.milisegundosArranque = 10'000'000 + static_cast<std::uint64_t>(10 * hora);
+        entorno.milisegundosMonotonos = 5'000'000 + static_cast<std::uint64_t>(10 * hora - c.dormido);
+        std::vector<std::string> preguntas;
+        PreguntaSuspension preguntar;
+        if (c.respuesta) preguntar = [&](const std::string& p) {
+            preguntas.push_back(p);
+            return *c.respuesta;
+        };
+        const Respuesta r = eliminarPrograma("Web", [&](const std::string& p) {
+            preguntas.push_back(p);
+            return c.si;
+        }, preguntar, c.fija);
+        EXPECT_EQ(preguntas, c.preguntas);
+        EXPECT_EQ(r.suspensionDescontada, c.descontada);
+        if (!c.minutos) {
+            EXPECT_EQ(texto(), registro);
+            continue;
+        }
+        EXPECT_EQ(valor("Minutos"), c.minutos);
+        EXPECT_EQ(valor("Activo"), "");
+        // The session keeps the whole span, and the minutes that were added.
+        const std::vector<HistorialPrograma> h = leerHistorial();
+        ASSERT_EQ(h.at(0).sesiones.size(), 1u);
+        EXPECT_EQ(h[0].sesiones[0].fin - h[0].sesiones[0].inicio, 10 * hora);
+        EXPECT_EQ(numeroSinRegion(h[0].sesiones[0].minutos), c.minutos);
+    }
+}
+
 // An answer holds for the start it was given for: another copy that stops the meter and starts
 // it again while the question is open makes the stop ask about the new start.
 TEST_F(Programas, LaRespuestaSobreLaSuspensionEsDeSuInicio) {

@@ -161,6 +161,7 @@ _velora() {
             lista) respuestas+=(--formato) ;;
             informe | sesiones) respuestas+=(--formato --desde --hasta) ;;
             parar) respuestas+=(--a-las --con-suspension) ;;
+            eliminar) respuestas+=(--con-suspension) ;;
             anotar) respuestas+=(--precio) ;;
         esac
     elif [[ -z $verbo ]] || [[ $verbo == help && $posicion == 0 ]]; then

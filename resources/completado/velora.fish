@@ -94,6 +94,7 @@ complete -c velora -n '__velora_orden_es informe sesiones' -l desde -x -d 'el pr
 complete -c velora -n '__velora_orden_es informe sesiones' -l hasta -x -d 'el último día (AAAA-MM-DD)'
 complete -c velora -n '__velora_orden_es parar' -l a-las -x -d 'la hora de la parada'
 complete -c velora -n '__velora_orden_es parar' -l con-suspension -d 'suma también el tiempo suspendido'
+complete -c velora -n '__velora_orden_es eliminar' -l con-suspension -d 'suma también el tiempo suspendido'
 complete -c velora -n '__velora_orden_es anotar' -l precio -x -d 'el precio por hora de la sesión'
 # The programs a verb can act on: only stopped ones are started, only running ones stopped, a
 # deleted one only brought back (nuevo); the rest take any that is not deleted.
