@@ -101,20 +101,41 @@ export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS  # the tray icon in the panel below, not on a D-Bus host
 
 falla() { echo "captura.sh: $*" >&2; exit 1; }
+# Every wait for the server or the program is a poll with a generous deadline: on a machine
+# busy with other work a window may take many seconds to map, grow or redraw, and a fixed
+# pause would either waste time or fall short.
+plazo=120
+# Runs "$@" every tenth of a second until it succeeds, for at most $plazo seconds.
+esperar() {
+  local limite=$(( SECONDS + plazo ))
+  until "$@"; do
+    (( SECONDS < limite )) || return 1
+    sleep 0.1
+  done
+}
+# The first visible window whose title is $1, in $encontrada.
+visible() {
+  encontrada=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [[ -n "$encontrada" ]]
+}
+# The program's visible windows, into $vistas; then whether one is visible that was not among
+# them (a menu or a tip opened).
+anotar_vistas() { vistas=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort); }
+nueva_ventana() {
+  [[ -n "$(comm -13 <(echo "$vistas") <(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort))" ]]
+}
+hay_gestor() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 openbox >/dev/null 2>&1 & wm=$!
 trap 'kill "$wm" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+esperar hay_gestor || falla "the window manager did not start"
 
 # Starts the window with the desktop's qt6ct settings in folder $1 and waits for it: $ventana.
 abrir() {
   XDG_CONFIG_HOME="$1" QT_QPA_PLATFORMTHEME=qt6ct "$carpeta/velora" & pid=$!
   trap 'kill "$pid" "${panel_pid:-}" "$wm" 2>/dev/null || true' EXIT
-  ventana=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velora 1\.0\.2$' | head -n 1)
+  esperar visible '^Velora 1\.0\.2$' || falla "the window did not open"
+  ventana=$encontrada
   xdotool windowactivate --sync "$ventana"
-  sleep 0.5
 }
 cerrar() {
   kill "$pid"
@@ -133,16 +154,21 @@ retratar() {
   abrir "$2"
   local alto
   alto=$(xwininfo -id "$ventana" | sed -n 's/^ *Height: //p')
-  xdotool type --delay 30 'Diseño web'
-  xdotool key alt+n
   # The report shows once the window has grown to the report area's height, 176/68 times the
   # compact one.
-  local crecida=""
-  for _ in $(seq 50); do
-    (( $(xwininfo -id "$ventana" | sed -n 's/^ *Height: //p') * 68 >= alto * 170 )) && { crecida=1; break; }
-    sleep 0.1
+  crecida() { (( $(xwininfo -id "$ventana" | sed -n 's/^ *Height: //p') * 68 >= alto * 170 )); }
+  # Keys typed while a loaded server is still handing the program the keymap that xdotool
+  # changes for "ñ" can be lost: the name is typed again over the old text until the report
+  # opens.
+  local intento
+  for intento in 1 2 3; do
+    xdotool key ctrl+a
+    xdotool type --delay 30 'Diseño web'
+    xdotool key alt+n
+    plazo=40 esperar crecida && break
+    (( intento < 3 )) || falla "the report did not open for $archivo"
+    echo "captura.sh: the report did not open for $archivo; typing the name again" >&2
   done
-  [[ -n "$crecida" ]] || falla "the report did not open for $archivo"
   quieto
   import -frame -window "$ventana" "$docs/$archivo"
   cerrar
@@ -155,8 +181,8 @@ retratar velora-16pt.png "$carpeta/grande"
 # The history as Ctrl+H opens it: this month, every program, at its default size.
 abrir "$carpeta/normal"
 xdotool key ctrl+h
-historial=$(timeout 20 xdotool search --sync --onlyvisible --name '^Historial - Velora$' | head -n 1)
-[[ -n "$historial" ]] || falla "the history did not open"
+esperar visible '^Historial - Velora$' || falla "the history did not open"
+historial=$encontrada
 quieto
 import -frame -window "$historial" "$docs/velora-historial.png"
 cerrar
@@ -167,9 +193,9 @@ abrir "$carpeta/inactivo"
 xdotool mousemove 1500 1100
 sleep 65
 xdotool mousemove 1400 1000
-pregunta=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velora$' | head -n 1)
-[[ -n "$pregunta" ]] || falla "no question after the idle time"
-sleep 0.5
+esperar visible '^Velora$' || falla "no question after the idle time"
+pregunta=$encontrada
+quieto
 import -frame -window "$pregunta" "$docs/velora-inactividad.png"
 xdotool windowactivate --sync "$pregunta" key Tab Tab Return  # "Contarlo": the file stays as it was
 cerrar
@@ -180,26 +206,31 @@ cerrar
 display -window root -size 640x480 xc:'#5a7fa8' || true  # sets the background, then reports 1
 trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
   >/dev/null 2>&1 & panel_pid=$!
-panel=$(timeout 20 xdotool search --sync --classname '^panel$' | head -n 1)
+hay_panel() { panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1); [[ -n "$panel" ]]; }
+esperar hay_panel || falla "the notification area's panel did not start"
 abrir "$carpeta/normal"
+anotar_vistas
 xdotool mousemove --window "$ventana" 50 50 click 3
-sleep 0.5
+esperar nueva_ventana || falla "the popup menu did not open"
 xdotool key Down Down Return
-icono=""
-for _ in $(seq 50); do
+hay_icono() {
   icono=$(xwininfo -id "$panel" -tree | sed -n 's/^ *\(0x[0-9a-f]*\) .*("velora" .*/\1/p' | head -n 1)
-  [[ -n "$icono" ]] && break
-  sleep 0.1
-done
-[[ -n "$icono" ]] || falla "no icon in the notification area"
-sleep 0.5
+  [[ -n "$icono" ]]
+}
+esperar hay_icono || falla "no icon in the notification area"
+oculta() { ! xdotool search --onlyvisible --name '^Velora 1\.0\.2$' >/dev/null 2>&1; }
+esperar oculta || falla "the window was not hidden"
+anotar_vistas
 xdotool mousemove --window "$icono" 8 8
 sleep 0.3
 xdotool mousemove --window "$icono" 10 10
-sleep 1.5
+esperar nueva_ventana || falla "the icon's tip did not show"
+sleep 0.5  # the tip fades in
 import -window root -crop 320x80+0+0 +repage "$docs/velora-pista.png"
+anotar_vistas
 xdotool click 3
-sleep 0.8
+esperar nueva_ventana || falla "the icon's menu did not open"
+sleep 0.5  # the menu fades in
 import -window root -crop 260x110+0+0 +repage "$docs/velora-bandeja.png"
 GUION
 
