@@ -81,8 +81,7 @@ done
 xdotool windowactivate --sync "$ventana"
 sleep 0.3
 
-# Adding emptied the combo box: the name again, then the meter for a second and a half.
-xdotool type --delay 30 'Prueba humo'
+# The program just added stays chosen: the meter for a second and a half.
 xdotool key alt+i
 for _ in $(seq 100); do
   grep -q '^Inicio temporizador=' "$carpeta/velora.INI" && break
