@@ -239,15 +239,25 @@ double textoAFecha(const std::string& texto, double hoy) {
             if (n <= 2) {
                 if (!leerCifras(p, fin, 2, mes, cifras)) throw noConforme();
             } else {
-                // Either list may hold the longer match ("Jun" and "June").
-                const char* trasLargo = p;
-                const int largo = leerNombre(trasLargo, fin, c.nombresMesLargos);
-                const char* trasCorto = p;
-                const int corto = leerNombre(trasCorto, fin, c.nombresMesCortos);
-                if (largo < 0 && corto < 0) throw noConforme();
-                const bool usarLargo = largo >= 0 && (corto < 0 || trasLargo >= trasCorto);
-                mes = (usarLargo ? largo : corto) + 1;
-                p = usarLargo ? trasLargo : trasCorto;
+                // Either list may hold the longer match ("Jun" and "June"). A name of the C
+                // locale's is read too: under it, earlier versions wrote the months in English
+                // ("17 Dec 2026"), and a start they stored still reads.
+                // The longest match of all wins ("jun" is the start of "June").
+                static const ConfiguracionRegional kIngles;
+                const char* tras = p;
+                int elegido = -1;
+                for (const auto* nombres : {&c.nombresMesLargos, &c.nombresMesCortos, &kIngles.nombresMesLargos,
+                                            &kIngles.nombresMesCortos}) {
+                    const char* q = p;
+                    const int i = leerNombre(q, fin, *nombres);
+                    if (i >= 0 && q > tras) {
+                        elegido = i;
+                        tras = q;
+                    }
+                }
+                if (elegido < 0) throw noConforme();
+                mes = elegido + 1;
+                p = tras;
             }
         } else {
             if (!leerCifras(p, fin, n <= 2 ? 2 : 4, anio, cifras)) throw noConforme();

@@ -296,6 +296,10 @@ TEST_F(LecturaDeFecha, TextosQueSeLeen) {
         {conFormato("d mmm yyyy"), "1 June 2026", 46174},
         {espanol("dddd d 'de' mmmm"), "Martes 15 de diciembre", k15Diciembre2026},  // the year of today
         {espanol("dddd d 'de' mmmm 'de' yyyy"), "sábado 15 de diciembre de 2026", k15Diciembre2026},  // the day
+        // Spanish names, and the C locale's that earlier versions wrote under it.
+        {espanol("d mmm yyyy"), "15 dic 2026", k15Diciembre2026},
+        {espanol("d mmm yyyy"), "15 Dec 2026", k15Diciembre2026},
+        {espanol("d mmmm yyyy"), "1 June 2026", 46174},
         {ConfiguracionRegional{}, "12/15/26", k15Diciembre2026},
         {ConfiguracionRegional{}, "2/29/24", k29Febrero2024},
         {ConfiguracionRegional{}, "02/09/2", 37296},  // 9 Feb 2002: one digit of year, two of month
