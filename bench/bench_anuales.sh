@@ -23,8 +23,8 @@
 # Exits 1 when "after" is not within 1.3x of "empty".
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
-velora="${1:-$raiz/build/app/velora}"
-referencia="${2:-/work/main/build/app/velora}"
+velora="${1:-$raiz/build/velora}"
+referencia="${2:-/work/main/build/velora}"
 rondas="${3:-11}"
 for p in "$velora" "$referencia"; do
     [ -x "$p" ] || { echo "bench_anuales: no se encuentra el programa $p" >&2; exit 2; }

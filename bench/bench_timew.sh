@@ -19,7 +19,7 @@
 # that it names, to look into a figure (TZ=Europe/Madrid, TIMEWARRIORDB=<folder>/timew).
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
-velora="${1:-$raiz/build/app/velora}"
+velora="${1:-$raiz/build/velora}"
 rondas="${2:-11}"
 if [ ! -x "$velora" ]; then
     echo "bench_timew: no se encuentra el programa $velora (constrúyalo o dé su ruta)" >&2

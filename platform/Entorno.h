@@ -27,7 +27,7 @@ const ServiciosSimulados* serviciosSimulados();
 // Stand-ins for the system while the object lives (a test's fixture holds one): it comes into
 // force when made, in place of any earlier one, and puts the earlier one back when destroyed, so
 // that nothing a test set outlives it. Set its fields at any time. The window's stand-ins (the
-// notification area, the dialogs) live on the window's side: EntornoVentanaSimulado in app/.
+// notification area, the dialogs) live on the window's side: EntornoVentanaSimulado in ventana/.
 class EntornoSimulado : public ServiciosSimulados {
 public:
     EntornoSimulado();

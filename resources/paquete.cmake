@@ -8,7 +8,7 @@
 
 include(GNUInstallDirs)
 
-# The icons, rendered from the scalable one (app/CMakeLists.txt makes the 32x32 one).
+# The icons, rendered from the scalable one (ventana/CMakeLists.txt makes the 32x32 one).
 set(velora_archivos_paquete)
 foreach(lado 16 22 24 48 64 128 256)
   set(png ${CMAKE_CURRENT_BINARY_DIR}/iconos/${lado}x${lado}/velora.png)
@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.norbatec.es")
-# The libraries from the program itself; the window's fonts (app/UnidadMenuPrincipal.cpp) by
+# The libraries from the program itself; the window's fonts (ventana/UnidadMenuPrincipal.cpp) by
 # hand, since nothing links them; Qt's Spanish texts for its dialogs' buttons.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation")

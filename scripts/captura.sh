@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 velora="${1:-}"
 if [[ -z "$velora" ]]; then
   ./scripts/build.sh
-  velora=build/app/velora
+  velora=build/velora
 fi
 [[ -x "$velora" ]] || { echo "captura.sh: no executable at $velora" >&2; exit 1; }
 

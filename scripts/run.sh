@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh build
 ./scripts/build.sh
-exec ./build/app/velora
+exec ./build/velora

@@ -47,7 +47,7 @@ instalados=$(cd "$prefijo" && find . -type f | sort | tr '\n' ' ')
 # No library search path of its own in the build folder that is empty or relative (an empty
 # entry is the current folder), and none at all installed; installed stripped.
 rutas() { readelf -d "$1" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]/[\2]/p'; }
-for construido in "$construccion/app/velora" "$construccion/app/velora_ventana.so"; do
+for construido in "$construccion/velora" "$construccion/velora_ventana.so"; do
   # Each entry of each path, without the brackets, must begin with "/".
   malas=$(rutas "$construido" | awk -F: '{ sub(/^\[/, ""); sub(/\]$/, ""); for (i = 1; i <= NF || i == 1; i++) if ($i !~ /^\//) { print; exit } }')
   [[ -z "$malas" ]] || falla "$construido searches the library path $(rutas "$construido")"

@@ -18,7 +18,7 @@
 
 #include "ArchivoDeConfianza.h"
 #include "ArchivoTexto.h"
-#include "ArranqueVentana.h"
+#include "../ventana/ArranqueVentana.h"
 #include "LineaDeOrdenes.h"
 #include "Regional.h"
 #include "RegionalSistema.h"
