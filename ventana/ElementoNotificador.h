@@ -9,6 +9,7 @@
 #include "IconoBandeja.h"
 
 class MenuExportado;
+class QMenu;
 class QDBusArgument;
 
 // An image as the StatusNotifier interface carries it: (iiay), width, height and the pixels

@@ -3,12 +3,11 @@
 #include <QObject>
 
 class QIcon;
-class QMenu;
 
 // The window's icon in the desktop's notification area, whichever kind of area that is: a
 // panel that docks the icon's own window (XEmbed, through QSystemTrayIcon), or a
 // StatusNotifier host that draws what an item describes over D-Bus (ElementoNotificador.h).
-// Made hidden; nothing of it throws.
+// Made hidden; nothing of it throws. The window picks the kind (IconoAcoplado.h for the other).
 class IconoBandeja : public QObject {
     Q_OBJECT
 
@@ -37,8 +36,3 @@ signals:
     // which says so with aboutToShow.)
     void menuPorAbrirse();
 };
-
-// A hidden icon for the notification area as it is now: a StatusNotifier item where
-// `statusNotifier`, a docked QSystemTrayIcon otherwise. `menu` is the icon's menu, which a
-// StatusNotifier host may draw itself. Named "bandeja", a child of `padre`.
-IconoBandeja* crearIconoBandeja(bool statusNotifier, QMenu* menu, QObject* padre);

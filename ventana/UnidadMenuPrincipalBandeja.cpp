@@ -13,7 +13,7 @@
 
 #include "BandejaSistema.h"
 #include "ElementoNotificador.h"
-#include "IconoBandeja.h"
+#include "IconoAcoplado.h"
 #include "ModeloProgramas.h"
 #include "UnidadMenuPrincipal.h"
 #include "VentanaX11.h"
@@ -27,7 +27,9 @@ TformMenuPrincipal::~TformMenuPrincipal() { FormDestroy(); }
 void TformMenuPrincipal::crearIconoBandeja(bool statusNotifier) {
     // The window's popup menu is the icon's menu too: a StatusNotifier host that draws only the
     // menus that items export over D-Bus shows it on its own.
-    bandeja_ = ::crearIconoBandeja(statusNotifier, PopupMenu1, this);
+    bandeja_ = statusNotifier ? static_cast<IconoBandeja*>(new ElementoNotificador(PopupMenu1, this))
+                              : crearIconoAcoplado(PopupMenu1, this);
+    bandeja_->setObjectName(QStringLiteral("bandeja"));
     // Queued: showing the window hides the icon, whose docked widget is still inside its mouse
     // handler as it reports the double-click, and whose D-Bus object is still answering the
     // host's call.

@@ -1,15 +1,12 @@
-#include "IconoBandeja.h"
+#include "IconoAcoplado.h"
 
 #include <QIcon>
 #include <QSystemTrayIcon>
 
-#include "ElementoNotificador.h"
-
 namespace {
 
-// The docked icon. Qt reports a right click as Context and a double-click as DoubleClick (its
-// first press has come before as Trigger); a single click, the middle button and moves do
-// nothing.
+// Qt reports a right click as Context and a double-click as DoubleClick (its first press has
+// come before as Trigger); a single click, the middle button and moves do nothing.
 class IconoAcoplado : public IconoBandeja {
 public:
     IconoAcoplado(QMenu* menu, QObject* padre) : IconoBandeja(padre), icono_(new QSystemTrayIcon(this)) {
@@ -33,9 +30,4 @@ private:
 
 }  // namespace
 
-IconoBandeja* crearIconoBandeja(bool statusNotifier, QMenu* menu, QObject* padre) {
-    IconoBandeja* icono = statusNotifier ? static_cast<IconoBandeja*>(new ElementoNotificador(menu, padre))
-                                         : new IconoAcoplado(menu, padre);
-    icono->setObjectName(QStringLiteral("bandeja"));
-    return icono;
-}
+IconoBandeja* crearIconoAcoplado(QMenu* menu, QObject* padre) { return new IconoAcoplado(menu, padre); }
