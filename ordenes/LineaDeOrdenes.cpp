@@ -95,7 +95,7 @@ Resultado listar(const Argumentos&, FormatoSalida formato, const Opciones&) {
                     linea += " (en marcha desde " + (p.enMarcha->fecha.empty() ? p.enMarcha->desde : desdeEnTexto(*p.enMarcha)) +
                              (tiempo.empty() ? "" : ", " + tiempo) + ")";
                 }
-                else if (p.estado == EstadoPrograma::eliminado) linea += " (eliminado)";
+                else if (p.estado == EstadoPrograma::eliminado) linea += kMarcaEliminado;
                 linea += '\n';
                 salida << lineasVisibles(linea);
             });

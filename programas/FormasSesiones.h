@@ -12,6 +12,10 @@
 // The forms in which the history is shown and exported. The columns are the same in all of
 // them: programa, inicio, fin, minutos, precio_hora, importe.
 
+// What follows a deleted program's name where a list shows it with the others (`velora lista`,
+// the history's program list).
+inline constexpr char kMarcaEliminado[] = " (eliminado)";
+
 // An amount's whole cents, rounded half away from zero as std::llround rounds, for an amount
 // whose cents a long long holds.
 long long centimos(double importe);

@@ -287,7 +287,7 @@ void DialogoHistorial::leer() {
         programa_->addItem(QString::fromUtf8(kTodos));
         for (const HistorialPrograma& h : historial_)
             programa_->addItem(QString::fromStdString(h.programa) +
-                               (h.eliminado ? QStringLiteral(" (eliminado)") : QString()));
+                               (h.eliminado ? QString::fromUtf8(kMarcaEliminado) : QString()));
         const int i = programa_->findText(elegido);
         programa_->setCurrentIndex(std::max(i, 0));
     }
