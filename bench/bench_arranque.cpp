@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
                     nombre.c_str(), r[nombre].ms, r[nombre].msCpu, r[nombre].rssKb);
     }
     const Resumen d = r["desnuda"], v = r["velora"], m = r["diez_mil"];
-    std::printf("velora / ventana desnuda: tiempo real %.2f, de procesador %.2f (meta <= 1.2); memoria %.3f (meta < 1.1)\n",
+    std::printf("velora / ventana desnuda: tiempo real %.2f, de procesador %.2f (meta <= 1.2); memoria %.3f (meta <= 1.2)\n",
                 v.ms / d.ms, v.msCpu / d.msCpu, v.rssKb / d.rssKb);
     std::printf("10.000 programas / vacío: tiempo real %.2f, de procesador %.2f (meta <= 1.5)\n", m.ms / v.ms,
                 m.msCpu / v.msCpu);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <streambuf>
 #include <optional>
 #include <ostream>
@@ -113,18 +114,12 @@ std::optional<std::string> problemaDePantalla() {
     return "no hay pantalla gráfica" + sugerencia;
 }
 
-// The install's module folder, ending in "/", from the program's folder `carpeta` (ending in
-// "/" too): VELORA_BIN_A_MODULO, each of its leading ".." taking a name off `carpeta` as text,
-// which is exact since the program's path holds no links (/proc/self/exe), and names the module
-// in a message as "/usr/lib/..." rather than "/usr/bin/../lib/...".
-std::string carpetaDeModulos(std::string carpeta) {
-    std::string_view relativo = VELORA_BIN_A_MODULO;
-    for (; relativo.starts_with("../"); relativo.remove_prefix(3)) {
-        if (carpeta.size() <= 1) continue;  // above "/" is "/"
-        carpeta.pop_back();
-        carpeta.erase(carpeta.rfind('/') + 1);
-    }
-    return carpeta + std::string(relativo) + "/";
+// The install's module folder: VELORA_BIN_A_MODULO from the program's folder `carpeta`, its
+// ".." taken off as names, which is exact since the program's path holds no links
+// (/proc/self/exe), and names the module in a message as "/usr/lib/..." rather than
+// "/usr/bin/../lib/...".
+std::filesystem::path carpetaDeModulos(const std::filesystem::path& carpeta) {
+    return (carpeta / VELORA_BIN_A_MODULO).lexically_normal();
 }
 
 int noSeCarga(const std::string& modulo, const std::string& motivo) {
@@ -138,8 +133,7 @@ int noSeCarga(const std::string& modulo, const std::string& motivo) {
 // folder or a portable copy, or in the install's module folder (VELORA_BIN_A_MODULO from its
 // bin). Its constructors run as this user, so it is loaded only from where no other user can
 // have put it or replace it (ArchivoDeConfianza.h), and through the descriptor that was checked.
-// The first place that holds one decides. The paths are joined as text: std::filesystem would
-// bring its share of the C++ library into the window's memory for two names.
+// The first place that holds one decides.
 int abrirVentana(int& argc, char** argv) {
     std::string ejecutable;
     try {
@@ -148,8 +142,9 @@ int abrirVentana(int& argc, char** argv) {
         std::fprintf(stderr, "velora: no se puede abrir la ventana: %s\n", textoVisible(e.what()).c_str());
         return 1;
     }
-    const std::string carpeta = ejecutable.substr(0, ejecutable.rfind('/') + 1);
-    for (const std::string& modulo : {carpeta + "velora_ventana.so", carpetaDeModulos(carpeta) + "velora_ventana.so"}) {
+    const std::filesystem::path carpeta = std::filesystem::path(ejecutable).parent_path();
+    for (const std::string& modulo :
+         {(carpeta / "velora_ventana.so").string(), (carpetaDeModulos(carpeta) / "velora_ventana.so").string()}) {
         std::optional<int> fd;
         try {
             fd = abrirArchivoDeConfianza(modulo);

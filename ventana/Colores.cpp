@@ -8,24 +8,8 @@
 
 namespace {
 
-// x^2.4 for x in (0, 1]: x² times y = x^0.4, the root of y⁵ = x², by Newton's method from
-// x^0.375, which square roots give. Four steps take it to the double's precision (the first
-// guess is at most 6 % off for the smallest x used, 0.09). std::pow would give the same, but
-// its tables in libm, some 200 kB, would join the window's memory at start-up for the two
-// colours that it compares there.
-double potencia24(double x) {
-    const double x2 = x * x;
-    const double raiz4 = std::sqrt(std::sqrt(x));
-    double y = raiz4 * std::sqrt(raiz4);
-    for (int paso = 0; paso < 4; ++paso) {
-        const double y4 = (y * y) * (y * y);
-        y -= (y4 * y - x2) / (5 * y4);
-    }
-    return x2 * y;
-}
-
 // The sRGB transfer function undone: a channel from 0 to 1 as light.
-double canalLineal(double c) { return c <= 0.04045 ? c / 12.92 : potencia24((c + 0.055) / 1.055); }
+double canalLineal(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 }  // namespace
 
