@@ -824,6 +824,14 @@ Respuesta quitarSesionQueEmpieza(const std::string& nombre, std::int64_t inicio)
 
 namespace {
 
+// A record's key line added to its `claves`: only the first line of a key reads.
+void tomarClave(std::vector<ClaveIni>& claves, const ClaveVistaIni& c) {
+    const std::string_view clave = c.clave();
+    for (const ClaveIni& vista : claves)
+        if (mismoNombreIni(vista.clave, clave)) return;
+    claves.push_back({std::string(clave), std::string(c.valor())});
+}
+
 // The sections of `texto` that are records (the first of each name), each with the first line of
 // each of its keys that `quiere` names handed to `registro` one after the other, and with
 // `sesiones`, its sessions read as their lines come (SesionesDeSeccion): a file of millions of
@@ -859,11 +867,7 @@ void recorrerRegistros(std::string_view texto, const std::function<bool(std::str
                 sesiones->anadir(clave, c.valor());
                 return;
             }
-            // Only the first line of a key reads.
-            if (!quiere(clave)) return;
-            for (const ClaveIni& vista : claves)
-                if (mismoNombreIni(vista.clave, clave)) return;
-            claves.push_back({std::string(clave), std::string(c.valor())});
+            if (quiere(clave)) tomarClave(claves, c);
         });
     cerrar();
 }
@@ -901,12 +905,7 @@ void recorrerRegistrosConClaves(std::string_view texto, const std::function<bool
                 return true;
             },
             [&](const ClaveVistaIni& c) {
-                const std::string_view clave = c.clave();
-                if (seccion == 0 || !quiere(clave)) return;
-                // Only the first line of a key reads.
-                for (const ClaveIni& vista : claves)
-                    if (mismoNombreIni(vista.clave, clave)) return;
-                claves.push_back({std::string(clave), std::string(c.valor())});
+                if (seccion != 0 && quiere(c.clave())) tomarClave(claves, c);
             });
         cerrar();
     };
@@ -988,13 +987,8 @@ void recorrerHistorial(const std::function<void(HistorialPrograma&&)>& visitar, 
             HistorialPrograma h;
             h.programa = registro.nombre();
             h.eliminado = registro.ausente();
-            if (SeccionIni* anual = anuales.empty() ? nullptr : anualesDe(h.programa)) {
-                // The year file's after the settings file's own, none that this one marks removed.
-                std::vector<ClaveIni> claves = registro.claves();
-                const std::size_t propias = claves.size();
-                anadirSesionesAnuales(claves, std::move(anual->claves));
-                for (std::size_t i = propias; i < claves.size(); ++i) sesiones->anadir(claves[i].clave, claves[i].valor);
-            }
+            if (SeccionIni* anual = anuales.empty() ? nullptr : anualesDe(h.programa))
+                anadirSesionesAnuales(*sesiones, registro.claves(), anual->claves);
             h.sesiones = std::move(sesiones->sesiones);
             h.danadas = std::move(sesiones->danadas);
             double suma = 0;
@@ -1098,12 +1092,9 @@ Respuesta informePrograma(const std::string& nombre, const Periodo& periodo) {
     });
     const RegistroPrograma registro(nombre, claves ? *std::move(claves) : std::nullopt);
     if (registro.ausente()) return mensaje(kNoExisteOHaSidoEliminado);
-    // The year files' sessions after the settings file's own, none that a mark here removed.
-    std::vector<ClaveIni> marcas = registro.claves();
-    const std::size_t propias = marcas.size();
     const std::string ruta = rutaArchivoIni();
-    anadirSesionesAnuales(marcas, leerSesionesAnualesDe(ruta, aniosDelPeriodo(ruta, periodo), registro.nombre()));
-    for (std::size_t i = propias; i < marcas.size(); ++i) lector.anadir(marcas[i].clave, marcas[i].valor);
+    anadirSesionesAnuales(lector, registro.claves(),
+                          leerSesionesAnualesDe(ruta, aniosDelPeriodo(ruta, periodo), registro.nombre()));
     std::vector<Sesion> sesiones = std::move(lector.sesiones);
     // A line that does not read may be a session of the period: no total leaves it out unsaid.
     if (!lector.danadas.empty()) return mensaje(mensajeSesionDanada(lector.danadas.front()));

@@ -197,15 +197,34 @@ std::optional<std::int64_t> instanteDeClaveQuitada(std::string_view clave) {
     return instante;
 }
 
-void anadirSesionesAnuales(std::vector<ClaveIni>& claves, std::vector<ClaveIni>&& anuales) {
+namespace {
+
+// The instants of the sessions that the program's keys mark removed from a year file.
+std::unordered_set<std::int64_t> quitadasEn(const std::vector<ClaveIni>& claves) {
     std::unordered_set<std::int64_t> quitadas;
     for (const ClaveIni& c : claves)
         if (const auto instante = instanteDeClaveQuitada(c.clave)) quitadas.insert(*instante);
-    for (ClaveIni& c : anuales) {
-        const auto instante = instanteDeClaveSesion(c.clave);
-        if (instante && quitadas.count(*instante)) continue;
-        claves.push_back(std::move(c));
-    }
+    return quitadas;
+}
+
+bool quitada(const std::unordered_set<std::int64_t>& quitadas, const ClaveIni& c) {
+    const auto instante = instanteDeClaveSesion(c.clave);
+    return instante && quitadas.count(*instante);
+}
+
+}  // namespace
+
+void anadirSesionesAnuales(std::vector<ClaveIni>& claves, std::vector<ClaveIni>&& anuales) {
+    const std::unordered_set<std::int64_t> quitadas = quitadasEn(claves);
+    for (ClaveIni& c : anuales)
+        if (!quitada(quitadas, c)) claves.push_back(std::move(c));
+}
+
+void anadirSesionesAnuales(SesionesDeSeccion& lector, const std::vector<ClaveIni>& claves,
+                           const std::vector<ClaveIni>& anuales) {
+    const std::unordered_set<std::int64_t> quitadas = quitadasEn(claves);
+    for (const ClaveIni& c : anuales)
+        if (!quitada(quitadas, c)) lector.anadir(c.clave, c.valor);
 }
 
 std::vector<int> aniosDelTramo(const std::string& rutaIni, std::int64_t desde, std::int64_t hasta) {

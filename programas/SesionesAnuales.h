@@ -58,6 +58,11 @@ std::optional<std::int64_t> instanteDeClaveQuitada(std::string_view clave);
 // its year files (`anuales`) whose key is not marked; sesionesDe then reads a key found in both
 // once, from the settings file.
 void anadirSesionesAnuales(std::vector<ClaveIni>& claves, std::vector<ClaveIni>&& anuales);
+// The same for a reader of the sessions as their lines come: the lines of `anuales` whose key the
+// program's keys in the settings file (`claves`, its marks among them) do not mark go to
+// `lector`, after the settings file's own.
+void anadirSesionesAnuales(SesionesDeSeccion& lector, const std::vector<ClaveIni>& claves,
+                           const std::vector<ClaveIni>& anuales);
 
 // The year files beside `rutaIni` that may hold a session sharing time with the span from `desde`
 // to `hasta` (ms since 1970 UTC), or starting at either: the years of both ends and the one

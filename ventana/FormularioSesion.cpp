@@ -145,11 +145,7 @@ void FormularioSesion::alCambiarPrograma() {
 }
 
 // The end follows the start, keeping the duration.
-void FormularioSesion::alCambiarInicio() {
-    const QSignalBlocker bloqueo(fin_);
-    fin_->setTime(deSegundos(segundosDe(inicio_->time()) + segundosDe(duracion_->time())));
-    comprobar();
-}
+void FormularioSesion::alCambiarInicio() { alCambiarDuracion(); }
 
 // An end at or before the start's time of day is on the next day.
 void FormularioSesion::alCambiarFin() {
